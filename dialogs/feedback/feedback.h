@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+// The system boxes and sounds of the library, behind one small interface so that tests can observe
+// what was shown and what sounded. The library's own message forms (red text) are not boxes of
+// this kind; they only use the sounds.
+class Feedback {
+public:
+    virtual ~Feedback() = default;
+
+    // Modal system boxes with a single OK button.
+    virtual void warningBox(const QString& title, const QString& text, QWidget* parent = nullptr) = 0;
+    virtual void errorBox(const QString& title, const QString& text, QWidget* parent = nullptr) = 0;
+    virtual void informationBox(const QString& title, const QString& text, QWidget* parent = nullptr) = 0;
+
+    // Starts playing a wave file without waiting for its end. Returns false when it could not start
+    // (missing file, no player); player errors never escape.
+    virtual bool playWave(const QString& path) = 0;
+    // The system's default beep.
+    virtual void beep() = 0;
+};
+
+// The feedback in force: the real boxes and sounds unless a ScopedFeedback replaced them.
+Feedback& feedback();
+
+// Replaces the feedback for its lifetime (tests, headless tools).
+class ScopedFeedback {
+public:
+    explicit ScopedFeedback(Feedback& replacement);
+    ~ScopedFeedback();
+    ScopedFeedback(const ScopedFeedback&) = delete;
+    ScopedFeedback& operator=(const ScopedFeedback&) = delete;
+
+private:
+    Feedback* previous_;
+};
+
+// Error sound of the message forms: plays `path` when the file exists, else beeps. Never throws.
+void playErrorSound(const QString& path);
+
+} // namespace ui

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "dialect.h"
+#include "resultset.h"
+#include "value.h"
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct pg_conn;
+
+namespace db {
+
+// Parameters of a connection that opens itself, by their BDE-style names:
+//   "SERVER NAME"  SQLite: path of the plant's main file; PostgreSQL: a libpq connection string
+//   "USER NAME", "PASSWORD"  the user to log in as (optional on SQLite)
+//   "EXTENSION"    SQLite: the ERP extension to load into the connection (optional)
+using Parameters = QMap<QString, QString>;
+
+class Statement;
+
+// One connection to the plant database. It either opened itself (and closes at destruction) or
+// adopted a native handle of a host, which it never closes.
+class Connection {
+public:
+    virtual ~Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    static std::unique_ptr<Connection> open(Backend backend, const Parameters& parameters);
+    static std::unique_ptr<Connection> adopt(sqlite3* handle);
+    static std::unique_ptr<Connection> adopt(pg_conn* handle);
+
+    Backend backend() const { return dialect().backend(); }
+    const Dialect& dialect() const { return *dialect_; }
+    bool ownsHandle() const { return owns_; }
+    virtual void* nativeHandle() const = 0;
+
+    void begin();
+    void commit();
+    void rollback();
+    virtual bool inTransaction() const = 0;
+
+    // Runs a script of several statements without parameters (schema files, seeds).
+    virtual void executeScript(const QString& script) = 0;
+
+    // Prepared statement for `sql` whose parameters are already positional (see Query).
+    virtual std::unique_ptr<Statement> prepare(const QString& positionalSql) = 0;
+    // Positional marker of parameter number `index` (1-based): "?1" or "$1".
+    virtual QString placeholder(int index) const = 0;
+
+protected:
+    Connection(std::unique_ptr<Dialect> dialect, bool owns) : dialect_(std::move(dialect)), owns_(owns) {}
+
+private:
+    std::unique_ptr<Dialect> dialect_;
+    bool owns_;
+};
+
+// A backend statement: bind by position, run, collect the rows.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual void bind(int index, const Value& value) = 0; // 1-based
+    // Runs the statement; fills `out` when given. Returns the number of rows changed.
+    virtual qint64 execute(ResultSet* out) = 0;
+};
+
+// Transaction that rolls back at destruction unless committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& connection_;
+    bool done_ = false;
+};
+
+} // namespace db

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+
+namespace db {
+
+enum class Backend { SQLite, PostgreSQL };
+
+// What cannot be written once for every backend. SQL constants of the system are written in a
+// portable subset and may carry these macros, which the dialect expands when a query is prepared:
+//   {user}            the session user, upper case (Oracle: USER)
+//   {sysdate}         the server's date and time (Oracle: SYSDATE)
+//   {dual}            the table of a select without a table (" FROM DUAL" on Oracle, nothing elsewhere)
+//   {fn:S.P.R}        the name of ERP routine S.P.R (function used inside a query) under the
+//                     backend's naming convention, see routineName()
+// Macros are program constants; values never go into SQL text.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual Backend backend() const = 0;
+
+    // ERP routine "SCHEMA.PACKAGE.ROUTINE" or "SCHEMA.ROUTINE" as the backend names it:
+    //   PostgreSQL: schema.package__routine / schema.routine (lower case)
+    //   SQLite:     schema__package__routine / schema__routine (lower case, functions of the ERP extension)
+    virtual QString routineName(QStringView qualified) const = 0;
+    // Statement that runs ERP procedure `qualified` with the argument list `arguments`
+    // (parameter markers such as ":empresa"), e.g. "SELECT zelta.pkg_zelta__set_empresa(:empresa)".
+    virtual QString procedureCall(QStringView qualified, QStringView arguments) const = 0;
+    // Select of one column SEQUENCIAL holding the next value of the sequence bound as :sequence.
+    virtual QString nextSequenceValue() const = 0;
+    virtual QString serverDateTime() const = 0; // expression
+    virtual QString sessionUser() const = 0;    // expression, upper case
+    virtual QString fromNoTable() const = 0;    // "" or " FROM DUAL"
+    // Statement that activates `role`; empty when the backend grants roles at log-in. The password is
+    // an installation setting, never operator input.
+    virtual QString roleActivation(QStringView role, QStringView password) const = 0;
+    // `sql` limited to the first rows, the count bound as `countParameter` (":n").
+    virtual QString limitRows(QStringView sql, QStringView countParameter) const = 0;
+    // Log-in statement run right after opening a connection as a named user (":user", ":password"),
+    // for backends whose server does not authenticate by itself; empty elsewhere.
+    virtual QString loginStatement() const = 0;
+
+    // Expands the macros above in `sql`.
+    QString expand(QStringView sql) const;
+};
+
+std::unique_ptr<Dialect> makeDialect(Backend backend);
+
+} // namespace db

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "connection.h"
+#include "resultset.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace db {
+
+// An SQL statement with named parameters ":name" on a connection. A name used several times takes
+// one value; ":name" inside a string literal, a quoted identifier or a comment, and "::" casts, are
+// not parameters. Dialect macros ({user}, {sysdate}, ...) are expanded first. The prepared statement
+// is kept and reused while the SQL text does not change.
+class Query {
+public:
+    Query(Connection& connection, QString sql = {});
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Connection& connection() const { return *connection_; }
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+    // Names of the parameters in order of first use, as written (case kept).
+    const QStringList& parameterNames() const { return names_; }
+    bool hasParameter(QStringView name) const;
+
+    // Binds a value to every occurrence of `name` (without the colon; matched without regard to case).
+    // Throws db::Error when the statement has no such parameter.
+    Query& bind(QStringView name, const Value& value);
+    void clearBindings();
+
+    // Runs a select and keeps its rows; the cursor stands before the first row.
+    void open();
+    // Runs any statement; returns the number of rows changed.
+    qint64 exec();
+    void close();
+
+    bool isOpen() const { return open_; }
+    const ResultSet& result() const { return result_; }
+    int rowCount() const { return result_.rowCount(); }
+    bool isEmpty() const { return result_.isEmpty(); }
+    // Value of `column` in the first row (the common single-row read); throws when there is no row.
+    const Value& first(QStringView column) const;
+
+private:
+    void prepare();
+
+    Connection* connection_;
+    QString sql_;
+    QString positional_;
+    QStringList names_;
+    std::vector<Value> values_;
+    std::unique_ptr<Statement> statement_;
+    ResultSet result_;
+    bool open_ = false;
+};
+
+// Splits `sql` into the positional form of `connection` and the parameter names in order of first use.
+// Exposed for tests.
+struct ParsedSql {
+    QString positional;
+    QStringList names;
+};
+ParsedSql parseNamedParameters(QStringView sql, const Connection& connection);
+ParsedSql parseNamedParameters(QStringView sql, QString (*placeholder)(int));
+
+} // namespace db

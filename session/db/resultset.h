@@ -1,0 +1,41 @@
+#pragma once
+
+#include "value.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace db {
+
+struct Column {
+    QString name;
+    Type type = Type::Null;
+};
+
+// Rows of a select, kept in memory. Column names match without regard to case.
+class ResultSet {
+public:
+    const std::vector<Column>& columns() const { return columns_; }
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    int columnIndex(QStringView name) const; // -1 when missing
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+    const std::vector<Value>& row(int r) const { return rows_[static_cast<size_t>(r)]; }
+    const Value& at(int r, int c) const { return rows_[static_cast<size_t>(r)][static_cast<size_t>(c)]; }
+    // Value of column `name` in row `r`; throws db::Error when the column does not exist.
+    const Value& at(int r, QStringView name) const;
+
+    void clear();
+    void setColumns(std::vector<Column> columns) { columns_ = std::move(columns); }
+    std::vector<Column>& mutableColumns() { return columns_; }
+    void addRow(std::vector<Value> row) { rows_.push_back(std::move(row)); }
+    std::vector<std::vector<Value>>& mutableRows() { return rows_; }
+
+private:
+    std::vector<Column> columns_;
+    std::vector<std::vector<Value>> rows_;
+};
+
+} // namespace db

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <variant>
+
+namespace db {
+
+// The value types the database layer carries: null, integer, float, text and date-time.
+enum class Type { Null, Integer, Float, Text, DateTime };
+
+class Value {
+public:
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(int v) : data_(static_cast<qint64>(v)) {}
+    Value(qint64 v) : data_(v) {}
+    Value(double v) : data_(v) {}
+    Value(const QString& v) : data_(v) {}
+    Value(const char* v) : data_(QString::fromUtf8(v)) {}
+    Value(const QDateTime& v) : data_(v) {}
+
+    Type type() const { return static_cast<Type>(data_.index()); }
+    bool isNull() const { return type() == Type::Null; }
+    bool isNumber() const { return type() == Type::Integer || type() == Type::Float; }
+
+    // Conversions follow the usual rules of a variant: null gives 0 / empty / invalid,
+    // text is parsed with '.' as decimal separator, date-times become "dd/MM/yyyy[ hh:mm:ss]".
+    qint64 toInt() const;
+    double toDouble() const;
+    QString toString() const;
+    QDateTime toDateTime() const;
+    QVariant toVariant() const;
+    static Value fromVariant(const QVariant& v);
+
+    friend bool operator==(const Value&, const Value&) = default;
+
+    const std::variant<std::monostate, qint64, double, QString, QDateTime>& data() const { return data_; }
+
+private:
+    std::variant<std::monostate, qint64, double, QString, QDateTime> data_;
+};
+
+// Text of a date-time in the library's short date format, with the time added when it is not midnight.
+QString formatDateTime(const QDateTime& dt);
+
+} // namespace db
