@@ -1,0 +1,241 @@
+#include "postgres_connection.h"
+
+#include "error.h"
+
+#include <libpq-fe.h>
+
+#include <array>
+#include <vector>
+
+namespace db {
+namespace {
+
+// Type OIDs of the PostgreSQL catalogue that the layer reads or sends.
+enum Oid_ : unsigned {
+    kBool = 16,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kDate = 1082,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700,
+};
+
+QString serverMessage(const PGresult* result, PGconn* conn) {
+    if (result) {
+        if (const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY))
+            return QString::fromUtf8(primary);
+        if (const char* full = PQresultErrorMessage(result); full && *full)
+            return QString::fromUtf8(full).trimmed();
+    }
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+QString sqlState(const PGresult* result) {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? QString::fromLatin1(state) : QString();
+}
+
+struct ResultHandle {
+    PGresult* ptr;
+    explicit ResultHandle(PGresult* r) : ptr(r) {}
+    ~ResultHandle() { PQclear(ptr); }
+    ResultHandle(const ResultHandle&) = delete;
+    ResultHandle& operator=(const ResultHandle&) = delete;
+};
+
+void check(PGconn* conn, const ResultHandle& result) {
+    const ExecStatusType status = PQresultStatus(result.ptr);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
+        throw Error(serverMessage(result.ptr, conn), sqlState(result.ptr));
+}
+
+Type columnType(unsigned oid, int modifier) {
+    switch (oid) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return Type::Integer;
+    case kFloat4:
+    case kFloat8:
+        return Type::Float;
+    case kNumeric:
+        // numeric(p, 0) holds integers; any other numeric is a float.
+        return (modifier >= 4 && ((modifier - 4) & 0xffff) == 0) ? Type::Integer : Type::Float;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        return Type::DateTime;
+    default:
+        return Type::Text;
+    }
+}
+
+Value readValue(const char* text, int length, Type type) {
+    switch (type) {
+    case Type::Integer:
+        if (text[0] == 't')
+            return Value(qint64{1});
+        if (text[0] == 'f')
+            return Value(qint64{0});
+        return Value(static_cast<qint64>(QByteArray::fromRawData(text, length).toLongLong()));
+    case Type::Float:
+        return Value(QByteArray::fromRawData(text, length).toDouble());
+    case Type::DateTime: {
+        QString iso = QString::fromLatin1(text, length);
+        if (iso.size() == 10)
+            return Value(QDate::fromString(iso, Qt::ISODate).startOfDay());
+        iso[10] = QLatin1Char('T');
+        // Drop a time-zone suffix: date-times of the plant are local.
+        const qsizetype zone = iso.indexOf(QLatin1Char('+'), 19);
+        if (zone > 0)
+            iso.truncate(zone);
+        return Value(QDateTime::fromString(iso, Qt::ISODateWithMs));
+    }
+    default:
+        return Value(QString::fromUtf8(text, length));
+    }
+}
+
+class PostgresStatement final : public Statement {
+public:
+    PostgresStatement(PGconn* conn, const QString& sql) : conn_(conn), sql_(sql.toUtf8()) {}
+
+    void bind(int index, const Value& value) override {
+        const auto slot = static_cast<size_t>(index - 1);
+        if (slot >= texts_.size()) {
+            texts_.resize(slot + 1);
+            types_.resize(slot + 1, 0);
+            nulls_.resize(slot + 1, true);
+        }
+        nulls_[slot] = value.isNull();
+        switch (value.type()) {
+        case Type::Null:
+            types_[slot] = 0;
+            texts_[slot].clear();
+            break;
+        case Type::Integer:
+            types_[slot] = kInt8;
+            texts_[slot] = QByteArray::number(std::get<qint64>(value.data()));
+            break;
+        case Type::Float:
+            types_[slot] = kFloat8;
+            texts_[slot] = QByteArray::number(std::get<double>(value.data()), 'g', 17);
+            break;
+        case Type::Text:
+            types_[slot] = 0;
+            texts_[slot] = std::get<QString>(value.data()).toUtf8();
+            break;
+        case Type::DateTime:
+            types_[slot] = kTimestamp;
+            texts_[slot] = std::get<QDateTime>(value.data()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
+            break;
+        }
+    }
+
+    qint64 execute(ResultSet* out) override {
+        const auto n = texts_.size();
+        std::vector<const char*> values(n);
+        for (size_t i = 0; i < n; ++i)
+            values[i] = nulls_[i] ? nullptr : texts_[i].constData();
+        ResultHandle result(PQexecParams(conn_, sql_.constData(), static_cast<int>(n),
+                                         reinterpret_cast<const ::Oid*>(types_.data()), values.data(), nullptr,
+                                         nullptr, 0));
+        check(conn_, result);
+        if (out) {
+            out->clear();
+            const int columns = PQnfields(result.ptr);
+            const int rows = PQntuples(result.ptr);
+            std::vector<Column> cols(static_cast<size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                cols[static_cast<size_t>(c)].name = QString::fromUtf8(PQfname(result.ptr, c));
+                cols[static_cast<size_t>(c)].type = columnType(PQftype(result.ptr, c), PQfmod(result.ptr, c));
+            }
+            auto& data = out->mutableRows();
+            data.reserve(static_cast<size_t>(rows));
+            for (int r = 0; r < rows; ++r) {
+                std::vector<Value> row(static_cast<size_t>(columns));
+                for (int c = 0; c < columns; ++c)
+                    if (!PQgetisnull(result.ptr, r, c))
+                        row[static_cast<size_t>(c)] = readValue(PQgetvalue(result.ptr, r, c),
+                                                                PQgetlength(result.ptr, r, c),
+                                                                cols[static_cast<size_t>(c)].type);
+                data.push_back(std::move(row));
+            }
+            out->setColumns(std::move(cols));
+        }
+        const char* changed = PQcmdTuples(result.ptr);
+        return (changed && *changed) ? QByteArray(changed).toLongLong() : 0;
+    }
+
+private:
+    PGconn* conn_;
+    QByteArray sql_;
+    std::vector<QByteArray> texts_;
+    std::vector<unsigned> types_;
+    std::vector<bool> nulls_;
+};
+
+} // namespace
+
+PostgresConnection::PostgresConnection(pg_conn* conn, bool owns)
+    : Connection(makeDialect(Backend::PostgreSQL), owns), conn_(conn) {}
+
+PostgresConnection::~PostgresConnection() {
+    if (ownsHandle())
+        PQfinish(conn_);
+}
+
+std::unique_ptr<Connection> PostgresConnection::adopt(pg_conn* handle) {
+    if (!handle || PQstatus(handle) != CONNECTION_OK)
+        throw Error(QStringLiteral("Conexão PostgreSQL inválida."));
+    return std::unique_ptr<Connection>(new PostgresConnection(handle, false));
+}
+
+std::unique_ptr<Connection> PostgresConnection::open(const Parameters& parameters) {
+    const QByteArray server = parameters.value(QStringLiteral("SERVER NAME")).toUtf8();
+    const QByteArray user = parameters.value(QStringLiteral("USER NAME")).toUtf8();
+    const QByteArray password = parameters.value(QStringLiteral("PASSWORD")).toUtf8();
+    std::vector<const char*> keys{"dbname", "connect_timeout", "application_name"};
+    std::vector<const char*> values{server.constData(), "10", "pesagem"};
+    if (!user.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(user.constData());
+        keys.push_back("password");
+        values.push_back(password.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* raw = PQconnectdbParams(keys.data(), values.data(), 1);
+    std::unique_ptr<Connection> connection(new PostgresConnection(raw, true));
+    if (!raw)
+        throw Error(QStringLiteral("Sem memória para a conexão."));
+    if (PQstatus(raw) != CONNECTION_OK)
+        throw Error(QString::fromUtf8(PQerrorMessage(raw)).trimmed());
+    PQsetClientEncoding(raw, "UTF8");
+    return connection;
+}
+
+bool PostgresConnection::inTransaction() const {
+    const PGTransactionStatusType status = PQtransactionStatus(conn_);
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+void PostgresConnection::executeScript(const QString& script) {
+    ResultHandle result(PQexec(conn_, script.toUtf8().constData()));
+    check(conn_, result);
+}
+
+std::unique_ptr<Statement> PostgresConnection::prepare(const QString& positionalSql) {
+    return std::make_unique<PostgresStatement>(conn_, positionalSql);
+}
+
+QString PostgresConnection::placeholder(int index) const { return QLatin1Char('$') + QString::number(index); }
+
+} // namespace db

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "connection.h"
+
+namespace db {
+
+// PostgreSQL backend over libpq. Parameters travel as text with their types (int8, float8,
+// timestamp; text as unknown so that the server infers it), results are read as text.
+class PostgresConnection final : public Connection {
+public:
+    static std::unique_ptr<Connection> open(const Parameters& parameters);
+    static std::unique_ptr<Connection> adopt(pg_conn* handle);
+    ~PostgresConnection() override;
+
+    void* nativeHandle() const override { return conn_; }
+    bool inTransaction() const override;
+    void executeScript(const QString& script) override;
+    std::unique_ptr<Statement> prepare(const QString& positionalSql) override;
+    QString placeholder(int index) const override;
+
+private:
+    PostgresConnection(pg_conn* conn, bool owns);
+    pg_conn* conn_;
+};
+
+} // namespace db

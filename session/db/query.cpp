@@ -1,0 +1,151 @@
+#include "query.h"
+
+#include "error.h"
+
+namespace db {
+namespace {
+
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+template <class Placeholder> ParsedSql parse(QStringView sql, Placeholder placeholder) {
+    ParsedSql parsed;
+    parsed.positional.reserve(sql.size() + 8);
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    auto copyUntil = [&](qsizetype stop) {
+        parsed.positional += sql.mid(i, stop - i);
+        i = stop;
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Quoted literal or identifier; a doubled quote stays inside.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(j < n ? j + 1 : n);
+        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            copyUntil(end < 0 ? n : end);
+        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            copyUntil(end < 0 ? n : end + 2);
+        } else if (c == QLatin1Char(':') && i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
+            copyUntil(i + 2); // a cast
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(sql[i + 1]) &&
+                   (i == 0 || !isNameChar(sql[i - 1]))) {
+            qsizetype j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1).toString();
+            qsizetype index = -1;
+            for (qsizetype k = 0; k < parsed.names.size(); ++k)
+                if (parsed.names[k].compare(name, Qt::CaseInsensitive) == 0) {
+                    index = k;
+                    break;
+                }
+            if (index < 0) {
+                parsed.names.append(name);
+                index = parsed.names.size() - 1;
+            }
+            parsed.positional += placeholder(static_cast<int>(index + 1));
+            i = j;
+        } else {
+            parsed.positional += c;
+            ++i;
+        }
+    }
+    return parsed;
+}
+
+} // namespace
+
+ParsedSql parseNamedParameters(QStringView sql, const Connection& connection) {
+    return parse(sql, [&](int k) { return connection.placeholder(k); });
+}
+
+ParsedSql parseNamedParameters(QStringView sql, QString (*placeholder)(int)) {
+    return parse(sql, placeholder);
+}
+
+Query::Query(Connection& connection, QString sql) : connection_(&connection) {
+    if (!sql.isEmpty())
+        setSql(sql);
+}
+
+Query::~Query() = default;
+
+void Query::setSql(const QString& sql) {
+    if (sql == sql_ && statement_)
+        return;
+    close();
+    statement_.reset();
+    sql_ = sql;
+    ParsedSql parsed = parseNamedParameters(connection_->dialect().expand(sql_), *connection_);
+    positional_ = std::move(parsed.positional);
+    names_ = std::move(parsed.names);
+    values_.assign(static_cast<size_t>(names_.size()), Value());
+}
+
+bool Query::hasParameter(QStringView name) const {
+    for (const QString& n : names_)
+        if (QStringView(n).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+Query& Query::bind(QStringView name, const Value& value) {
+    if (name.startsWith(QLatin1Char(':')))
+        name = name.mid(1);
+    for (qsizetype k = 0; k < names_.size(); ++k)
+        if (QStringView(names_[k]).compare(name, Qt::CaseInsensitive) == 0) {
+            values_[static_cast<size_t>(k)] = value;
+            return *this;
+        }
+    throw Error(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
+}
+
+void Query::clearBindings() { std::fill(values_.begin(), values_.end(), Value()); }
+
+void Query::prepare() {
+    if (sql_.trimmed().isEmpty())
+        throw Error(QStringLiteral("Texto SQL vazio."));
+    if (!statement_)
+        statement_ = connection_->prepare(positional_);
+    for (size_t k = 0; k < values_.size(); ++k)
+        statement_->bind(static_cast<int>(k + 1), values_[k]);
+}
+
+void Query::open() {
+    close();
+    prepare();
+    statement_->execute(&result_);
+    open_ = true;
+}
+
+qint64 Query::exec() {
+    close();
+    prepare();
+    return statement_->execute(nullptr);
+}
+
+void Query::close() {
+    result_.clear();
+    open_ = false;
+}
+
+const Value& Query::first(QStringView column) const {
+    if (result_.isEmpty())
+        throw Error(QStringLiteral("A consulta não retornou registros."));
+    return result_.at(0, column);
+}
+
+} // namespace db

@@ -1,0 +1,286 @@
+#include "sqlite_connection.h"
+
+#include "error.h"
+#include "query.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace db {
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, int code) {
+    const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    throw Error(QString::fromUtf8(text), QString::number(db ? sqlite3_extended_errcode(db) : code));
+}
+
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM", "YYYY-MM-DD HH:MM:SS[.fff]" (or with 'T').
+bool looksLikeDateTime(const unsigned char* s, int len) {
+    if (len != 10 && len != 16 && len != 19 && len < 21)
+        return false;
+    if (len > 26)
+        return false;
+    auto digit = [&](int i) { return s[i] >= '0' && s[i] <= '9'; };
+    if (!(digit(0) && digit(1) && digit(2) && digit(3) && s[4] == '-' && digit(5) && digit(6) && s[7] == '-' &&
+          digit(8) && digit(9)))
+        return false;
+    if (len == 10)
+        return true;
+    if (!((s[10] == ' ' || s[10] == 'T') && digit(11) && digit(12) && s[13] == ':' && digit(14) && digit(15)))
+        return false;
+    if (len == 16)
+        return true;
+    if (!(s[16] == ':' && digit(17) && digit(18)))
+        return false;
+    if (len == 19)
+        return true;
+    if (s[19] != '.')
+        return false;
+    for (int i = 20; i < len; ++i)
+        if (!digit(i))
+            return false;
+    return true;
+}
+
+QDateTime parseDateTime(const unsigned char* s, int len) {
+    const QString text = QString::fromLatin1(reinterpret_cast<const char*>(s), len);
+    if (len == 10)
+        return QDate::fromString(text, Qt::ISODate).startOfDay();
+    QString iso = text;
+    iso[10] = QLatin1Char('T');
+    return QDateTime::fromString(iso, Qt::ISODateWithMs);
+}
+
+bool declaredAsDateTime(const char* decl) {
+    if (!decl)
+        return false;
+    const QByteArray d = QByteArray(decl).toUpper();
+    return d.contains("DATE") || d.contains("TIME");
+}
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(sqlite3* db, const QString& sql) : db_(db) {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt_, nullptr);
+        if (rc != SQLITE_OK)
+            fail(db_, rc);
+    }
+    ~SqliteStatement() override { sqlite3_finalize(stmt_); }
+
+    void bind(int index, const Value& value) override {
+        if (!stmt_)
+            return;
+        if (index > sqlite3_bind_parameter_count(stmt_))
+            return;
+        int rc = SQLITE_OK;
+        switch (value.type()) {
+        case Type::Null:
+            rc = sqlite3_bind_null(stmt_, index);
+            break;
+        case Type::Integer:
+            rc = sqlite3_bind_int64(stmt_, index, std::get<qint64>(value.data()));
+            break;
+        case Type::Float:
+            rc = sqlite3_bind_double(stmt_, index, std::get<double>(value.data()));
+            break;
+        case Type::Text: {
+            const QByteArray utf8 = std::get<QString>(value.data()).toUtf8();
+            rc = sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case Type::DateTime: {
+            const QDateTime& dt = std::get<QDateTime>(value.data());
+            const QString format = dt.time().msec() != 0 ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                                         : QStringLiteral("yyyy-MM-dd hh:mm:ss");
+            const QByteArray text = dt.toString(format).toLatin1();
+            rc = sqlite3_bind_text(stmt_, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail(db_, rc);
+    }
+
+    qint64 execute(ResultSet* out) override {
+        if (!stmt_)
+            return 0; // blank statement
+        sqlite3_reset(stmt_);
+        const int columns = sqlite3_column_count(stmt_);
+        std::vector<bool> dateColumns;
+        if (out) {
+            out->clear();
+            std::vector<Column> cols(static_cast<size_t>(columns));
+            dateColumns.assign(static_cast<size_t>(columns), false);
+            for (int c = 0; c < columns; ++c) {
+                cols[static_cast<size_t>(c)].name = QString::fromUtf8(sqlite3_column_name(stmt_, c));
+                dateColumns[static_cast<size_t>(c)] = declaredAsDateTime(sqlite3_column_decltype(stmt_, c));
+            }
+            out->setColumns(std::move(cols));
+        }
+        for (;;) {
+            const int rc = sqlite3_step(stmt_);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW) {
+                sqlite3_reset(stmt_);
+                fail(db_, rc);
+            }
+            if (!out)
+                continue;
+            std::vector<Value> row(static_cast<size_t>(columns));
+            for (int c = 0; c < columns; ++c)
+                row[static_cast<size_t>(c)] = readValue(c, dateColumns[static_cast<size_t>(c)]);
+            out->addRow(std::move(row));
+        }
+        const qint64 changed = sqlite3_changes64(db_);
+        sqlite3_reset(stmt_);
+        if (out)
+            settleColumnTypes(*out);
+        return changed;
+    }
+
+private:
+    Value readValue(int c, bool dateColumn) {
+        switch (sqlite3_column_type(stmt_, c)) {
+        case SQLITE_INTEGER:
+            return Value(static_cast<qint64>(sqlite3_column_int64(stmt_, c)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(stmt_, c));
+        case SQLITE_TEXT: {
+            const unsigned char* text = sqlite3_column_text(stmt_, c);
+            const int len = sqlite3_column_bytes(stmt_, c);
+            if ((dateColumn || len <= 26) && looksLikeDateTime(text, len))
+                return Value(parseDateTime(text, len));
+            return Value(QString::fromUtf8(reinterpret_cast<const char*>(text), len));
+        }
+        case SQLITE_BLOB:
+            return Value(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(stmt_, c)),
+                                           sqlite3_column_bytes(stmt_, c)));
+        default:
+            return Value();
+        }
+    }
+
+    static void settleColumnTypes(ResultSet& rs) {
+        auto& cols = rs.mutableColumns();
+        for (size_t c = 0; c < cols.size(); ++c)
+            for (int r = 0; r < rs.rowCount(); ++r)
+                if (!rs.at(r, static_cast<int>(c)).isNull()) {
+                    cols[c].type = rs.at(r, static_cast<int>(c)).type();
+                    break;
+                }
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void run(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(message);
+        throw Error(text, QString::number(rc));
+    }
+}
+
+} // namespace
+
+SqliteConnection::SqliteConnection(sqlite3* db, bool owns) : Connection(makeDialect(Backend::SQLite), owns), db_(db) {}
+
+SqliteConnection::~SqliteConnection() {
+    if (ownsHandle())
+        sqlite3_close_v2(db_);
+}
+
+std::unique_ptr<Connection> SqliteConnection::adopt(sqlite3* handle) {
+    if (!handle)
+        throw Error(QStringLiteral("Conexão SQLite inválida."));
+    return std::unique_ptr<Connection>(new SqliteConnection(handle, false));
+}
+
+void SqliteConnection::loadExtension(sqlite3* db, const QString& path) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+    char* message = nullptr;
+    const int rc = sqlite3_load_extension(db, QFile::encodeName(path).constData(), nullptr, &message);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(message);
+        throw Error(text, QString::number(rc));
+    }
+}
+
+void SqliteConnection::attachSchemaFiles(sqlite3* db) {
+    SqliteConnection borrowed(db, false);
+    Query listed(borrowed, QStringLiteral("SELECT count(*) AS n FROM main.sqlite_master "
+                                          "WHERE type = 'table' AND name = 'schema_file'"));
+    listed.open();
+    if (listed.first(u"n").toInt() == 0)
+        return;
+    Query files(borrowed, QStringLiteral("SELECT schema_name, file_name FROM main.schema_file ORDER BY schema_name"));
+    files.open();
+    Query attached(borrowed, QStringLiteral("SELECT name FROM pragma_database_list"));
+    attached.open();
+    QStringList present;
+    for (int r = 0; r < attached.rowCount(); ++r)
+        present << attached.result().at(r, 0).toString().toLower();
+
+    const QFileInfo mainFile(QString::fromUtf8(sqlite3_db_filename(db, "main")));
+    static const QRegularExpression validName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    for (int r = 0; r < files.rowCount(); ++r) {
+        const QString schema = files.result().at(r, 0).toString();
+        if (!validName.match(schema).hasMatch())
+            throw Error(QStringLiteral("Nome de esquema inválido no arquivo da planta: %1").arg(schema));
+        if (present.contains(schema.toLower()))
+            continue;
+        const QString path = mainFile.dir().absoluteFilePath(files.result().at(r, 1).toString());
+        Query attach(borrowed, QStringLiteral("ATTACH DATABASE :file AS ") + schema);
+        attach.bind(u"file", path);
+        attach.exec();
+    }
+}
+
+std::unique_ptr<Connection> SqliteConnection::open(const Parameters& parameters) {
+    const QString path = parameters.value(QStringLiteral("SERVER NAME"));
+    if (path.isEmpty())
+        throw Error(QStringLiteral("Banco de dados não informado (SERVER NAME)."));
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::unique_ptr<Connection> connection(new SqliteConnection(raw, true));
+    if (rc != SQLITE_OK)
+        fail(raw, rc);
+    sqlite3_busy_timeout(raw, 10000);
+    sqlite3_extended_result_codes(raw, 1);
+    run(raw, "PRAGMA foreign_keys = ON");
+    const QString extension = parameters.value(QStringLiteral("EXTENSION"));
+    if (!extension.isEmpty())
+        loadExtension(raw, extension);
+    attachSchemaFiles(raw);
+    const QString user = parameters.value(QStringLiteral("USER NAME"));
+    if (!user.isEmpty()) {
+        Query login(*connection, connection->dialect().loginStatement());
+        login.bind(u"user", user);
+        login.bind(u"password", parameters.value(QStringLiteral("PASSWORD")));
+        login.exec();
+    }
+    return connection;
+}
+
+bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void SqliteConnection::executeScript(const QString& script) { run(db_, script.toUtf8().constData()); }
+
+std::unique_ptr<Statement> SqliteConnection::prepare(const QString& positionalSql) {
+    return std::make_unique<SqliteStatement>(db_, positionalSql);
+}
+
+QString SqliteConnection::placeholder(int index) const { return QLatin1Char('?') + QString::number(index); }
+
+} // namespace db

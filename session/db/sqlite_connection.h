@@ -1,0 +1,33 @@
+#pragma once
+
+#include "connection.h"
+
+namespace db {
+
+// SQLite backend. An embedded plant is a main file whose table schema_file(schema_name, file_name)
+// lists the files attached under each schema's name (relative to the main file's folder); the
+// ERP extension named by the "EXTENSION" parameter is loaded into every connection that opens
+// itself.
+class SqliteConnection final : public Connection {
+public:
+    static std::unique_ptr<Connection> open(const Parameters& parameters);
+    static std::unique_ptr<Connection> adopt(sqlite3* handle);
+    ~SqliteConnection() override;
+
+    void* nativeHandle() const override { return db_; }
+    bool inTransaction() const override;
+    void executeScript(const QString& script) override;
+    std::unique_ptr<Statement> prepare(const QString& positionalSql) override;
+    QString placeholder(int index) const override;
+
+    // Attaches the schema files listed in the main file; done by open(), exposed for hosts that
+    // open a plant with sqlite3 directly.
+    static void attachSchemaFiles(sqlite3* db);
+    static void loadExtension(sqlite3* db, const QString& path);
+
+private:
+    SqliteConnection(sqlite3* db, bool owns);
+    sqlite3* db_;
+};
+
+} // namespace db

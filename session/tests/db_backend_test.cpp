@@ -1,0 +1,147 @@
+#include "error.h"
+#include "query.h"
+#include "scratch_database.h"
+
+#include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+using db::Backend;
+using db::Query;
+using db::Type;
+using db::Value;
+
+namespace {
+
+class DatabaseLayer : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        PESAGEM_REQUIRE_BACKEND(GetParam());
+        database_ = std::make_unique<testsupport::ScratchDatabase>(GetParam());
+        conn_ = database_->open();
+        const bool pg = GetParam() == Backend::PostgreSQL;
+        conn_->executeScript(QStringLiteral("CREATE TABLE pesagem (id %1 PRIMARY KEY, peso %2, nome VARCHAR(40), "
+                                            "quando %3)")
+                                 .arg(pg ? "bigint" : "INTEGER", pg ? "numeric(12,3)" : "NUMERIC",
+                                      pg ? "timestamp" : "TIMESTAMP"));
+    }
+    qint64 count() {
+        Query q(*conn_, QStringLiteral("select count(*) n from pesagem"));
+        q.open();
+        return q.first(u"N").toInt();
+    }
+    std::unique_ptr<testsupport::ScratchDatabase> database_;
+    std::unique_ptr<db::Connection> conn_;
+};
+
+TEST_P(DatabaseLayer, TypedValuesRoundTrip) {
+    const QDateTime when(QDate(2026, 12, 15), QTime(23, 59, 30));
+    Query insert(*conn_, QStringLiteral("insert into pesagem (id, peso, nome, quando) values (:id, :peso, :nome, :quando)"));
+    insert.bind(u"id", Value(qint64{1})).bind(u"peso", 251.375).bind(u"nome", QStringLiteral("Câmara 1")).bind(u":quando", when);
+    EXPECT_EQ(insert.exec(), 1);
+    insert.bind(u"id", 2).bind(u"peso", Value()).bind(u"nome", Value()).bind(u"quando", Value());
+    insert.exec();
+
+    Query q(*conn_, QStringLiteral("select id, peso, nome, quando from pesagem order by id"));
+    q.open();
+    ASSERT_EQ(q.rowCount(), 2);
+    EXPECT_EQ(q.result().columns()[0].name.toLower(), "id");
+    EXPECT_EQ(q.result().at(0, u"ID").type(), Type::Integer);
+    EXPECT_DOUBLE_EQ(q.result().at(0, u"peso").toDouble(), 251.375);
+    EXPECT_EQ(q.result().at(0, u"peso").type(), Type::Float);
+    EXPECT_EQ(q.result().at(0, u"nome").toString(), QStringLiteral("Câmara 1"));
+    EXPECT_EQ(q.result().at(0, u"quando").type(), Type::DateTime);
+    EXPECT_EQ(q.result().at(0, u"quando").toDateTime(), when);
+    for (const char* column : {"peso", "nome", "quando"})
+        EXPECT_TRUE(q.result().at(1, QString::fromLatin1(column)).isNull()) << column;
+    EXPECT_THROW((void)q.result().at(0, u"missing"), db::Error);
+}
+
+TEST_P(DatabaseLayer, NameUsedSeveralTimesTakesOneValueAndLiteralsAreNotParameters) {
+    Query q(*conn_, QStringLiteral("select :v + 1 as a, :V * 2 as b, ':v' as c /* :v */ {dual}"));
+    ASSERT_EQ(q.parameterNames().size(), 1);
+    q.bind(u"v", 20);
+    q.open();
+    EXPECT_EQ(q.first(u"a").toInt(), 21);
+    EXPECT_EQ(q.first(u"b").toInt(), 40);
+    EXPECT_EQ(q.first(u"c").toString(), ":v");
+    EXPECT_THROW(q.bind(u"other", 1), db::Error);
+}
+
+TEST_P(DatabaseLayer, HalfOpenDayRangeKeepsLastMinuteOfTheDay) {
+    Query insert(*conn_, QStringLiteral("insert into pesagem (id, quando) values (:id, :quando)"));
+    const QDate day(2026, 12, 15);
+    insert.bind(u"id", 1).bind(u"quando", QDateTime(day, QTime(23, 59))).exec();
+    insert.bind(u"id", 2).bind(u"quando", QDateTime(day.addDays(1), QTime(0, 0))).exec();
+    insert.bind(u"id", 3).bind(u"quando", QDateTime(day, QTime(0, 0))).exec();
+    Query q(*conn_, QStringLiteral("select id from pesagem where quando >= :inicio and quando < :fim order by id"));
+    q.bind(u"inicio", day.startOfDay()).bind(u"fim", day.addDays(1).startOfDay());
+    q.open();
+    ASSERT_EQ(q.rowCount(), 2);
+    EXPECT_EQ(q.result().at(0, 0).toInt(), 1);
+    EXPECT_EQ(q.result().at(1, 0).toInt(), 3);
+}
+
+TEST_P(DatabaseLayer, TransactionsCommitRollBackAndReport) {
+    EXPECT_FALSE(conn_->inTransaction());
+    {
+        db::Transaction t(*conn_);
+        EXPECT_TRUE(conn_->inTransaction());
+        Query(*conn_, QStringLiteral("insert into pesagem (id) values (1)")).exec();
+    } // not committed: rolled back
+    EXPECT_FALSE(conn_->inTransaction());
+    EXPECT_EQ(count(), 0);
+    {
+        db::Transaction t(*conn_);
+        Query(*conn_, QStringLiteral("insert into pesagem (id) values (2)")).exec();
+        t.commit();
+    }
+    EXPECT_EQ(count(), 1);
+    conn_->begin();
+    Query(*conn_, QStringLiteral("insert into pesagem (id) values (3)")).exec();
+    conn_->rollback();
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_P(DatabaseLayer, ErrorsCarryTheServerMessage) {
+    try {
+        Query(*conn_, QStringLiteral("select * from tabela_inexistente")).open();
+        FAIL() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("tabela_inexistente"))) << e.message().toStdString();
+    }
+    Query(*conn_, QStringLiteral("insert into pesagem (id) values (7)")).exec();
+    try {
+        Query(*conn_, QStringLiteral("insert into pesagem (id) values (7)")).exec();
+        FAIL() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_FALSE(e.message().isEmpty());
+        EXPECT_FALSE(e.sqlState().isEmpty());
+    }
+}
+
+TEST_P(DatabaseLayer, AdoptedHandleSeesHostStateAndIsNeverClosed) {
+    // The host's connection, with an uncommitted change in its transaction.
+    conn_->begin();
+    Query(*conn_, QStringLiteral("insert into pesagem (id, nome) values (10, 'host')")).exec();
+    {
+        std::unique_ptr<db::Connection> adopted =
+            GetParam() == Backend::SQLite ? db::Connection::adopt(static_cast<sqlite3*>(conn_->nativeHandle()))
+                                          : db::Connection::adopt(static_cast<pg_conn*>(conn_->nativeHandle()));
+        EXPECT_FALSE(adopted->ownsHandle());
+        EXPECT_TRUE(adopted->inTransaction());
+        Query q(*adopted, QStringLiteral("select nome from pesagem where id = :id"));
+        q.bind(u"id", 10).open();
+        ASSERT_EQ(q.rowCount(), 1);
+        EXPECT_EQ(q.first(u"nome").toString(), "host");
+    }
+    // Releasing the library's connection left the host's usable.
+    conn_->commit();
+    EXPECT_EQ(count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseLayer, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const ::testing::TestParamInfo<Backend>& p) { return std::string(testsupport::backendName(p.param)); });
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "query.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString questionMark(int k) { return QLatin1Char('?') + QString::number(k); }
+
+struct ParseCase {
+    const char* sql;
+    const char* positional;
+    QStringList names;
+};
+
+class NamedParameters : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(NamedParameters, RewritesOnlyRealParameters) {
+    const ParseCase& c = GetParam();
+    const db::ParsedSql parsed = db::parseNamedParameters(QString::fromUtf8(c.sql), &questionMark);
+    EXPECT_EQ(parsed.positional.toStdString(), c.positional);
+    EXPECT_EQ(parsed.names, c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamedParameters,
+    ::testing::Values(
+        ParseCase{"select * from t where a = :a and b = :b", "select * from t where a = ?1 and b = ?2", {"a", "b"}},
+        // One name used several times takes one value, whatever its case.
+        ParseCase{"case when :banda = 1 then x end, :BANDA banda, q.banda(+) = :Banda",
+                  "case when ?1 = 1 then x end, ?1 banda, q.banda(+) = ?1", {"banda"}},
+        ParseCase{"select ':a' , \"col:b\" from t where c = :c", "select ':a' , \"col:b\" from t where c = ?1", {"c"}},
+        ParseCase{"select 'it''s :x' from t where y = :y", "select 'it''s :x' from t where y = ?1", {"y"}},
+        ParseCase{"select 1 -- :comment\n, :v /* :block */", "select 1 -- :comment\n, ?1 /* :block */", {"v"}},
+        ParseCase{"select :v::integer, x::text", "select ?1::integer, x::text", {"v"}},
+        ParseCase{"select zelta.mensagem_erro(:1) mensagem", "select zelta.mensagem_erro(?1) mensagem", {"1"}},
+        ParseCase{"begin x := 1; end;", "begin x := 1; end;", {}},
+        ParseCase{"select 'unterminated :p", "select 'unterminated :p", {}}));
+
+TEST(Dialects, RoutineNamesFollowTheConvention) {
+    const auto pg = db::makeDialect(db::Backend::PostgreSQL);
+    const auto lite = db::makeDialect(db::Backend::SQLite);
+    EXPECT_EQ(pg->routineName(u"ZELTA.PKG_ZELTA.GET_EMPRESA"), "zelta.pkg_zelta__get_empresa");
+    EXPECT_EQ(pg->routineName(u"ZELTA.PERMISSAO_EMPRESA"), "zelta.permissao_empresa");
+    EXPECT_EQ(lite->routineName(u"ZELTA.PKG_ZELTA.GET_EMPRESA"), "zelta__pkg_zelta__get_empresa");
+    EXPECT_EQ(lite->routineName(u"zelta.permissao_empresa"), "zelta__permissao_empresa");
+    EXPECT_EQ(pg->procedureCall(u"ZELTA.PKG_ZELTA.SET_EMPRESA", u":empresa"),
+              "SELECT zelta.pkg_zelta__set_empresa(:empresa)");
+    EXPECT_EQ(pg->expand(u"select {fn:ZELTA.PERMISSAO_EMPRESA}(1), {user}, '{user}'{dual}"),
+              "select zelta.permissao_empresa(1), upper(session_user), '{user}'");
+    EXPECT_THROW(pg->expand(u"select {nonsense}"), std::exception);
+}
+
+} // namespace
