@@ -36,7 +36,10 @@ public:
     static std::unique_ptr<Connection> adopt(pg_conn* handle);
 
     Backend backend() const { return dialect().backend(); }
-    const Dialect& dialect() const { return *dialect_; }
+    virtual const Dialect& dialect() const { return *dialect_; }
+    // Changes whenever the connection behind this object changes (a database object that is
+    // re-attached to another handle); prepared statements of an older generation are prepared again.
+    virtual quint64 generation() const { return 0; }
     bool ownsHandle() const { return owns_; }
     virtual void* nativeHandle() const = 0;
 

@@ -118,8 +118,13 @@ void Query::clearBindings() { std::fill(values_.begin(), values_.end(), Value())
 void Query::prepare() {
     if (sql_.trimmed().isEmpty())
         throw Error(QStringLiteral("Texto SQL vazio."));
-    if (!statement_)
+    if (statement_ && generation_ != connection_->generation())
+        statement_.reset(); // re-attached: the statement belonged to the previous connection
+    if (!statement_) {
+        positional_ = parseNamedParameters(connection_->dialect().expand(sql_), *connection_).positional;
+        generation_ = connection_->generation();
         statement_ = connection_->prepare(positional_);
+    }
     for (size_t k = 0; k < values_.size(); ++k)
         statement_->bind(static_cast<int>(k + 1), values_[k]);
 }

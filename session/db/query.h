@@ -55,6 +55,7 @@ private:
     QStringList names_;
     std::vector<Value> values_;
     std::unique_ptr<Statement> statement_;
+    quint64 generation_ = 0;
     ResultSet result_;
     bool open_ = false;
 };

@@ -110,16 +110,18 @@ public:
             return 0; // blank statement
         sqlite3_reset(stmt_);
         const int columns = sqlite3_column_count(stmt_);
-        std::vector<bool> dateColumns;
         if (out) {
             out->clear();
-            std::vector<Column> cols(static_cast<size_t>(columns));
-            dateColumns.assign(static_cast<size_t>(columns), false);
-            for (int c = 0; c < columns; ++c) {
-                cols[static_cast<size_t>(c)].name = QString::fromUtf8(sqlite3_column_name(stmt_, c));
-                dateColumns[static_cast<size_t>(c)] = declaredAsDateTime(sqlite3_column_decltype(stmt_, c));
+            if (columns_.empty() && columns > 0) {
+                // The shape of a prepared statement does not change: read it once.
+                columns_.resize(static_cast<size_t>(columns));
+                dateColumns_.assign(static_cast<size_t>(columns), false);
+                for (int c = 0; c < columns; ++c) {
+                    columns_[static_cast<size_t>(c)].name = QString::fromUtf8(sqlite3_column_name(stmt_, c));
+                    dateColumns_[static_cast<size_t>(c)] = declaredAsDateTime(sqlite3_column_decltype(stmt_, c));
+                }
             }
-            out->setColumns(std::move(cols));
+            out->setColumns(columns_);
         }
         for (;;) {
             const int rc = sqlite3_step(stmt_);
@@ -133,7 +135,7 @@ public:
                 continue;
             std::vector<Value> row(static_cast<size_t>(columns));
             for (int c = 0; c < columns; ++c)
-                row[static_cast<size_t>(c)] = readValue(c, dateColumns[static_cast<size_t>(c)]);
+                row[static_cast<size_t>(c)] = readValue(c, dateColumns_[static_cast<size_t>(c)]);
             out->addRow(std::move(row));
         }
         const qint64 changed = sqlite3_changes64(db_);
@@ -177,6 +179,8 @@ private:
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::vector<Column> columns_;
+    std::vector<bool> dateColumns_;
 };
 
 void run(sqlite3* db, const char* sql) {

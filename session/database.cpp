@@ -1,0 +1,122 @@
+#include "database.h"
+
+#include "error.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+// Forwards every request to the connection the database object has at that moment.
+class Database::Link final : public db::Connection {
+public:
+    explicit Link(Database& owner) : Connection(db::makeDialect(db::Backend::SQLite), false), owner_(owner) {
+        dialects_[0] = db::makeDialect(db::Backend::SQLite);
+        dialects_[1] = db::makeDialect(db::Backend::PostgreSQL);
+    }
+    const db::Dialect& dialect() const override {
+        return *dialects_[owner_.backend_ == db::Backend::PostgreSQL ? 1 : 0];
+    }
+    quint64 generation() const override { return owner_.generation_; }
+    void* nativeHandle() const override { return owner_.active().nativeHandle(); }
+    bool inTransaction() const override { return owner_.active_ && owner_.active_->inTransaction(); }
+    void executeScript(const QString& script) override { owner_.active().executeScript(script); }
+    std::unique_ptr<db::Statement> prepare(const QString& sql) override { return owner_.active().prepare(sql); }
+    QString placeholder(int index) const override {
+        return (owner_.backend_ == db::Backend::PostgreSQL ? QLatin1Char('$') : QLatin1Char('?')) +
+               QString::number(index);
+    }
+
+private:
+    Database& owner_;
+    std::unique_ptr<db::Dialect> dialects_[2];
+};
+
+Database::Database(QString databaseName) : name_(std::move(databaseName)), link_(std::make_unique<Link>(*this)) {}
+
+Database::~Database() = default;
+
+QString Database::param(const QString& name) const {
+    for (const QString& line : params_) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return {};
+}
+
+void Database::setParam(const QString& name, const QString& value) {
+    for (QString& line : params_) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(line).left(eq).compare(name, Qt::CaseInsensitive) == 0) {
+            line = name + QLatin1Char('=') + value;
+            return;
+        }
+    }
+    params_.append(name + QLatin1Char('=') + value);
+}
+
+void Database::setBackend(db::Backend backend) {
+    if (backend == backend_)
+        return;
+    close();
+    backend_ = backend;
+}
+
+void Database::replace(std::unique_ptr<db::Connection> next, bool adopted) {
+    active_ = std::move(next);
+    adopted_ = adopted && active_;
+    ++generation_;
+}
+
+void Database::setHandle(db::Backend backend, void* nativeHandle) {
+    close();
+    backend_ = backend;
+    if (!nativeHandle)
+        throw db::Error(QStringLiteral("Handle de banco de dados inválido."));
+    if (backend == db::Backend::PostgreSQL)
+        replace(db::Connection::adopt(static_cast<pg_conn*>(nativeHandle)), true);
+    else
+        replace(db::Connection::adopt(static_cast<sqlite3*>(nativeHandle)), true);
+}
+
+void Database::clearHandle() {
+    if (adopted_)
+        replace(nullptr, false);
+}
+
+void Database::close() {
+    if (active_)
+        replace(nullptr, false);
+}
+
+db::Parameters Database::connectParameters() const {
+    db::Parameters p;
+    for (const QString& line : params_) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            p.insert(line.left(eq).trimmed().toUpper(), line.mid(eq + 1));
+    }
+    if (backend_ == db::Backend::SQLite && !sqliteExtension_.isEmpty())
+        p.insert(QStringLiteral("EXTENSION"), sqliteExtension_);
+    return p;
+}
+
+db::Connection& Database::connection() { return *link_; }
+
+db::Connection& Database::active() {
+    if (active_)
+        return *active_;
+    if (connecting_)
+        throw db::Error(QStringLiteral("Conexão em andamento."));
+    connecting_ = true;
+    try {
+        replace(db::Connection::open(backend_, connectParameters()), false);
+        if (afterConnect)
+            afterConnect(*this);
+    } catch (...) {
+        connecting_ = false;
+        replace(nullptr, false);
+        throw;
+    }
+    connecting_ = false;
+    return *active_;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "connection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// The library's database object: a name that queries are bound to ("Data_Base"), a BDE-style
+// parameter list, and a connection that is either a host's adopted handle or one it opened itself
+// with its parameter list. connection() is stable for the object's lifetime: queries made on it keep
+// working across re-attachments (they are prepared again on the new connection).
+class Database {
+public:
+    explicit Database(QString databaseName = QStringLiteral("Data_Base"));
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& databaseName() const { return name_; }
+
+    // Parameter list, one "NAME=value" line per parameter, in order.
+    const QStringList& params() const { return params_; }
+    void setParams(const QStringList& lines) { params_ = lines; }
+    // Value of parameter `name` (names match without regard to case); empty when missing.
+    QString param(const QString& name) const;
+    void setParam(const QString& name, const QString& value);
+
+    // Backend of a log-in of its own; an adopted handle brings its own kind.
+    db::Backend backend() const { return backend_; }
+    void setBackend(db::Backend backend);
+    // SQLite: the ERP extension every connection of its own loads.
+    void setSqliteExtension(const QString& path) { sqliteExtension_ = path; }
+
+    // Adopts a host's handle (never closed by this object) or lets it go.
+    void setHandle(db::Backend backend, void* nativeHandle);
+    void clearHandle();
+    bool hasHandle() const { return adopted_; }
+    bool connected() const { return active_ != nullptr; }
+    // Closes a connection of its own, or detaches from the host's handle.
+    void close();
+
+    // Runs after each log-in of its own (never after adopting a handle).
+    std::function<void(Database&)> afterConnect;
+
+    // The connection to run queries on; a query on a detached object makes it log in by itself.
+    db::Connection& connection();
+    // Parameters that open a connection of its own to the same database: the parameter list as a map
+    // plus the SQLite extension.
+    db::Parameters connectParameters() const;
+
+private:
+    class Link;
+    db::Connection& active();
+    void replace(std::unique_ptr<db::Connection> next, bool adopted);
+
+    QString name_;
+    QStringList params_;
+    db::Backend backend_ = db::Backend::SQLite;
+    QString sqliteExtension_;
+    std::unique_ptr<db::Connection> active_;
+    bool adopted_ = false;
+    bool connecting_ = false;
+    quint64 generation_ = 1;
+    std::unique_ptr<Link> link_;
+};

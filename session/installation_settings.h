@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Installation settings of the library: one settings file (INI) plus the environment, which wins.
+// The file is $PESAGEM_SETTINGS, else "pesagem.ini" in the user's configuration folder
+// (~/.config/pesagem/pesagem.ini). Secrets read here are never logged, shown or written back.
+//
+//   key in the file            environment                  meaning
+//   database/driver            PESAGEM_DB_DRIVER            SQLITE or POSTGRESQL, for a log-in of the library's own
+//   database/server            PESAGEM_DB_SERVER            SQLite main file or libpq connection string
+//   database/user              PESAGEM_DB_USER              user of a log-in of the library's own
+//   database/password          PESAGEM_DB_PASSWORD          its password
+//   database/role_password     PESAGEM_DB_ROLE_PASSWORD     password of the ERP role activated at log-in (Oracle)
+//   database/sqlite_extension  PESAGEM_SQLITE_EXTENSION     the ERP extension loaded by SQLite connections
+class InstallationSettings {
+public:
+    // Reads the file and the environment once.
+    static InstallationSettings load();
+
+    QString driver;
+    QString server;
+    QString user;
+    QString password;
+    QString rolePassword;
+    QString sqliteExtension;
+
+    // A value by file key with its environment override; empty when neither has it.
+    static QString value(const QString& fileKey, const char* environmentName, const QString& fallback = {});
+    static QString settingsFilePath();
+};

@@ -1,0 +1,96 @@
+#include "tdatamodule_library.h"
+
+#include "error.h"
+#include "installation_settings.h"
+#include "query.h"
+#include "u_zelta.h"
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+namespace {
+
+const char16_t kSetNlsParameters[] = u"ZELTA.SET_NLS_PARAMETERS";
+const char16_t kSetEmpresa[] = u"ZELTA.PKG_ZELTA.SET_EMPRESA";
+const char16_t kErpRole[] = u"ZELTA_USER";
+
+// The initial parameter list, in use only until the host's session rows replace it.
+QStringList initialParams(const InstallationSettings& s) {
+    return {QStringLiteral("SERVER NAME=") + s.server,
+            QStringLiteral("NET PROTOCOL=TNS"),
+            QStringLiteral("OPEN MODE=READ/WRITE"),
+            QStringLiteral("SCHEMA CACHE SIZE=8"),
+            QStringLiteral("LANGDRIVER=BLLT1PT0"),
+            QStringLiteral("SQLQRYMODE=SERVER"),
+            QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+            QStringLiteral("SCHEMA CACHE TIME=-1"),
+            QStringLiteral("MAX ROWS=-1"),
+            QStringLiteral("BATCH COUNT=200"),
+            QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+            QStringLiteral("SCHEMA CACHE DIR="),
+            QStringLiteral("ENABLE BCD=FALSE"),
+            QStringLiteral("ENABLE INTEGERS=FALSE"),
+            QStringLiteral("LIST SYNONYMS=NONE"),
+            QStringLiteral("ROWSET SIZE=20"),
+            QStringLiteral("BLOBS TO CACHE=6144"),
+            QStringLiteral("BLOB SIZE=8192"),
+            QStringLiteral("USER NAME=") + s.user,
+            QStringLiteral("PASSWORD=") + s.password,
+            QStringLiteral("DEFAULT COMPANY=1")};
+}
+
+} // namespace
+
+TDataModule_Library::TDataModule_Library(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("DataModule_Library"));
+    const InstallationSettings settings = InstallationSettings::load();
+    Database1.setParams(initialParams(settings));
+    Database1.setBackend(settings.driver == QLatin1String("POSTGRESQL") ? db::Backend::PostgreSQL
+                                                                         : db::Backend::SQLite);
+    Database1.setSqliteExtension(settings.sqliteExtension);
+    Database1.afterConnect = [this](Database& sender) { Database1AfterConnect(sender); };
+}
+
+TDataModule_Library::~TDataModule_Library() {
+    if (DataModule_Library == this)
+        DataModule_Library = nullptr;
+}
+
+void TDataModule_Library::Database1AfterConnect(Database& sender) {
+    db::Connection& c = sender.connection();
+    const QString role = c.dialect().roleActivation(kErpRole,
+                                                    InstallationSettings::value(QStringLiteral("database/role_password"),
+                                                                                "PESAGEM_DB_ROLE_PASSWORD"));
+    if (!role.isEmpty())
+        db::Query(c, role).exec();
+    db::Query(c, c.dialect().procedureCall(kSetNlsParameters, {})).exec();
+    bool ok = false;
+    double company = sender.param(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&ok);
+    if (!ok)
+        company = 1;
+    db::Query setCompany(c, c.dialect().procedureCall(kSetEmpresa, u":empresa"));
+    setCompany.bind(u"empresa", company);
+    setCompany.exec();
+}
+
+void TDataModule_Library::SetEmpresa(double codigo_empresa) {
+    db::Connection& c = Database1.connection();
+    db::Query q(c, c.dialect().procedureCall(kSetEmpresa, u":empresa"));
+    q.bind(u"empresa", codigo_empresa);
+    q.exec();
+}
+
+void TDataModule_Library::attachToHost(db::Backend backend, void* nativeHandle) {
+    Database1.close();
+    Database1.setHandle(backend, nativeHandle);
+    const QString text = SincronizaSessao(Database1);
+    Database1.clearHandle();
+    Database1.setParams(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    Database1.setHandle(backend, nativeHandle);
+    emit attached();
+}
+
+Database& Data_Base() {
+    if (!DataModule_Library)
+        throw db::Error(QStringLiteral("Módulo de dados não criado."));
+    return DataModule_Library->Database1;
+}
