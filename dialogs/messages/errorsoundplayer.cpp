@@ -1,0 +1,31 @@
+#include "errorsoundplayer.h"
+
+#include "feedback.h"
+#include "soundsettings.h"
+
+#include <QFileInfo>
+
+namespace ui {
+
+ErrorSoundPlayer::ErrorSoundPlayer(QObject* parent, const QString& fileName)
+    : QObject(parent), fileName_(fileName) {
+    setObjectName(QStringLiteral("PlayerErro"));
+}
+
+QString ErrorSoundPlayer::fileName() const {
+    return fileName_.isEmpty() ? SoundSettings::errorSound() : fileName_;
+}
+
+void ErrorSoundPlayer::play() noexcept {
+    try {
+        const QString path = fileName();
+        enabled_ = QFileInfo::exists(path);
+        if (enabled_)
+            playErrorSound(path); // beeps by itself when the player cannot start
+        else
+            feedback().beep();
+    } catch (...) {
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,23 @@
+#include "mostramensagempadrao.h"
+
+#include "messagetext.h"
+#include "tf_mensagempadrao.h"
+
+#include <QPushButton>
+
+#include <memory>
+
+namespace ui {
+
+void MostraMensagemPadrao(const QString& texto, int tamanhoFonte, bool disparaSomErro) {
+    auto form = std::make_unique<TF_MensagemPadrao>();
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->setMensagem(trimMessage(texto));
+    form->setTamanhoFonte(tamanhoFonte);
+    form->btnSim->setVisible(false);
+    form->btnNao->setVisible(false);
+    form->DisparaSomErro = disparaSomErro;
+    form->exec();
+}
+
+} // namespace ui

@@ -1,0 +1,204 @@
+#include "tf_mensagem.h"
+
+#include "captionpanel.h"
+#include "errorsoundplayer.h"
+#include "messagetext.h"
+#include "modalresult.h"
+#include "uiguard.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace ui {
+namespace {
+
+constexpr int formWidth = 760;
+constexpr int formHeight = 222;
+constexpr int buttonStrip = 56;
+const QColor messageColour(191, 0, 0);
+
+QFont messageFont() {
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setBold(true);
+    font.setPixelSize(27);
+    return font;
+}
+
+QToolButton* makeButton(const QString& caption, const QString& name, QStyle::StandardPixmap glyph,
+                        QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setIcon(parent->style()->standardIcon(glyph));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPixelSize(19);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    button->setPalette(palette);
+    button->setMinimumSize(120, 36);
+    return button;
+}
+
+void setMessageLook(QWidget* widget) {
+    widget->setFont(messageFont());
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, messageColour);
+    palette.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setPointSize(QWidget* widget, int points) {
+    QFont font = widget->font();
+    font.setPointSize(points);
+    widget->setFont(font);
+}
+
+} // namespace
+
+TF_Mensagem::TF_Mensagem(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("F_Mensagem"));
+    setFixedSize(formWidth, formHeight);
+
+    Panel1 = new CaptionPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setLoweredBevel(4);
+    Panel1->setCaptionBottomMargin(buttonStrip);
+    setMessageLook(Panel1);
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->setContentsMargins(8, 8, 8, 10);
+    panelLayout->addStretch(1);
+    auto* panelButtons = new QHBoxLayout;
+    panelButtons->addStretch(1);
+    SpeedButton2 = makeButton(QStringLiteral("&Sim"), QStringLiteral("SpeedButton2"), QStyle::SP_DialogYesButton, Panel1);
+    SpeedButton1 = makeButton(QStringLiteral("&Ok <F5>"), QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton, Panel1);
+    SpeedButton3 = makeButton(QStringLiteral("&Não"), QStringLiteral("SpeedButton3"), QStyle::SP_DialogNoButton, Panel1);
+    panelButtons->addWidget(SpeedButton2);
+    panelButtons->addWidget(SpeedButton1);
+    panelButtons->addWidget(SpeedButton3);
+    panelButtons->addStretch(1);
+    panelLayout->addLayout(panelButtons);
+
+    pnlMsgLinhas = new QFrame(this);
+    pnlMsgLinhas->setObjectName(QStringLiteral("pnlMsgLinhas"));
+    pnlMsgLinhas->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pnlMsgLinhas->setLineWidth(4);
+    setMessageLook(pnlMsgLinhas);
+    auto* linesLayout = new QVBoxLayout(pnlMsgLinhas);
+    linesLayout->setContentsMargins(8, 8, 8, 10);
+    lblPnlMsg = new QLabel(pnlMsgLinhas);
+    lblPnlMsg->setObjectName(QStringLiteral("lblPnlMsg"));
+    lblPnlMsg->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblPnlMsg->setWordWrap(true);
+    lblPnlMsg->setFont(messageFont());
+    lblPnlMsg->setVisible(false);
+    linesLayout->addWidget(lblPnlMsg);
+    linesLayout->addStretch(1);
+    auto* linesButtons = new QHBoxLayout;
+    linesButtons->addStretch(1);
+    btnOkMsg = makeButton(QStringLiteral("&Ok <F5>"), QStringLiteral("btnOkMsg"), QStyle::SP_DialogApplyButton, pnlMsgLinhas);
+    linesButtons->addWidget(btnOkMsg);
+    linesButtons->addStretch(1);
+    linesLayout->addLayout(linesButtons);
+
+    // Both panels fill the (fixed-size) form; pnlMsgLinhas lies above Panel1 until FormShow hides it.
+    Panel1->setGeometry(rect());
+    pnlMsgLinhas->setGeometry(rect());
+    pnlMsgLinhas->raise();
+
+    PlayerErro = new ErrorSoundPlayer(this);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton1Click(); }); });
+    connect(btnOkMsg, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton2Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton3Click(); }); });
+}
+
+void TF_Mensagem::setTamanhoFontePanel(int points) { setPointSize(Panel1, points); }
+
+void TF_Mensagem::setTamanhoFonteLinhas(int points) { setPointSize(lblPnlMsg, points); }
+
+void TF_Mensagem::mostraUmaLinha(QWidget* parent, const QString& texto, int tamanhoFonte) {
+    auto form = std::make_unique<TF_Mensagem>(parent);
+    form->setTamanhoFontePanel(tamanhoFonte);
+    form->Panel1->setCaption(texto);
+    form->SpeedButton1->setVisible(true);
+    form->SpeedButton2->setVisible(false);
+    form->SpeedButton3->setVisible(false);
+    form->exec();
+}
+
+void TF_Mensagem::mostraLinhas(QWidget* parent, const QString& texto, int tamanhoFontePanel, int tamanhoFonteLinhas) {
+    auto form = std::make_unique<TF_Mensagem>(parent);
+    form->setTamanhoFontePanel(tamanhoFontePanel);
+    form->lblPnlMsg->setVisible(true);
+    form->Panel1->setCaption(QString());
+    form->setTamanhoFonteLinhas(tamanhoFonteLinhas);
+    form->lblPnlMsg->setText(displayText(texto));
+    form->SpeedButton1->setVisible(true);
+    form->SpeedButton2->setVisible(false);
+    form->SpeedButton3->setVisible(false);
+    form->exec();
+}
+
+void TF_Mensagem::SpeedButton1Click() { done(mrOk); }
+
+void TF_Mensagem::SpeedButton2Click() {
+    clearActiveControl();
+    done(mrOk);
+}
+
+void TF_Mensagem::SpeedButton3Click() {
+    clearActiveControl();
+    done(mrCancel);
+}
+
+void TF_Mensagem::SomErro() { PlayerErro->play(); }
+
+void TF_Mensagem::reject() {}
+
+void TF_Mensagem::clearActiveControl() {
+    if (QWidget* active = focusWidget())
+        active->clearFocus();
+}
+
+void TF_Mensagem::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
+}
+
+void TF_Mensagem::FormShow() {
+    pnlMsgLinhas->setVisible(trimMessage(Panel1->caption()).isEmpty());
+    setFocus();
+    SomErro();
+}
+
+void TF_Mensagem::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5) {
+        event->accept();
+        runGuarded([this] { SpeedButton1->click(); });
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace ui
