@@ -1,0 +1,251 @@
+#include "datagrid.h"
+
+#include "datagriddelegate.h"
+#include "datagridmodel.h"
+#include "datagridstrip.h"
+#include "guard.h"
+
+#include "query.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+DataGrid::DataGrid(QWidget* parent)
+    : QWidget(parent), model_(new DataGridModel(this)), view_(new QTableView(this)),
+      bandStrip_(new DataGridStrip(*this, DataGridStrip::Kind::Bands)),
+      footer_(new DataGridStrip(*this, DataGridStrip::Kind::Footer)) {
+    view_->setObjectName(QStringLiteral("view"));
+    view_->setModel(model_);
+    view_->setItemDelegate(new DataGridDelegate(*this));
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    view_->horizontalHeader()->setSectionsClickable(true);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->setWordWrap(false);
+    setFocusProxy(view_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bandStrip_);
+    layout->addWidget(view_, 1);
+    layout->addWidget(footer_);
+    bandStrip_->hide();
+    footer_->hide();
+
+    const auto repaintStrips = guarded([this] {
+        bandStrip_->update();
+        footer_->update();
+    });
+    QHeaderView* header = view_->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, repaintStrips);
+    connect(header, &QHeaderView::sectionMoved, this, repaintStrips);
+    connect(header, &QHeaderView::geometriesChanged, this, repaintStrips);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintStrips);
+    connect(header, &QHeaderView::sectionClicked, this, guarded([this](int column) { emit titleClicked(column); }));
+    connect(model_, &QAbstractItemModel::modelReset, this, guarded([this] { afterReset(); }));
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            guarded([this](const QModelIndex& current) { emit currentRowChanged(model_->dataRow(current.row())); }));
+    connect(view_, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex& index) {
+                if (model_->rowKind(index.row()) == DataGridModel::RowKind::GroupHeading) {
+                    const int group = model_->groupOfRow(index.row());
+                    model_->setGroupExpanded(group, !model_->isGroupExpanded(group));
+                }
+            }));
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setColumns(std::vector<GridColumn> columns) {
+    model_->setColumns(std::move(columns));
+    applyColumns();
+}
+
+const std::vector<GridColumn>& DataGrid::columns() const { return model_->columns(); }
+
+int DataGrid::columnCount() const { return model_->columnCount(); }
+
+void DataGrid::updateColumn(int column, const GridColumn& settings) {
+    if (column < 0 || column >= columnCount())
+        return;
+    std::vector<GridColumn> all = columns();
+    all[static_cast<size_t>(column)] = settings;
+    setColumns(std::move(all));
+}
+
+int DataGrid::columnOfField(QStringView field) const {
+    for (int c = 0; c < columnCount(); ++c)
+        if (columns()[static_cast<size_t>(c)].field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+void DataGrid::setQuery(db::Query* query, QueryBinder bind) {
+    query_ = query;
+    binder_ = std::move(bind);
+    model_->setResult(query ? &query->result() : nullptr);
+}
+
+void DataGrid::setResult(const db::ResultSet* result) {
+    query_ = nullptr;
+    binder_ = {};
+    model_->setResult(result);
+}
+
+void DataGrid::setResultCopy(db::ResultSet result) {
+    query_ = nullptr;
+    binder_ = {};
+    model_->setResultCopy(std::move(result));
+}
+
+void DataGrid::reload() {
+    const int column = selectedColumn();
+    model_->reload();
+    if (column >= 0)
+        setSelectedColumn(column);
+}
+
+void DataGrid::setFooterVisible(bool visible) {
+    footerVisible_ = visible;
+    footer_->setVisible(visible);
+}
+
+bool DataGrid::isFooterVisible() const { return footerVisible_; }
+
+QString DataGrid::footerText(int column) const { return model_->sumText(column); }
+
+double DataGrid::footerSum(int column) const { return model_->sum(column); }
+
+void DataGrid::setBands(std::vector<GridBand> bands) {
+    bands_ = std::move(bands);
+    bandStrip_->setVisible(!bands_.empty());
+    bandStrip_->update();
+}
+
+void DataGrid::setGroupColumn(int column) {
+    model_->setGroupColumn(column);
+    applyColumns();
+}
+
+int DataGrid::groupCount() const { return model_->groupCount(); }
+
+QString DataGrid::groupFooterText(int group, int column) const {
+    if (group < 0 || group >= groupCount())
+        return {};
+    return model_->sumText(column, &model_->groupRows(group));
+}
+
+void DataGrid::setGroupExpanded(int group, bool expanded) { model_->setGroupExpanded(group, expanded); }
+
+void DataGrid::expandAllGroups() { model_->setAllGroupsExpanded(true); }
+
+void DataGrid::setCellStyler(CellStyler styler) {
+    styler_ = std::move(styler);
+    view_->viewport()->update();
+}
+
+void DataGrid::setGridStyle(const GridStyle& style) {
+    style_ = style;
+    if (style_.header.isValid()) {
+        QPalette palette = view_->horizontalHeader()->palette();
+        palette.setColor(QPalette::Button, style_.header);
+        palette.setColor(QPalette::Window, style_.header);
+        view_->horizontalHeader()->setPalette(palette);
+    }
+    view_->viewport()->update();
+    bandStrip_->update();
+    footer_->update();
+}
+
+void DataGrid::setSeparators(NumberSeparators separators) { model_->setSeparators(separators); }
+
+int DataGrid::currentRow() const { return model_->dataRow(view_->currentIndex().row()); }
+
+void DataGrid::setCurrentRow(int row) {
+    const int modelRow = model_->modelRowOfData(row);
+    if (modelRow < 0)
+        return;
+    const int column = std::max(selectedColumn(), 0);
+    view_->setCurrentIndex(model_->index(modelRow, column));
+}
+
+int DataGrid::selectedColumn() const {
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void DataGrid::setSelectedColumn(int column) {
+    if (column < 0 || column >= columnCount())
+        return;
+    int row = view_->currentIndex().row();
+    if (row < 0) {
+        if (model_->rowCount() == 0)
+            return;
+        row = 0;
+    }
+    view_->selectionModel()->setCurrentIndex(model_->index(row, column),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void DataGrid::selectNextColumn() {
+    const int count = columnCount();
+    if (count == 0)
+        return;
+    const int from = selectedColumn();
+    for (int step = 1; step <= count; ++step) {
+        const int next = (from + step) % count;
+        if (!view_->isColumnHidden(next)) {
+            setSelectedColumn(next);
+            return;
+        }
+    }
+}
+
+QString DataGrid::sortFieldName(int column) const {
+    const int field = model_->fieldIndex(column);
+    const db::ResultSet* result = model_->result();
+    if (result && field >= 0)
+        return result->columns()[static_cast<size_t>(field)].name;
+    return (column >= 0 && column < columnCount()) ? columns()[static_cast<size_t>(column)].field : QString();
+}
+
+DataGrid* DataGrid::ofWidget(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<DataGrid*>(w))
+            return (widget == grid || grid->view_->isAncestorOf(widget) || widget == grid->view_) ? grid : nullptr;
+    }
+    return nullptr;
+}
+
+void DataGrid::applyColumns() {
+    const auto& all = columns();
+    for (int c = 0; c < static_cast<int>(all.size()); ++c) {
+        const GridColumn& column = all[static_cast<size_t>(c)];
+        view_->setColumnHidden(c, !column.visible || c == model_->groupColumn());
+        view_->horizontalHeader()->resizeSection(c, column.width);
+    }
+    afterReset();
+}
+
+void DataGrid::afterReset() {
+    view_->clearSpans();
+    // A group heading spans the row from the first visible column.
+    const int columns = model_->columnCount();
+    int first = 0;
+    while (first < columns && view_->isColumnHidden(first))
+        ++first;
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->rowKind(r) == DataGridModel::RowKind::GroupHeading && columns - first > 1)
+            view_->setSpan(r, first, 1, columns - first);
+    bandStrip_->update();
+    footer_->update();
+}
+
+} // namespace ui

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "cellstyler.h"
+#include "displayformat.h"
+#include "gridcolumn.h"
+#include "gridstyle.h"
+#include "sqlsort.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QTableView;
+
+namespace db {
+class Query;
+class ResultSet;
+} // namespace db
+
+namespace ui {
+
+class DataGridModel;
+class DataGridStrip;
+
+// Read-only grid over the rows of a query: captioned columns with display formats, widths and
+// alignment, a footer with column sums, bands (grouped column titles), grouping by one column
+// with a footer of sums per group, per-cell colours from a styler, a current row, and a signal
+// when a column title is clicked.
+class DataGrid : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(EnterKey enterKey READ enterKey WRITE setEnterKey)
+    Q_PROPERTY(bool footerVisible READ isFooterVisible WRITE setFooterVisible)
+public:
+    // What Enter does while the grid has the focus under the forms' Enter-as-Tab rule:
+    // PlainGrid  - a plain data grid: the selected column moves one to the right, wrapping;
+    // OwnHandling - the grid keeps Enter for itself (the forms leave it alone).
+    enum class EnterKey { PlainGrid, OwnHandling };
+    Q_ENUM(EnterKey)
+
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    void setColumns(std::vector<GridColumn> columns);
+    const std::vector<GridColumn>& columns() const;
+    int columnCount() const;
+    // Changes one column (caption, format, width, visibility, ...).
+    void updateColumn(int column, const GridColumn& settings);
+    int columnOfField(QStringView field) const; // -1 when no column shows it
+
+    // Shows the result of `query` (which must outlive the grid or be replaced); reload() after
+    // every opening of the query. `bind` binds the query's parameters again when the grid's
+    // screen re-opens it with a new text (sorting by a column title).
+    void setQuery(db::Query* query, QueryBinder bind = {});
+    db::Query* query() const { return query_; }
+    const QueryBinder& queryBinder() const { return binder_; }
+    void setResult(const db::ResultSet* result);
+    void setResultCopy(db::ResultSet result);
+    void reload();
+
+    void setFooterVisible(bool visible);
+    bool isFooterVisible() const;
+    QString footerText(int column) const;
+    double footerSum(int column) const;
+
+    void setBands(std::vector<GridBand> bands);
+    const std::vector<GridBand>& bands() const { return bands_; }
+
+    // Groups the rows by grid column `column` (-1: no grouping); the grouping column is hidden.
+    void setGroupColumn(int column);
+    int groupCount() const;
+    QString groupFooterText(int group, int column) const;
+    void setGroupExpanded(int group, bool expanded);
+    void expandAllGroups();
+
+    void setCellStyler(CellStyler styler);
+    const CellStyler& cellStyler() const { return styler_; }
+    void setGridStyle(const GridStyle& style);
+    const GridStyle& gridStyle() const { return style_; }
+    void setSeparators(NumberSeparators separators);
+
+    void setEnterKey(EnterKey behaviour) { enterKey_ = behaviour; }
+    EnterKey enterKey() const { return enterKey_; }
+
+    // Row of the result under the cursor; -1 when there is none (or it stands on a group row).
+    int currentRow() const;
+    void setCurrentRow(int row);
+    int selectedColumn() const;
+    void setSelectedColumn(int column);
+    // Moves the selected column one to the right among the visible columns, from the last back to
+    // the first; the row does not change.
+    void selectNextColumn();
+
+    // Field name to sort by for a column: the result's own spelling of the field when it has it.
+    QString sortFieldName(int column) const;
+
+    QTableView* view() const { return view_; }
+    DataGridModel* model() const { return model_; }
+
+    // The grid whose rows `widget` (a focus widget) shows; nullptr when it belongs to no grid.
+    static DataGrid* ofWidget(QWidget* widget);
+
+signals:
+    void titleClicked(int column);
+    void currentRowChanged(int row);
+
+private:
+    void applyColumns();
+    void afterReset();
+
+    DataGridModel* model_;
+    QTableView* view_;
+    DataGridStrip* bandStrip_;
+    DataGridStrip* footer_;
+    db::Query* query_ = nullptr;
+    QueryBinder binder_;
+    std::vector<GridBand> bands_;
+    CellStyler styler_;
+    GridStyle style_;
+    EnterKey enterKey_ = EnterKey::OwnHandling;
+    bool footerVisible_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,309 @@
+#include "datagridmodel.h"
+
+#include <QFont>
+
+#include <algorithm>
+
+namespace ui {
+namespace {
+
+double numberOf(const db::Value& v) {
+    if (v.isNumber())
+        return v.toDouble();
+    if (v.type() == db::Type::Text) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+    return 0.0;
+}
+
+QDateTime dateOf(const db::Value& v) {
+    if (v.type() == db::Type::DateTime)
+        return v.toDateTime();
+    if (v.type() == db::Type::Text)
+        return parseDateText(v.toString());
+    return {};
+}
+
+// Order of group keys: nulls first, then numbers, dates and texts by their own order.
+bool keyLess(const db::Value& a, const db::Value& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    if (a.isNumber() && b.isNumber())
+        return a.toDouble() < b.toDouble();
+    const QDateTime dateA = dateOf(a);
+    const QDateTime dateB = dateOf(b);
+    if (dateA.isValid() && dateB.isValid())
+        return dateA < dateB;
+    return a.toString() < b.toString();
+}
+
+const std::vector<int> kNoRows;
+
+} // namespace
+
+DataGridModel::DataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DataGridModel::setColumns(std::vector<GridColumn> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    if (groupColumn_ >= static_cast<int>(columns_.size()))
+        groupColumn_ = -1;
+    rebuild();
+    endResetModel();
+}
+
+void DataGridModel::setResult(const db::ResultSet* result) {
+    beginResetModel();
+    ownResult_.reset();
+    result_ = result;
+    rebuild();
+    endResetModel();
+}
+
+void DataGridModel::setResultCopy(db::ResultSet result) {
+    beginResetModel();
+    ownResult_ = std::move(result);
+    result_ = &*ownResult_;
+    rebuild();
+    endResetModel();
+}
+
+void DataGridModel::reload() {
+    beginResetModel();
+    rebuild();
+    endResetModel();
+}
+
+void DataGridModel::setGroupColumn(int column) {
+    beginResetModel();
+    groupColumn_ = (column >= 0 && column < static_cast<int>(columns_.size())) ? column : -1;
+    rebuild();
+    endResetModel();
+}
+
+void DataGridModel::setGroupExpanded(int group, bool expanded) {
+    if (group < 0 || group >= groupCount() || groups_[static_cast<size_t>(group)].expanded == expanded)
+        return;
+    beginResetModel();
+    groups_[static_cast<size_t>(group)].expanded = expanded;
+    buildRows();
+    endResetModel();
+}
+
+bool DataGridModel::isGroupExpanded(int group) const {
+    return group >= 0 && group < groupCount() && groups_[static_cast<size_t>(group)].expanded;
+}
+
+void DataGridModel::setAllGroupsExpanded(bool expanded) {
+    beginResetModel();
+    for (Group& g : groups_)
+        g.expanded = expanded;
+    buildRows();
+    endResetModel();
+}
+
+const std::vector<int>& DataGridModel::groupRows(int group) const {
+    return (group >= 0 && group < groupCount()) ? groups_[static_cast<size_t>(group)].rows : kNoRows;
+}
+
+QString DataGridModel::groupText(int group) const {
+    if (groupColumn_ < 0 || group < 0 || group >= groupCount())
+        return {};
+    const auto& rows = groups_[static_cast<size_t>(group)].rows;
+    const QString value = rows.empty() ? QString() : displayText(rows.front(), groupColumn_);
+    return columns_[static_cast<size_t>(groupColumn_)].caption + QStringLiteral(": ") + value;
+}
+
+void DataGridModel::setSeparators(NumberSeparators separators) {
+    beginResetModel();
+    separators_ = separators;
+    endResetModel();
+}
+
+int DataGridModel::fieldIndex(int column) const {
+    return (column >= 0 && column < static_cast<int>(fields_.size())) ? fields_[static_cast<size_t>(column)] : -1;
+}
+
+QString DataGridModel::displayText(int row, int column) const {
+    const int field = fieldIndex(column);
+    if (!result_ || field < 0 || row < 0 || row >= result_->rowCount())
+        return {};
+    const db::Value& v = result_->at(row, field);
+    if (v.isNull())
+        return {};
+    const GridColumn& c = columns_[static_cast<size_t>(column)];
+    switch (c.kind) {
+    case DisplayKind::Date: {
+        const QDateTime dt = dateOf(v);
+        return dt.isValid() ? formatDate(dt) : v.toString();
+    }
+    case DisplayKind::Number:
+        return formatFloat(numberOf(v), c.format, separators_);
+    case DisplayKind::Text:
+        break;
+    }
+    return v.toString();
+}
+
+double DataGridModel::sum(int column, const std::vector<int>* rows) const {
+    const int field = fieldIndex(column);
+    if (!result_ || field < 0)
+        return 0.0;
+    double total = 0.0;
+    if (rows) {
+        for (int r : *rows)
+            total += numberOf(result_->at(r, field));
+    } else {
+        for (int r = 0; r < result_->rowCount(); ++r)
+            total += numberOf(result_->at(r, field));
+    }
+    return total;
+}
+
+QString DataGridModel::sumText(int column, const std::vector<int>* rows) const {
+    if (column < 0 || column >= static_cast<int>(columns_.size()))
+        return {};
+    const GridColumn& c = columns_[static_cast<size_t>(column)];
+    if (!c.summed)
+        return {};
+    return formatFloat(sum(column, rows), c.summaryFormat.isEmpty() ? c.format : c.summaryFormat, separators_);
+}
+
+DataGridModel::RowKind DataGridModel::rowKind(int modelRow) const {
+    return (modelRow >= 0 && modelRow < rowCount()) ? entries_[static_cast<size_t>(modelRow)].kind : RowKind::Data;
+}
+
+int DataGridModel::dataRow(int modelRow) const {
+    if (modelRow < 0 || modelRow >= rowCount())
+        return -1;
+    const Entry& e = entries_[static_cast<size_t>(modelRow)];
+    return e.kind == RowKind::Data ? e.row : -1;
+}
+
+int DataGridModel::modelRowOfData(int row) const {
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].kind == RowKind::Data && entries_[i].row == row)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int DataGridModel::groupOfRow(int modelRow) const {
+    return (modelRow >= 0 && modelRow < rowCount()) ? entries_[static_cast<size_t>(modelRow)].group : -1;
+}
+
+int DataGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+int DataGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant DataGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const Entry& e = entries_[static_cast<size_t>(index.row())];
+    const GridColumn& c = columns_[static_cast<size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (e.kind) {
+        case RowKind::Data:
+            return displayText(e.row, index.column());
+        case RowKind::GroupHeading:
+            return groupText(e.group); // shown once: the heading spans the row
+        case RowKind::GroupFooter:
+            return sumText(index.column(), &groups_[static_cast<size_t>(e.group)].rows);
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        return e.kind == RowKind::GroupHeading ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(c.alignment);
+    case Qt::FontRole:
+        if (e.kind != RowKind::Data) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    case RowKindRole:
+        return static_cast<int>(e.kind);
+    case DataRowRole:
+        return e.kind == RowKind::Data ? e.row : -1;
+    case GroupRole:
+        return e.group;
+    default:
+        return {};
+    }
+}
+
+QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return columns_[static_cast<size_t>(section)].caption;
+    return {};
+}
+
+Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void DataGridModel::rebuild() {
+    resolveFields();
+    // Expansion survives a reload for groups whose value is still there.
+    std::vector<Group> previous = std::move(groups_);
+    groups_.clear();
+    if (result_ && groupColumn_ >= 0) {
+        const int field = fieldIndex(groupColumn_);
+        std::vector<int> order(static_cast<size_t>(result_->rowCount()));
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = static_cast<int>(i);
+        const auto key = [&](int r) -> db::Value { return field < 0 ? db::Value() : result_->at(r, field); };
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keyLess(key(a), key(b)); });
+        for (int r : order) {
+            if (groups_.empty() || keyLess(groups_.back().key, key(r)) || keyLess(key(r), groups_.back().key)) {
+                Group g;
+                g.key = key(r);
+                for (const Group& p : previous)
+                    if (p.key == g.key)
+                        g.expanded = p.expanded;
+                groups_.push_back(std::move(g));
+            }
+            groups_.back().rows.push_back(r);
+        }
+    }
+    buildRows();
+}
+
+void DataGridModel::resolveFields() {
+    fields_.clear();
+    for (const GridColumn& c : columns_)
+        fields_.push_back(result_ ? result_->columnIndex(c.field) : -1);
+}
+
+void DataGridModel::buildRows() {
+    entries_.clear();
+    if (!result_)
+        return;
+    if (groupColumn_ < 0) {
+        for (int r = 0; r < result_->rowCount(); ++r)
+            entries_.push_back({RowKind::Data, -1, r});
+        return;
+    }
+    const bool anySum = std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.summed; });
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        const int group = static_cast<int>(g);
+        entries_.push_back({RowKind::GroupHeading, group, -1});
+        if (!groups_[g].expanded)
+            continue;
+        for (int r : groups_[g].rows)
+            entries_.push_back({RowKind::Data, group, r});
+        if (anySum)
+            entries_.push_back({RowKind::GroupFooter, group, -1});
+    }
+}
+
+} // namespace ui

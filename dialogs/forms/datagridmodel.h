@@ -1,0 +1,97 @@
+#pragma once
+
+#include "displayformat.h"
+#include "gridcolumn.h"
+
+#include "resultset.h"
+
+#include <QAbstractTableModel>
+
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+// Table model of a DataGrid: the rows of a db::ResultSet shown through the grid's columns, with
+// optional grouping by one column (a heading row per group, its data rows, and a footer row with
+// the group's sums while the group is expanded).
+class DataGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class RowKind { Data, GroupHeading, GroupFooter };
+    enum Role { RowKindRole = Qt::UserRole + 1, DataRowRole, GroupRole };
+
+    explicit DataGridModel(QObject* parent = nullptr);
+
+    void setColumns(std::vector<GridColumn> columns);
+    const std::vector<GridColumn>& columns() const { return columns_; }
+    GridColumn& column(int index) { return columns_.at(static_cast<size_t>(index)); }
+
+    // Shows `result`, which must outlive the model or the next setResult (a query's result).
+    void setResult(const db::ResultSet* result);
+    // Shows a copy of `result`.
+    void setResultCopy(db::ResultSet result);
+    // Reads the result again (after its query was re-opened).
+    void reload();
+    const db::ResultSet* result() const { return result_; }
+
+    // Grouping by the grid column `column` (-1: none). Groups are ordered by their value.
+    void setGroupColumn(int column);
+    int groupColumn() const { return groupColumn_; }
+    int groupCount() const { return static_cast<int>(groups_.size()); }
+    void setGroupExpanded(int group, bool expanded);
+    bool isGroupExpanded(int group) const;
+    void setAllGroupsExpanded(bool expanded);
+    // Rows of the result in group `group`.
+    const std::vector<int>& groupRows(int group) const;
+    QString groupText(int group) const;
+
+    void setSeparators(NumberSeparators separators);
+
+    // Index of the result field of a grid column; -1 when the result has no such field.
+    int fieldIndex(int column) const;
+    // Text of a cell of result row `row` in grid column `column`, as the grid shows it.
+    QString displayText(int row, int column) const;
+    // Sum of grid column `column` over `rows` (all rows when empty optional).
+    double sum(int column, const std::vector<int>* rows = nullptr) const;
+    QString sumText(int column, const std::vector<int>* rows = nullptr) const;
+
+    RowKind rowKind(int modelRow) const;
+    // Result row shown in model row `modelRow`; -1 for group rows.
+    int dataRow(int modelRow) const;
+    int modelRowOfData(int dataRow) const;
+    int groupOfRow(int modelRow) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Group {
+        db::Value key;
+        std::vector<int> rows;
+        bool expanded = true;
+    };
+    struct Entry {
+        RowKind kind;
+        int group;
+        int row;
+    };
+
+    void rebuild();
+    void resolveFields();
+    void buildRows();
+
+    std::vector<GridColumn> columns_;
+    std::vector<int> fields_;
+    std::optional<db::ResultSet> ownResult_;
+    const db::ResultSet* result_ = nullptr;
+    int groupColumn_ = -1;
+    std::vector<Group> groups_;
+    std::vector<Entry> entries_;
+    NumberSeparators separators_;
+};
+
+} // namespace ui

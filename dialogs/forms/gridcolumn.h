@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <Qt>
+
+namespace ui {
+
+// How a grid column shows its values.
+enum class DisplayKind { Text, Date, Number };
+
+// One column of a DataGrid, bound to a field of the result by name (without regard to case).
+struct GridColumn {
+    QString caption{};
+    QString field{};
+    int width = 64;
+    DisplayKind kind = DisplayKind::Text;
+    QString format{};               // number picture (formatFloat), e.g. "#,#0.0"
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool readOnly = true;
+    bool visible = true;
+    bool summed = false;            // the footer and group footers show the column's sum
+    QString summaryFormat{};        // picture of the sums; the column's format when empty
+};
+
+// Grouped header over consecutive columns (a band).
+struct GridBand {
+    QString caption{};
+    int firstColumn = 0;
+    int columnCount = 1;
+};
+
+} // namespace ui

@@ -1,0 +1,70 @@
+#include "errorhandler.h"
+#include "silentabort.h"
+
+#include "feedback.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QtGlobal>
+
+#include <cstdio>
+
+namespace ui {
+namespace {
+
+// Title of the default error box.
+constexpr const char* kErrorTitle = "Erro";
+
+void defaultHandler(const QString& message) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+        feedback().errorBox(QString::fromUtf8(kErrorTitle), message);
+    else
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// The handler in force (empty: the default above).
+ErrorHandler& handlerInForce() {
+    static ErrorHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void abortSilently() { throw SilentAbort(); }
+
+ErrorHandler setErrorHandler(ErrorHandler handler) {
+    ErrorHandler previous = std::move(handlerInForce());
+    handlerInForce() = std::move(handler);
+    return previous;
+}
+
+void reportError(const QString& message) noexcept {
+    try {
+        // A copy, so that a handler replacing itself while it runs stays alive until it returns.
+        const ErrorHandler handler = handlerInForce();
+        if (handler)
+            handler(message);
+        else
+            defaultHandler(message);
+    } catch (...) {
+        std::fputs("error handler failed\n", stderr);
+    }
+}
+
+QString exceptionMessage(const std::exception_ptr& error) {
+    try {
+        if (error)
+            std::rethrow_exception(error);
+        return {};
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Exceção desconhecida");
+    }
+}
+
+ScopedErrorHandler::ScopedErrorHandler(ErrorHandler handler) : previous_(setErrorHandler(std::move(handler))) {}
+
+ScopedErrorHandler::~ScopedErrorHandler() { setErrorHandler(std::move(previous_)); }
+
+} // namespace ui

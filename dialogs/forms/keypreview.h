@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace ui {
+
+// Lets a form see the key presses of its controls before they do (the classic KeyPreview):
+// every key press aimed at a widget of `window` is offered to `handler` first, once; when the
+// handler returns true the key is consumed.
+class KeyPreview : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<bool(QWidget* receiver, QKeyEvent* event)>;
+    KeyPreview(QWidget& window, Handler handler);
+
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    // Delivers `event` to `receiver` without offering it to the handler (a replaced key).
+    void deliverUnpreviewed(QWidget* receiver, QKeyEvent* event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& window_;
+    Handler handler_;
+    bool enabled_ = true;
+    bool delivering_ = false;
+};
+
+// The control of `window` that has the keyboard focus, or nullptr.
+QWidget* focusedControl(const QWidget& window);
+
+// Whether `widget` is a memo (a multi-line text editor) or its viewport.
+bool isMemo(const QWidget* widget);
+
+} // namespace ui

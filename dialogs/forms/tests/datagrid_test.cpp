@@ -1,0 +1,174 @@
+#include "datagrid.h"
+#include "datagridmodel.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Rows of a chamber summary: date, chamber, quantity, weight, over-weight flag.
+db::ResultSet summaryRows() {
+    db::ResultSet rs;
+    rs.setColumns({{"DATA_ABATE", db::Type::Text},
+                   {"CODIGO_CAMARA", db::Type::Text},
+                   {"QUANTIDADE", db::Type::Float},
+                   {"PESO", db::Type::Float},
+                   {"PESO_FRIO_MAIOR", db::Type::Integer}});
+    rs.addRow({"2024-03-02", "C2", 1.5, 1234.25, 0});
+    rs.addRow({"2024-03-01", "C1", 2.0, 100.0, 1});
+    rs.addRow({"2024-03-02", "C3", 0.5, 10.05, 0});
+    rs.addRow({"2024-03-01", "C4", db::Value(), 0.5, 0});
+    return rs;
+}
+
+std::vector<ui::GridColumn> summaryColumns() {
+    std::vector<ui::GridColumn> c(4);
+    c[0] = {.caption = "Data Abate", .field = "data_abate", .width = 104, .kind = ui::DisplayKind::Date};
+    c[1] = {.caption = "Câmara", .field = "CODIGO_CAMARA", .width = 80};
+    c[2] = {.caption = "Quantidade", .field = "QUANTIDADE", .width = 100, .kind = ui::DisplayKind::Number,
+            .format = "0.0", .alignment = Qt::AlignRight | Qt::AlignVCenter, .summed = true,
+            .summaryFormat = "#,#0.0"};
+    c[3] = {.caption = "Peso", .field = "PESO", .width = 90, .kind = ui::DisplayKind::Number, .format = "###0.000",
+            .summed = true};
+    return c;
+}
+
+class DataGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid.setObjectName(QStringLiteral("grdConferenciaCarcaca"));
+        grid.setColumns(summaryColumns());
+        grid.setResultCopy(summaryRows());
+        grid.resize(500, 300);
+    }
+    QString cell(int modelRow, int column) const {
+        return grid.model()->index(modelRow, column).data().toString();
+    }
+    ui::DataGrid grid;
+};
+
+TEST_F(DataGridTest, CellsFollowTheColumnFormats) {
+    EXPECT_EQ(cell(0, 0), QStringLiteral("02/03/2024"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("C2"));
+    EXPECT_EQ(cell(0, 2), QStringLiteral("1.5"));
+    EXPECT_EQ(cell(0, 3), QStringLiteral("1234.250"));
+    EXPECT_EQ(cell(3, 2), QString()); // null stays empty
+    EXPECT_EQ(grid.model()->index(0, 2).data(Qt::TextAlignmentRole).toInt(),
+              static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(grid.view()->horizontalHeader()->sectionSize(1), 80);
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Câmara"));
+}
+
+TEST_F(DataGridTest, FooterSumsInTheirOwnFormat) {
+    grid.setFooterVisible(true);
+    EXPECT_DOUBLE_EQ(grid.footerSum(2), 4.0);
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("4.0"));
+    EXPECT_EQ(grid.footerText(3), QStringLiteral("1344.800")); // the column's format when none is given
+    EXPECT_EQ(grid.footerText(1), QString());                  // not summed
+
+    db::ResultSet big = summaryRows();
+    big.addRow({"2024-03-03", "C9", 12345.0, 0.0, 0});
+    grid.setResultCopy(std::move(big));
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("12,349.0"));
+}
+
+TEST_F(DataGridTest, GroupingShowsHeadingsRowsAndGroupFooters) {
+    grid.setGroupColumn(0);
+    ASSERT_EQ(grid.groupCount(), 2);
+    EXPECT_TRUE(grid.view()->isColumnHidden(0));
+    using Kind = ui::DataGridModel::RowKind;
+    const ui::DataGridModel& m = *grid.model();
+    const std::vector<Kind> expected{Kind::GroupHeading, Kind::Data, Kind::Data, Kind::GroupFooter,
+                                     Kind::GroupHeading, Kind::Data, Kind::Data, Kind::GroupFooter};
+    ASSERT_EQ(m.rowCount(), static_cast<int>(expected.size()));
+    for (int r = 0; r < m.rowCount(); ++r)
+        EXPECT_EQ(m.rowKind(r), expected[static_cast<size_t>(r)]) << r;
+    // Groups ordered by date; rows keep their order inside a group.
+    EXPECT_EQ(cell(0, 1), QStringLiteral("Data Abate: 01/03/2024"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("C1"));
+    EXPECT_EQ(cell(2, 1), QStringLiteral("C4"));
+    EXPECT_EQ(grid.groupFooterText(0, 2), QStringLiteral("2.0"));
+    EXPECT_EQ(cell(3, 2), QStringLiteral("2.0"));
+    EXPECT_EQ(grid.groupFooterText(1, 2), QStringLiteral("2.0"));
+    EXPECT_EQ(grid.groupFooterText(1, 3), QStringLiteral("1244.300"));
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("4.0")); // the grand total is unchanged
+
+    // A collapsed group keeps its heading only; the current row of a data row is the result's row.
+    grid.setGroupExpanded(0, false);
+    EXPECT_EQ(m.rowCount(), 5);
+    grid.expandAllGroups();
+    EXPECT_EQ(m.rowCount(), 8);
+    grid.setCurrentRow(3);
+    EXPECT_EQ(grid.currentRow(), 3);
+    EXPECT_EQ(m.dataRow(grid.view()->currentIndex().row()), 3);
+}
+
+TEST_F(DataGridTest, CellStylerSeesTheRowAndTheSelection) {
+    grid.setCellStyler([](const ui::CellContext& cell, ui::CellColors& colors) {
+        colors.text = QColor(0, 185, 0);
+        if (cell.value(u"PESO_FRIO_MAIOR").toString() == QLatin1String("1"))
+            colors.text = Qt::red;
+        if (cell.selected)
+            colors = {Qt::white, QColor(10, 36, 106)};
+    });
+    grid.setCurrentRow(0);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QImage image = grid.view()->viewport()->grab().toImage();
+    const auto hasColour = [&](int modelRow, QColor colour) {
+        const QRect r = grid.view()->visualRect(grid.model()->index(modelRow, 1));
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasColour(0, QColor(10, 36, 106))); // selected: dark blue background
+    EXPECT_TRUE(hasColour(1, Qt::red));             // over-weight row
+    EXPECT_FALSE(hasColour(2, Qt::red));
+    EXPECT_TRUE(hasColour(2, QColor(0, 185, 0)));
+}
+
+TEST_F(DataGridTest, TitleClickSignalsTheColumnAndSortNamesUseTheResultsSpelling) {
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy spy(&grid, &ui::DataGrid::titleClicked);
+    QHeaderView* header = grid.view()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(grid.sortFieldName(0), QStringLiteral("DATA_ABATE"));
+}
+
+TEST_F(DataGridTest, SelectedColumnMovesRightSkippingHiddenAndWraps) {
+    auto hidden = summaryColumns()[1];
+    hidden.visible = false;
+    grid.updateColumn(1, hidden);
+    grid.setCurrentRow(2);
+    const int row = grid.view()->currentIndex().row();
+    std::vector<int> visited;
+    for (int i = 0; i < 4; ++i) {
+        grid.selectNextColumn();
+        visited.push_back(grid.selectedColumn());
+    }
+    EXPECT_EQ(visited, (std::vector<int>{2, 3, 0, 2}));
+    EXPECT_EQ(grid.view()->currentIndex().row(), row);
+}
+
+TEST_F(DataGridTest, BandsAndReloadAfterTheResultChanges) {
+    grid.setBands({{"Resumo por Câmara", 0, 4}});
+    EXPECT_FALSE(grid.findChild<QWidget*>(QStringLiteral("bands"))->isHidden());
+    db::ResultSet rs = summaryRows();
+    grid.setResult(&rs);
+    rs.mutableRows().pop_back();
+    grid.reload();
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("4.0"));
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "tfilter5.h"
+
+#include "guard.h"
+#include "keypreview.h"
+#include "tf_single_form5.h"
+#include "toolbarpanel.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+TFilter5::TFilter5(QWidget* parent)
+    : QDialog(parent), toolBarPanel_(new ToolBarPanel(this)), clientArea_(new QWidget(this)),
+      SpeedButton2_(makeSpeedButton(toolBarPanel_->toolBar(), QStringLiteral("SpeedButton2"), {76, 25})),
+      SpeedButton1_(makeSpeedButton(toolBarPanel_->toolBar(), QStringLiteral("SpeedButton1"), {76, 25})),
+      keyPreview_(new KeyPreview(*this, [this](QWidget* receiver, QKeyEvent* event) {
+          return previewKey(receiver, event);
+      })) {
+    setObjectName(QStringLiteral("Filter5"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    resize(405, 187);
+
+    toolBarPanel_->setButtonSize({67, 25});
+    SpeedButton2_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    SpeedButton1_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    toolBarPanel_->addToRow(SpeedButton2_);
+    toolBarPanel_->addToRow(SpeedButton1_);
+
+    clientArea_->setObjectName(QStringLiteral("clientArea"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBarPanel_);
+    layout->addWidget(clientArea_, 1);
+
+    connect(SpeedButton2_, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
+    connect(SpeedButton1_, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    translateTexts();
+}
+
+QFrame* TFilter5::ToolBar1() const { return toolBarPanel_->toolBar(); }
+
+bool TFilter5::keyPreview() const { return keyPreview_->isEnabled(); }
+
+void TFilter5::setKeyPreview(bool on) { keyPreview_->setEnabled(on); }
+
+void TFilter5::clearActiveControl() {
+    if (QWidget* focus = focusedControl(*this))
+        focus->clearFocus();
+}
+
+void TFilter5::SpeedButton2Click() {
+    clearActiveControl();
+    accept();
+}
+
+void TFilter5::SpeedButton1Click() {
+    clearActiveControl();
+    reject();
+}
+
+void TFilter5::FormKeyPress(QWidget*, QChar& key) {
+    if (key != QChar(13))
+        return;
+    QWidget* focus = focusedControl(*this);
+    if (!focus || advancePlainGrid(focus))
+        return;
+    key = QChar();
+    try {
+        focusNextChild();
+    } catch (...) {
+        // A failure while moving the focus is ignored.
+    }
+}
+
+void TFilter5::retranslateUi() { translateTexts(); }
+
+void TFilter5::translateTexts() {
+    setWindowTitle(tr("Filter5"));
+    SpeedButton2_->setText(tr("&OK"));
+    SpeedButton1_->setText(tr("&Cancela"));
+}
+
+void TFilter5::changeEvent(QEvent* event) {
+    runGuarded([&] {
+        if (event->type() == QEvent::LanguageChange)
+            retranslateUi();
+        QDialog::changeEvent(event);
+    });
+}
+
+void TFilter5::keyPressEvent(QKeyEvent* event) {
+    runGuarded([&] {
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    });
+}
+
+bool TFilter5::previewKey(QWidget* receiver, QKeyEvent* event) {
+    const QChar original = keyCharacter(*event);
+    if (original.isNull())
+        return false;
+    QChar character = original;
+    FormKeyPress(receiver, character);
+    if (character.isNull())
+        return true;
+    if (character != original) {
+        QKeyEvent replaced(QEvent::KeyPress, 0, event->modifiers(), QString(character));
+        keyPreview_->deliverUnpreviewed(receiver, &replaced);
+        return true;
+    }
+    return false;
+}
+
+} // namespace ui
