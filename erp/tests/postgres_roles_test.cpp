@@ -1,0 +1,53 @@
+// PostgreSQL: login roles of the stand-in and the privileges of zelta_user.
+#include "standin_plant.h"
+
+#include "error.h"
+#include "plant.h"
+#include "query.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PostgresRoles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PESAGEM_REQUIRE_BACKEND(db::Backend::PostgreSQL);
+        plant_ = std::make_unique<erptest::StandinPlant>(db::Backend::PostgreSQL);
+    }
+    std::unique_ptr<erptest::StandinPlant> plant_;
+};
+
+TEST_F(PostgresRoles, LoginRoleWithQuotesInItsPasswordWorksThroughZeltaUser) {
+    const QString role = QStringLiteral("ERP_TESTE_ASPAS");
+    const QString password = QStringLiteral("o'brien\"; DROP TABLE x; --");
+    {
+        auto admin = plant_->session();
+        erp::createLoginRole(*admin, role, password);
+        erp::createLoginRole(*admin, role, password); // an existing role gets its password replaced
+        db::Query check(*admin, QStringLiteral("select rolcanlogin, rolpassword is not null as has_password "
+                                               "  from pg_authid where rolname = :r"));
+        check.bind(u"r", role);
+        check.open();
+        ASSERT_EQ(check.rowCount(), 1);
+        EXPECT_TRUE(check.first(u"rolcanlogin").toString() == QStringLiteral("t") || check.first(u"rolcanlogin").toInt() == 1);
+    }
+    auto session = db::Connection::open(db::Backend::PostgreSQL, plant_->parameters(role, password));
+    db::Query who(*session, QStringLiteral("select {user} u"));
+    who.open();
+    EXPECT_EQ(who.first(u"u").toString(), role);
+
+    // Privileges through zelta_user: read, write, sequences, routines.
+    EXPECT_NO_THROW(session->executeScript(QStringLiteral(
+        "insert into zelta_pec.carcaca_pesagem_conferencia (id_carcaca_pesagem_conferencia, id_carcaca_pesagem, "
+        " id_registro_abate, banda, data_conferencia, peso_conferencia, nome_terminal, etiqueta_rastreabilidade, "
+        " usuario_conferencia, situacao) "
+        "values (nextval('zelta_pec.sq_carcaca_pesagem_conferencia'), 7, 1000000000007, 1, localtimestamp, 110.5, "
+        " 'DEMO', 'R100000000000710', upper(session_user), 'L')")));
+    EXPECT_NO_THROW(session->executeScript(QStringLiteral("delete from zelta.clausula_in where chave = 1")));
+    EXPECT_NO_THROW(session->executeScript(QStringLiteral("select zelta.pkg_zelta__set_empresa(1)")));
+    // The role may not change the schema.
+    EXPECT_THROW(session->executeScript(QStringLiteral("create table zelta.intrusa (x integer)")), db::Error);
+}
+
+} // namespace
