@@ -11,10 +11,12 @@ build_dir="${PESAGEM_FUZZ_BUILD_DIR:-$source_dir/build-fuzz}"
 cxx="${PESAGEM_FUZZ_CXX:-$(command -v clang++ || command -v clang++-14)}"
 cc="${PESAGEM_FUZZ_CC:-$(command -v clang || command -v clang-14)}"
 
+mkdir -p "$build_dir"
+work_log="$build_dir/configure.log"
 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-  -DPESAGEM_FUZZ=ON >"$build_dir.configure.log" 2>&1 || { cat "$build_dir.configure.log"; exit 1; }
+  -DPESAGEM_FUZZ=ON >"$work_log" 2>&1 || { cat "$work_log"; exit 1; }
 cmake --build "$build_dir" --target fuzz_balanca
 
 work="$(mktemp -d)"

@@ -1,0 +1,59 @@
+#include "enquadradorpacotes.h"
+
+#include <algorithm>
+
+namespace devices {
+
+void EnquadradorPacotes::setStringInicio(const QString& inicio) {
+    inicio_ = inicio;
+    limpar();
+}
+
+void EnquadradorPacotes::setStringFim(const QString& fim) {
+    fim_ = fim;
+    limpar();
+}
+
+void EnquadradorPacotes::limpar() {
+    buffer_.clear();
+    inicioEncontrado_ = false;
+}
+
+QStringList EnquadradorPacotes::receber(const QString& dados) {
+    QStringList pacotes;
+    buffer_.append(dados);
+    for (;;) {
+        if (!inicioEncontrado_) {
+            if (inicio_.isEmpty()) {
+                inicioEncontrado_ = true;
+            } else {
+                const qsizetype p = buffer_.indexOf(inicio_);
+                if (p < 0) {
+                    // Keep only what may be the beginning of a start string split across reads.
+                    const qsizetype manter = std::min(buffer_.size(), inicio_.size() - 1);
+                    buffer_ = buffer_.right(manter);
+                    break;
+                }
+                buffer_.remove(0, p);
+                inicioEncontrado_ = true;
+            }
+        }
+        if (fim_.isEmpty())
+            break;
+        const qsizetype f = buffer_.indexOf(fim_, inicio_.size());
+        if (f < 0)
+            break;
+        const qsizetype tamanho = f + fim_.size();
+        QString pacote = buffer_.left(tamanho);
+        buffer_.remove(0, tamanho);
+        inicioEncontrado_ = false;
+        if (!incluir_)
+            pacote = pacote.mid(inicio_.size(), pacote.size() - inicio_.size() - fim_.size());
+        pacotes.append(pacote);
+    }
+    if (buffer_.size() >= kLimiteBuffer)
+        limpar();
+    return pacotes;
+}
+
+} // namespace devices

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+namespace devices {
+
+// How the serial port names of the parametrization ("COM3") become device paths.
+//
+// One setting holds the mapping: environment PESAGEM_PORT_MAP, else the key "devices/port_map" of
+// the installation settings file, as entries "NAME=PATH" separated by ";" (or ","), e.g.
+//   PESAGEM_PORT_MAP="COM1=/dev/pts/3;COM7=/dev/ttyUSB0"
+// Names match without regard to case. A name without an entry:
+//   - a device path ("/dev/ttyUSB0") passes through; since the loader upper-cases port names, a
+//     path that does not exist as written is tried in lower case;
+//   - "COMn" (also "\\.\COMn") maps to /dev/ttyS(n-1);
+//   - anything else passes through as written (a bare "ttyUSB0" names /dev/ttyUSB0).
+class MapeamentoPortas {
+public:
+    MapeamentoPortas() = default;
+    // Parses "NAME=PATH;NAME=PATH"; malformed entries are ignored.
+    explicit MapeamentoPortas(const QString& definicao);
+    // The mapping in force (environment or settings file), read at each call.
+    static MapeamentoPortas atual();
+
+    QString caminho(const QString& nomePorta) const;
+
+private:
+    QMap<QString, QString> entradas_; // key: upper-case name
+};
+
+// Device path of a port name under the mapping in force.
+QString caminhoDispositivo(const QString& nomePorta);
+
+} // namespace devices

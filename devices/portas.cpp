@@ -1,0 +1,245 @@
+#include "portas.h"
+
+#include "diretorioconfiguracao.h"
+#include "erroportaserial.h"
+#include "feedback.h"
+#include "mapeamentoportas.h"
+#include "pacotedados.h"
+#include "parametrosporta.h"
+#include "portaserial.h"
+#include "socketbalanca.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSerialPort>
+#include <QThread>
+
+#include <exception>
+
+using devices::ErroPortaSerial;
+using devices::PacoteDados;
+using devices::PortaSerial;
+using devices::SocketBalanca;
+
+namespace {
+
+constexpr QChar Q = QLatin1Char('"');
+constexpr QChar CR = QLatin1Char('\r');
+
+void advertencia(const QString& texto) {
+    ui::feedback().warningBox(QString::fromUtf16(kTituloAdvertencia), texto);
+}
+
+void dispositivoDesconhecido() {
+    advertencia(QStringLiteral("Dispositivo desconhecido.") + CR +
+                QStringLiteral("Entre em contato com o suporte técnico!"));
+}
+
+QString arquivoPortas(const QString& pasta) { return pasta + QString::fromUtf16(kArquivoPortas); }
+
+// Loads the port's stored settings; a missing or unreadable file leaves them as they are.
+void carregaConfiguracaoGravada(PortaSerial& porta, const QString& pasta) {
+    try {
+        porta.carregarConfiguracao(arquivoPortas(pasta));
+    } catch (const ErroPortaSerial&) {
+    }
+}
+
+// Lets queued events of this thread run (socket notifications, timers), but no user input: a click
+// that would start another set-up on the same device waits until the routine is over.
+void processaEventosPendentes() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Marks a device as being inside a routine that runs the event loop, so that a handler run by that
+// loop cannot enter the same routine on the same device.
+class EmUso {
+public:
+    explicit EmUso(QObject& dispositivo) : dispositivo_(dispositivo), ja_(dispositivo.property(kChave).toBool()) {
+        if (!ja_)
+            dispositivo_.setProperty(kChave, true);
+    }
+    ~EmUso() {
+        if (!ja_)
+            dispositivo_.setProperty(kChave, QVariant());
+    }
+    EmUso(const EmUso&) = delete;
+    EmUso& operator=(const EmUso&) = delete;
+    bool reentrada() const { return ja_; }
+
+private:
+    static constexpr const char* kChave = "_pesagem_em_uso";
+    QObject& dispositivo_;
+    bool ja_;
+};
+
+} // namespace
+
+bool ConfiguraPortaBalanca(QObject* dispositivo, const TParametrizacaoPeriferico& parametrizacao) {
+    const TParametrizacaoPeriferico p = parametrizacao;
+    const QString pasta = DiretorioConfiguracao();
+    FechaDispositivo(dispositivo);
+
+    if (auto* porta = qobject_cast<PortaSerial*>(dispositivo)) {
+        if (p.Parametrizado)
+            devices::aplicaParametrosBalanca(*porta, p);
+        else
+            carregaConfiguracaoGravada(*porta, pasta);
+        if (p.PortaComunicacao.isEmpty())
+            return false;
+        if (!PortaSerialDisponivel(p.PortaComunicacao)) {
+            advertencia(QStringLiteral("Porta de Comunicação parametrizada ") + Q + p.PortaComunicacao + Q +
+                        QStringLiteral(" não existe ou está indisponível."));
+            return false;
+        }
+        try {
+            porta->abrir();
+            porta->limparBuffers();
+            return true;
+        } catch (const std::exception&) {
+            porta->fechar();
+            return false;
+        }
+    }
+
+    if (auto* socket = qobject_cast<SocketBalanca*>(dispositivo)) {
+        socket->fechar();
+        QThread::msleep(250);
+        socket->setHost(p.balancaIP);
+        socket->setPorta(p.balancaIpPorta);
+        try {
+            socket->abrir();
+        } catch (const std::exception& e) {
+            advertencia(QStringLiteral("Não foi possível abrir a porta de comunicação ") + Q + p.balancaIP +
+                        QLatin1Char(':') + QString::number(p.balancaIpPorta) + Q + CR + QString::fromStdString(e.what()));
+        }
+        return false;
+    }
+
+    dispositivoDesconhecido();
+    return false;
+}
+
+bool ConfiguraPortaLeitor(QObject* dispositivo, PacoteDados& pacote, const TParametrizacaoPeriferico& parametrizacao) {
+    const TParametrizacaoPeriferico p = parametrizacao;
+    const QString pasta = DiretorioConfiguracao();
+    FechaDispositivo(dispositivo);
+
+    auto* porta = qobject_cast<PortaSerial*>(dispositivo);
+    if (!porta) {
+        dispositivoDesconhecido();
+        return false;
+    }
+    QString nome = p.PortaComunicacaoLeitor;
+    if (!p.Parametrizado) {
+        carregaConfiguracaoGravada(*porta, pasta);
+        nome = porta->porta();
+    }
+    if (!PortaSerialDisponivel(nome)) {
+        advertencia(QStringLiteral("Leitor Serial parametrizado ") + Q + nome + Q +
+                    QStringLiteral(" não existe ou está indisponível."));
+        return false;
+    }
+    try {
+        if (p.Parametrizado)
+            devices::aplicaParametrosLeitor(*porta, p);
+        pacote.setPorta(porta);
+        pacote.setStringInicio(p.StringInicioLeitor);
+        pacote.setStringFim(p.StringFimLeitor);
+        porta->abrir();
+        porta->limparBuffers();
+        return true;
+    } catch (const std::exception&) {
+        porta->fechar();
+        return false;
+    }
+}
+
+void FechaDispositivo(QObject* dispositivo) noexcept {
+    try {
+        if (auto* porta = qobject_cast<PortaSerial*>(dispositivo)) {
+            if (!porta->conectada())
+                return;
+            GravaConfiguracaoPorta(porta, QString(), QString::fromUtf16(kArquivoPortas));
+            porta->limparBuffers();
+            porta->fechar();
+        } else if (auto* socket = qobject_cast<SocketBalanca*>(dispositivo)) {
+            if (socket->state() != QAbstractSocket::UnconnectedState)
+                socket->fechar();
+        }
+    } catch (...) {
+    }
+}
+
+void GravaConfiguracaoPorta(QObject* dispositivo, const QString& pasta, const QString& arquivo) noexcept {
+    try {
+        QString destino = pasta.trimmed().isEmpty() ? DiretorioConfiguracao() : pasta;
+        if (!destino.endsWith(QLatin1Char('/')))
+            destino += QLatin1Char('/');
+        if (auto* porta = qobject_cast<PortaSerial*>(dispositivo))
+            porta->gravarConfiguracao(destino + arquivo);
+    } catch (...) {
+    }
+}
+
+bool PortaSerialDisponivel(const QString& nome) {
+    for (const QString& candidato : {nome, QStringLiteral("\\\\.\\") + nome}) {
+        QSerialPort porta;
+        porta.setPortName(devices::caminhoDispositivo(candidato));
+        if (porta.open(QIODevice::ReadWrite)) {
+            porta.close();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VerificaConexaoBalanca(SocketBalanca& socket) {
+    const EmUso uso(socket);
+    if (uso.reentrada())
+        return socket.ativo();
+    QThread::msleep(300);
+    processaEventosPendentes();
+    QThread::msleep(300);
+    processaEventosPendentes();
+    if (socket.ativo())
+        return true;
+    advertencia(QStringLiteral("Porta de Comunicação parametrizada ") + Q + socket.host() + QLatin1Char(':') +
+                QString::number(socket.porta()) + Q + QStringLiteral(" não existe ou está indisponível."));
+    return false;
+}
+
+QString TestaPortaSerial(PortaSerial& porta, const QString& nome) {
+    QString lido;
+    try {
+        porta.fechar();
+        porta.setPorta(nome);
+        porta.abrir();
+        for (int i = 0; i < 31 && lido.isEmpty(); ++i) {
+            QThread::msleep(4);
+            lido = porta.ler(1024);
+        }
+    } catch (const ErroPortaSerial&) {
+        return {};
+    }
+    return lido;
+}
+
+void DetectaPortaSerialBalanca(const TParametrizacaoPeriferico& parametrizacao, PortaSerial& porta,
+                               const std::function<void(const QString&)>& gravaPorta) {
+    if (parametrizacao.detectar_porta_serial != 1)
+        return;
+    if (!TestaPortaSerial(porta, porta.porta()).isEmpty())
+        return;
+    for (int n = 1; n <= 20; ++n) {
+        const QString nome = QStringLiteral("COM%1").arg(n);
+        if (!TestaPortaSerial(porta, nome).isEmpty()) {
+            if (nome != parametrizacao.PortaComunicacao && gravaPorta)
+                gravaPorta(nome);
+            return;
+        }
+    }
+    ui::feedback().warningBox(QStringLiteral("Aviso"),
+                              QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
+                                             "conectada na Estação de Trabalho!!"));
+}

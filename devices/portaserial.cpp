@@ -1,0 +1,226 @@
+#include "portaserial.h"
+
+#include "erroportaserial.h"
+#include "mapeamentoportas.h"
+
+#include <QSettings>
+
+#include <algorithm>
+#include <array>
+
+namespace devices {
+namespace {
+
+// Rates the INI file names directly; any other is stored as a custom rate.
+constexpr std::array<qint32, 15> kTaxasFixas{110,   300,   600,   1200,  2400,   4800,   9600,  14400,
+                                             19200, 38400, 56000, 57600, 115200, 128000, 256000};
+
+QString textoBitsParada(PortaSerial::BitsParada b) {
+    switch (b) {
+    case PortaSerial::BitsParada::Um:
+        return QStringLiteral("1");
+    case PortaSerial::BitsParada::UmEMeio:
+        return QStringLiteral("1.5");
+    case PortaSerial::BitsParada::Dois:
+        break;
+    }
+    return QStringLiteral("2");
+}
+
+QString textoParidade(QSerialPort::Parity p) {
+    switch (p) {
+    case QSerialPort::EvenParity:
+        return QStringLiteral("Even");
+    case QSerialPort::OddParity:
+        return QStringLiteral("Odd");
+    case QSerialPort::MarkParity:
+        return QStringLiteral("Mark");
+    case QSerialPort::SpaceParity:
+        return QStringLiteral("Space");
+    default:
+        return QStringLiteral("None");
+    }
+}
+
+QString textoControleFluxo(QSerialPort::FlowControl c) {
+    switch (c) {
+    case QSerialPort::HardwareControl:
+        return QStringLiteral("Hardware");
+    case QSerialPort::SoftwareControl:
+        return QStringLiteral("Software");
+    default:
+        return QStringLiteral("None");
+    }
+}
+
+// Termios has no separate 1.5 stop bits: two stop bits on a 5-bit line are one and a half.
+QSerialPort::StopBits bitsParadaDispositivo(PortaSerial::BitsParada b) {
+    return b == PortaSerial::BitsParada::Um ? QSerialPort::OneStop : QSerialPort::TwoStop;
+}
+
+} // namespace
+
+PortaSerial::PortaSerial(QObject* parent) : QObject(parent) {}
+
+PortaSerial::~PortaSerial() = default;
+
+void PortaSerial::setPorta(const QString& porta) {
+    if (porta == porta_)
+        return;
+    const bool estavaAberta = conectada();
+    if (estavaAberta)
+        fechar();
+    porta_ = porta;
+    if (estavaAberta)
+        abrir();
+}
+
+void PortaSerial::setTaxa(qint32 taxa) {
+    taxa_ = taxa;
+    aplicar();
+}
+
+void PortaSerial::setBitsDados(QSerialPort::DataBits bits) {
+    bitsDados_ = bits;
+    aplicar();
+}
+
+void PortaSerial::setBitsParada(BitsParada bits) {
+    bitsParada_ = bits;
+    aplicar();
+}
+
+void PortaSerial::setParidade(QSerialPort::Parity paridade) {
+    paridade_ = paridade;
+    aplicar();
+}
+
+void PortaSerial::setControleFluxo(QSerialPort::FlowControl controle) {
+    controleFluxo_ = controle;
+    aplicar();
+}
+
+void PortaSerial::aplicar() {
+    if (!conectada())
+        return;
+    const bool ok = serial_->setBaudRate(taxa_) && serial_->setDataBits(bitsDados_) &&
+                    serial_->setStopBits(bitsParadaDispositivo(bitsParada_)) && serial_->setParity(paridade_) &&
+                    serial_->setFlowControl(controleFluxo_);
+    if (!ok)
+        throw ErroPortaSerial(serial_->errorString());
+}
+
+void PortaSerial::abrir() {
+    fechar();
+    auto serial = std::make_unique<QSerialPort>();
+    serial->setPortName(caminhoDispositivo(porta_));
+    serial->setBaudRate(taxa_);
+    serial->setDataBits(bitsDados_);
+    serial->setStopBits(bitsParadaDispositivo(bitsParada_));
+    serial->setParity(paridade_);
+    serial->setFlowControl(controleFluxo_);
+    if (!serial->open(QIODevice::ReadWrite))
+        throw ErroPortaSerial(QStringLiteral("%1: %2").arg(porta_, serial->errorString()));
+    connect(serial.get(), &QSerialPort::readyRead, this, &PortaSerial::lerDisponivel);
+    serial_ = std::move(serial);
+    emit depoisDeAbrir();
+}
+
+void PortaSerial::fechar() {
+    if (!serial_)
+        return;
+    serial_->disconnect(this);
+    serial_->close();
+    serial_.reset();
+}
+
+bool PortaSerial::conectada() const { return serial_ && serial_->isOpen(); }
+
+void PortaSerial::limparBuffers() {
+    if (!conectada())
+        return;
+    serial_->clear(QSerialPort::AllDirections);
+    serial_->readAll();
+}
+
+QString PortaSerial::ler(qsizetype maximo) {
+    if (!conectada())
+        throw ErroPortaSerial(QStringLiteral("%1: port not open").arg(porta_));
+    leituraDireta_ = true;
+    serial_->waitForReadyRead(0);
+    leituraDireta_ = false;
+    return QString::fromLatin1(serial_->read(maximo));
+}
+
+void PortaSerial::escrever(const QString& texto) {
+    if (!conectada())
+        throw ErroPortaSerial(QStringLiteral("%1: port not open").arg(porta_));
+    const QByteArray bytes = texto.toLatin1();
+    if (serial_->write(bytes) != bytes.size())
+        throw ErroPortaSerial(serial_->errorString());
+    while (serial_->bytesToWrite() > 0)
+        if (!serial_->waitForBytesWritten(1000))
+            throw ErroPortaSerial(serial_->errorString());
+}
+
+void PortaSerial::lerDisponivel() {
+    if (leituraDireta_ || !serial_)
+        return;
+    const QByteArray dados = serial_->readAll();
+    if (!dados.isEmpty())
+        emit dadosRecebidos(QString::fromLatin1(dados));
+}
+
+void PortaSerial::gravarConfiguracao(const QString& arquivo) const {
+    QSettings ini(arquivo, QSettings::IniFormat);
+    ini.beginGroup(objectName());
+    ini.setValue(QStringLiteral("Port"), porta_);
+    const bool fixa = std::find(kTaxasFixas.begin(), kTaxasFixas.end(), taxa_) != kTaxasFixas.end();
+    if (fixa) {
+        ini.setValue(QStringLiteral("BaudRate"), QString::number(taxa_));
+        ini.remove(QStringLiteral("CustomBaudRate"));
+    } else {
+        ini.setValue(QStringLiteral("BaudRate"), QStringLiteral("Custom"));
+        ini.setValue(QStringLiteral("CustomBaudRate"), QString::number(taxa_));
+    }
+    ini.setValue(QStringLiteral("StopBits"), textoBitsParada(bitsParada_));
+    ini.setValue(QStringLiteral("DataBits"), QString::number(static_cast<int>(bitsDados_)));
+    ini.setValue(QStringLiteral("Parity"), textoParidade(paridade_));
+    ini.setValue(QStringLiteral("FlowControl"), textoControleFluxo(controleFluxo_));
+    ini.endGroup();
+    ini.sync();
+    if (ini.status() != QSettings::NoError)
+        throw ErroPortaSerial(QStringLiteral("cannot write %1").arg(arquivo));
+}
+
+void PortaSerial::carregarConfiguracao(const QString& arquivo) {
+    const QSettings ini(arquivo, QSettings::IniFormat);
+    const QString g = objectName() + QLatin1Char('/');
+    const auto texto = [&](const char* chave) { return ini.value(g + QLatin1String(chave)).toString(); };
+
+    if (const QString p = texto("Port"); !p.isEmpty())
+        porta_ = p;
+    const QString taxa = texto("BaudRate");
+    bool ok = false;
+    const qint32 valor = (taxa == QLatin1String("Custom") ? texto("CustomBaudRate") : taxa).toInt(&ok);
+    if (ok && valor > 0)
+        taxa_ = valor;
+    if (const int bits = texto("DataBits").toInt(); bits >= 5 && bits <= 8)
+        bitsDados_ = static_cast<QSerialPort::DataBits>(bits);
+    if (const QString s = texto("StopBits"); s == QLatin1String("1"))
+        bitsParada_ = BitsParada::Um;
+    else if (s == QLatin1String("1.5"))
+        bitsParada_ = BitsParada::UmEMeio;
+    else if (s == QLatin1String("2"))
+        bitsParada_ = BitsParada::Dois;
+    for (const auto p : {QSerialPort::NoParity, QSerialPort::EvenParity, QSerialPort::OddParity,
+                         QSerialPort::MarkParity, QSerialPort::SpaceParity})
+        if (texto("Parity") == textoParidade(p))
+            paridade_ = p;
+    for (const auto c : {QSerialPort::NoFlowControl, QSerialPort::HardwareControl, QSerialPort::SoftwareControl})
+        if (texto("FlowControl") == textoControleFluxo(c))
+            controleFluxo_ = c;
+    aplicar();
+}
+
+} // namespace devices

@@ -1,0 +1,179 @@
+// Logic of the port layer that needs no device: packet framing, port-name mapping, parameter
+// mappings, the configuration folder and SubstituiCaracter.
+#include "ambiente.h"
+#include "diretorioconfiguracao.h"
+#include "enquadradorpacotes.h"
+#include "mapeamentoportas.h"
+#include "parametrosporta.h"
+#include "substituicaracter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using devices::EnquadradorPacotes;
+
+namespace {
+
+QString S(const char* s) { return QString::fromLatin1(s); }
+const QString STX(QChar(2));
+const QString CR(QChar(13));
+
+struct CasoEnquadrador {
+    std::string nome;
+    QString inicio;
+    QString fim;
+    bool incluir;
+    std::vector<QString> fragmentos;
+    QStringList esperados;
+};
+
+std::vector<CasoEnquadrador> casosEnquadrador() {
+    return {
+        {"Codigos2e13ComDelimitadores", STX, CR, true,
+         {S("lixo") + STX + S("EP 12.345") + CR + STX + S("MP 1"), S("2.350") + CR},
+         {STX + S("EP 12.345") + CR, STX + S("MP 12.350") + CR}},
+        {"DelimitadoresRemovidos", S("[["), S("]]"), false,
+         {S("x[[R12345"), S("]"), S("]") + S("[[R2]][[")},
+         {S("R12345"), S("R2")}},
+        {"InicioDivididoEntreLeituras", S("<ST>"), S("<EN>"), false,
+         {S("abc<S"), S("T>42<E"), S("N>")},
+         {S("42")}},
+        {"SemInicioPacoteComecaNoPrimeiroCaractere", QString(), CR, true,
+         {S("abc") + CR + S("d"), S("e") + CR},
+         {S("abc") + CR, S("de") + CR}},
+        {"SemFimNuncaEntrega", STX, QString(), true, {STX + S("EP 12.345") + CR, STX + S("EP 12.345") + CR}, {}},
+        {"PacoteVazio", STX, CR, false, {STX + CR}, {QString()}},
+    };
+}
+
+class Enquadrador : public ::testing::TestWithParam<CasoEnquadrador> {};
+
+TEST_P(Enquadrador, EntregaPacotes) {
+    const CasoEnquadrador& c = GetParam();
+    EnquadradorPacotes e;
+    e.setStringInicio(c.inicio);
+    e.setStringFim(c.fim);
+    e.setIncluirDelimitadores(c.incluir);
+    QStringList recebidos;
+    for (const QString& f : c.fragmentos)
+        recebidos += e.receber(f);
+    EXPECT_EQ(recebidos, c.esperados);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pacotes, Enquadrador, ::testing::ValuesIn(casosEnquadrador()),
+                         [](const ::testing::TestParamInfo<CasoEnquadrador>& p) { return p.param.nome; });
+
+TEST(EnquadradorLimite, DescartaBufferAoAtingir1024SemFim) {
+    EnquadradorPacotes e;
+    e.setStringInicio(STX);
+    e.setIncluirDelimitadores(true);
+    EXPECT_TRUE(e.receber(STX + QString(1022, QLatin1Char('a'))).isEmpty());
+    EXPECT_EQ(e.buffer().size(), 1023);
+    EXPECT_TRUE(e.receber(S("b")).isEmpty());
+    EXPECT_EQ(e.buffer().size(), 0);
+}
+
+TEST(EnquadradorLimite, PacoteIncompletoDescartadoAntesDoProximo) {
+    EnquadradorPacotes e;
+    e.setStringInicio(STX);
+    e.setStringFim(CR);
+    e.setIncluirDelimitadores(true);
+    EXPECT_TRUE(e.receber(STX + QString(1100, QLatin1Char('a'))).isEmpty());
+    EXPECT_EQ(e.receber(S("aa") + STX + S("AB") + CR), QStringList{STX + S("AB") + CR});
+}
+
+TEST(MapeamentoPortas, NomesECaminhos) {
+    const devices::MapeamentoPortas m(S(" COM1=/dev/pts/3 ; com7=/dev/ttyUSB0,lixo;=x;COM8="));
+    const std::vector<std::pair<QString, QString>> casos = {
+        {S("COM1"), S("/dev/pts/3")},
+        {S("com1"), S("/dev/pts/3")},
+        {S("COM7"), S("/dev/ttyUSB0")},
+        {S("\\\\.\\COM7"), S("/dev/ttyUSB0")},
+        {S("COM3"), S("/dev/ttyS2")},
+        {S("COM10"), S("/dev/ttyS9")},
+        {S("COM8"), S("/dev/ttyS7")},
+        {S("/dev/ttyACM0"), S("/dev/ttyACM0")},
+        {S("/DEV/NULL"), S("/dev/null")},
+        {S("/DEV/NOTHING"), S("/DEV/NOTHING")},
+        {S("ttyUSB1"), S("ttyUSB1")},
+        {S("COM0"), S("COM0")},
+    };
+    for (const auto& [nome, caminho] : casos)
+        EXPECT_EQ(m.caminho(nome), caminho) << nome.toStdString();
+}
+
+TEST(MapeamentoPortas, AmbienteEmVigor) {
+    const devicestest::VariavelAmbiente v("PESAGEM_PORT_MAP", S("COM2=/dev/pts/77"));
+    EXPECT_EQ(devices::caminhoDispositivo(S("COM2")), S("/dev/pts/77"));
+}
+
+TEST(ParametrosPorta, TaxasMantemAtualForaDaLista) {
+    struct Caso {
+        qint32 taxa;
+        bool leitor;
+        qint32 atual;
+        qint32 esperada;
+    };
+    const std::vector<Caso> casos = {
+        {4000, false, 2400, 2400},     {9600, false, 2400, 9600},    {256000, false, 2400, 256000},
+        {0, false, 2400, 2400},        {115200, true, 9600, 9600},   {19200, true, 9600, 19200},
+        {2400, true, 9600, 2400},      {110, true, 9600, 9600},      {14400, false, 2400, 14400},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(devices::taxaPorta(c.taxa, c.leitor ? devices::taxasLeitor() : devices::taxasBalanca(), c.atual),
+                  c.esperada)
+            << c.taxa << (c.leitor ? " leitor" : " balança");
+}
+
+TEST(ParametrosPorta, BitsParidadeEFluxo) {
+    using BP = devices::PortaSerial::BitsParada;
+    EXPECT_EQ(devices::bitsParadaPorta(1.0), BP::Um);
+    EXPECT_EQ(devices::bitsParadaPorta(1.5), BP::UmEMeio);
+    EXPECT_EQ(devices::bitsParadaPorta(0.0), BP::Dois);
+    EXPECT_EQ(devices::bitsParadaPorta(2.0), BP::Dois);
+    EXPECT_EQ(devices::bitsParadaPorta(1.4), BP::Dois);
+
+    EXPECT_EQ(devices::bitsDadosPorta(7, QSerialPort::Data8), QSerialPort::Data7);
+    EXPECT_EQ(devices::bitsDadosPorta(5, QSerialPort::Data8), QSerialPort::Data5);
+    EXPECT_EQ(devices::bitsDadosPorta(9, QSerialPort::Data7), QSerialPort::Data7);
+    EXPECT_EQ(devices::bitsDadosPorta(0, QSerialPort::Data8), QSerialPort::Data8);
+
+    EXPECT_EQ(devices::paridadePorta(TParidadePeriferico::ppNenhum), QSerialPort::NoParity);
+    EXPECT_EQ(devices::paridadePorta(TParidadePeriferico::ppPar), QSerialPort::EvenParity);
+    EXPECT_EQ(devices::paridadePorta(TParidadePeriferico::ppImpar), QSerialPort::OddParity);
+    EXPECT_EQ(devices::paridadePorta(TParidadePeriferico::ppMarca), QSerialPort::MarkParity);
+    EXPECT_EQ(devices::paridadePorta(TParidadePeriferico::ppEspaco), QSerialPort::SpaceParity);
+
+    EXPECT_EQ(devices::controleFluxoPorta(TControleFluxo::cfNenhum), QSerialPort::NoFlowControl);
+    EXPECT_EQ(devices::controleFluxoPorta(TControleFluxo::cfHardware), QSerialPort::HardwareControl);
+    EXPECT_EQ(devices::controleFluxoPorta(TControleFluxo::cfSoftware), QSerialPort::SoftwareControl);
+}
+
+TEST(DiretorioConfiguracao, CriaPastaComSeparadorFinal) {
+    QTemporaryDir raiz;
+    const QString alvo = raiz.path() + S("/a/b/TAVORIN");
+    const devicestest::VariavelAmbiente v("PESAGEM_CONFIG_DIR", alvo);
+    EXPECT_EQ(DiretorioConfiguracao(), alvo + S("/"));
+    EXPECT_TRUE(QFileInfo(alvo).isDir());
+}
+
+TEST(DiretorioConfiguracao, PadraoNaPastaTemporaria) {
+    const devicestest::VariavelAmbiente v("PESAGEM_CONFIG_DIR", QString());
+    const devicestest::VariavelAmbiente s("PESAGEM_SETTINGS", S("/nonexistent/pesagem.ini"));
+    EXPECT_EQ(DiretorioConfiguracao(), QDir::tempPath() + S("/TAVORIN/"));
+}
+
+TEST(SubstituiCaracter, TrocaTodasAsOcorrencias) {
+    EXPECT_EQ(SubstituiCaracter(S("R0000000012345A0"), QLatin1Char('A'), QLatin1Char('1')), S("R000000001234510"));
+    EXPECT_EQ(SubstituiCaracter(S("BAB"), QLatin1Char('B'), QLatin1Char('2')), S("2A2"));
+    EXPECT_EQ(SubstituiCaracter(S("xyz"), QLatin1Char('A'), QLatin1Char('1')), S("xyz"));
+    EXPECT_EQ(SubstituiCaracter(QString(), QLatin1Char('A'), QLatin1Char('1')), QString());
+}
+
+} // namespace
