@@ -109,6 +109,17 @@ void TF_Single_Form5::showEvent(QShowEvent* event) {
     runGuarded([this] { FormShow(); });
 }
 
+void TF_Single_Form5::keyPressEvent(QKeyEvent* event) {
+    runGuarded([&] {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            Sair1Click();
+            return;
+        }
+        TF_Global_Form5::keyPressEvent(event);
+    });
+}
+
 bool TF_Single_Form5::previewKey(QWidget* receiver, QKeyEvent* event) {
     int key = event->key();
     FormKeyDown(receiver, key, event->modifiers());

@@ -50,6 +50,9 @@ protected:
 
     void retranslateUi() override;
     void showEvent(QShowEvent* event) override;
+    // An Escape that no shortcut took (a control claimed it) still goes through Sair1Click, never
+    // straight to the dialog's own reject.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void translateTexts();

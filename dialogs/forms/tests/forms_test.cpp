@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -148,6 +149,19 @@ public:
     int exits = 0;
 };
 
+// An edit that claims Escape for itself before shortcuts see it (and then ignores the key).
+class EscapeClaimingEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            e->accept();
+            return true;
+        }
+        return QLineEdit::event(e);
+    }
+};
+
 TEST(SingleForm, EscapeDoesWhatTheSairButtonDoes) {
     {
         ui::TF_Single_Form5 form;
@@ -169,6 +183,14 @@ TEST(SingleForm, EscapeDoesWhatTheSairButtonDoes) {
     EXPECT_TRUE(screen.isVisible());
     QTest::mouseClick(screen.B_Sair(), Qt::LeftButton);
     EXPECT_EQ(screen.exits, 2);
+
+    // Escape that reaches the form as a plain key press takes the same road.
+    auto* claiming = new EscapeClaimingEdit(screen.clientArea());
+    claiming->show();
+    claiming->setFocus();
+    QTest::keyClick(claiming, Qt::Key_Escape);
+    EXPECT_EQ(screen.exits, 3);
+    EXPECT_TRUE(screen.isVisible());
 }
 
 TEST(ConsultForm, LocalizarClearsTheActiveControlSoItsExitHandlingRuns) {
