@@ -48,7 +48,10 @@ TDataModule_Library::TDataModule_Library(QObject* parent) : QObject(parent) {
                                                                          : db::Backend::SQLite);
     Database1.setSqliteExtension(settings.sqliteExtension);
     Database1.afterConnect = [this](Database& sender) { Database1AfterConnect(sender); };
+    DataModuleCreate();
 }
+
+void TDataModule_Library::DataModuleCreate() { cxLocalizer.loadFromFile(GridLocalizer::defaultFilePath()); }
 
 TDataModule_Library::~TDataModule_Library() {
     if (DataModule_Library == this)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "grid_localizer.h"
 
 #include <QObject>
 #include <QStringList>
@@ -15,6 +16,10 @@ public:
     ~TDataModule_Library() override;
 
     Database Database1{QStringLiteral("Data_Base")};
+    GridLocalizer cxLocalizer;
+
+    // Creation handler: loads the optional grid translation file.
+    void DataModuleCreate();
 
     // Runs after each log-in of the database's own: role, NLS settings and the session's company.
     void Database1AfterConnect(Database& sender);

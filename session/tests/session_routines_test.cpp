@@ -1,0 +1,226 @@
+#include "database.h"
+#include "error.h"
+#include "plant_fixture.h"
+#include "query.h"
+#include "tdatamodule_library.h"
+#include "u_zelta.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+
+#include <gtest/gtest.h>
+
+using db::Backend;
+using db::Query;
+
+namespace {
+
+// A library data module attached to a host connection of a fresh plant, the way DBSync leaves it.
+class SessionRoutines : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        PESAGEM_REQUIRE_BACKEND(GetParam());
+        plant_ = std::make_unique<testsupport::Plant>(GetParam());
+        host_ = plant_->openAsOperator();
+        module_ = std::make_unique<TDataModule_Library>();
+        DataModule_Library = module_.get();
+    }
+    void TearDown() override {
+        module_.reset();
+        DataModule_Library = nullptr;
+    }
+    void attach() { module_->attachToHost(GetParam(), host_->nativeHandle()); }
+    void writeSessionRow(const QString& name, const QString& value, int order) {
+        Query q(*host_, QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values (:n, :v, :o)"));
+        q.bind(u"n", name).bind(u"v", value).bind(u"o", order).exec();
+    }
+    qint64 scalar(const QString& sql) {
+        Query q(*host_, sql);
+        q.open();
+        return q.result().at(0, 0).toInt();
+    }
+
+    std::unique_ptr<testsupport::Plant> plant_;
+    std::unique_ptr<db::Connection> host_;
+    std::unique_ptr<TDataModule_Library> module_;
+};
+
+TEST_P(SessionRoutines, AttachmentTakesOverSessionRowsInOrderAndConsumesThem) {
+    writeSessionRow(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2"), 2);
+    writeSessionRow(QStringLiteral("*BDE*USER NAME"), QStringLiteral("X"), 1);
+    writeSessionRow(QStringLiteral("*bde*OUTRO"), QStringLiteral("y"), 0); // marker in lower case: not ours
+    attach();
+    EXPECT_EQ(module_->Database1.params(), (QStringList{"USER NAME=X", "LANGUAGE=2"}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.zelta_session where substr(name, 1, 5) = '*BDE*'")), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.zelta_session where name = '*bde*OUTRO'")), 1);
+
+    // A second attachment with no rows leaves an empty parameter list.
+    attach();
+    EXPECT_TRUE(module_->Database1.params().isEmpty());
+}
+
+TEST_P(SessionRoutines, AdoptedHandleSharesTheHostSessionAndStaysOpen) {
+    host_->begin();
+    Query setCompany(*host_, host_->dialect().procedureCall(u"ZELTA.PKG_ZELTA.SET_EMPRESA", u":e"));
+    setCompany.bind(u"e", 2.0).exec();
+    Query(*host_, QStringLiteral("insert into zelta.clausula_in (chave, numero) values (77, 1)")).exec();
+    attach();
+    EXPECT_EQ(EmpresaAtual().toInt(), 2);
+    Query seen(Data_Base().connection(), QStringLiteral("select count(*) n from zelta.clausula_in where chave = 77"));
+    seen.open();
+    EXPECT_EQ(seen.first(u"n").toInt(), 1) << "the host's uncommitted row is visible to the library";
+    module_.reset();
+    DataModule_Library = nullptr;
+    host_->rollback();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.clausula_in where chave = 77")), 0);
+}
+
+TEST_P(SessionRoutines, FailedSessionReadKeepsHandleAndPreviousParameters) {
+    attach();
+    module_->Database1.setParams({QStringLiteral("ANTES=1")});
+    plant_->open()->executeScript(QStringLiteral("DROP TABLE zelta.zelta_session"));
+    EXPECT_THROW(attach(), db::Error);
+    EXPECT_TRUE(module_->Database1.hasHandle());
+    EXPECT_EQ(module_->Database1.params(), QStringList{QStringLiteral("ANTES=1")});
+}
+
+TEST_P(SessionRoutines, CompanyConfigurationAndUserRoutines) {
+    attach();
+    EXPECT_EQ(NomeEmpresa(0), QStringLiteral("<Todas>"));
+    EXPECT_EQ(NomeEmpresa(-3), QStringLiteral("<Todas>"));
+    Query name(*host_, QStringLiteral("select razao_social from zelta_fis.empresa where codigo_empresa = 1"));
+    name.open();
+    EXPECT_EQ(NomeEmpresa(1), name.result().at(0, 0).toString().toUpper());
+    EXPECT_EQ(NomeEmpresa(999), QString());
+
+    EXPECT_EQ(UsuarioBanco(), QStringLiteral("OPERADOR"));
+    EXPECT_EQ(LerConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")).toInt(), 2);
+    module_->SetEmpresa(2);
+    EXPECT_EQ(EmpresaAtual().toInt(), 2);
+    module_->SetEmpresa(1);
+    EXPECT_EQ(EmpresaAtual().toInt(), 1);
+
+    EXPECT_EQ(BuscaCampo(QStringLiteral("ZELTA_FIS.EMPRESA"), QStringLiteral("CODIGO_EMPRESA"),
+                         QStringLiteral("CODIGO_EMPRESA"), {}, db::Value(qint64{2}))
+                  .toInt(),
+              2);
+    EXPECT_TRUE(BuscaCampo(QStringLiteral("ZELTA_FIS.EMPRESA"), QStringLiteral("CODIGO_EMPRESA"),
+                           QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("1 = 0"), db::Value(qint64{2}))
+                    .isNull());
+
+    Query(*host_, QStringLiteral("delete from zelta.config_zelta")).exec();
+    EXPECT_TRUE(LerConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")).isNull());
+}
+
+TEST_P(SessionRoutines, SequencesAndServerClock) {
+    attach();
+    const double first = ProximoSequencial(QStringLiteral("zelta_pec.sq_carcaca_pesagem_conferencia"));
+    EXPECT_EQ(ProximoSequencial(QStringLiteral("  zelta_pec.sq_carcaca_pesagem_conferencia  ")), first + 1);
+    try {
+        ProximoSequencial(QStringLiteral("  zelta_pec.sq_inexistente "));
+        FAIL() << "no error";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Sequence zelta_pec.sq_inexistente não existe!"));
+    }
+    const QDateTime server = DataHoraServidor();
+    ASSERT_TRUE(server.isValid());
+    EXPECT_LT(std::abs(server.secsTo(QDateTime::currentDateTime())), 120);
+}
+
+TEST_P(SessionRoutines, InListRowsByValueType) {
+    attach();
+    LimpaClausulaIn(5);
+    InsereClausulaIn(5, QVariant(12));
+    InsereClausulaIn(5, QVariant(2.5));
+    InsereClausulaIn(5, QVariant(QStringLiteral("ABC")));
+    InsereClausulaIn(5, QVariant(QDateTime(QDate(2026, 12, 15), QTime(0, 0))));
+    Query rows(*host_, QStringLiteral("select numero, data, caracter from zelta.clausula_in where chave = 5 "
+                                      "order by numero, caracter"));
+    rows.open();
+    ASSERT_EQ(rows.rowCount(), 4);
+    int numbers = 0, dates = 0, texts = 0;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        numbers += !rows.result().at(r, 0).isNull();
+        dates += !rows.result().at(r, 1).isNull();
+        texts += !rows.result().at(r, 2).isNull();
+    }
+    EXPECT_EQ(numbers, 2);
+    EXPECT_EQ(dates, 1);
+    EXPECT_EQ(texts, 1);
+
+    for (const QVariant& invalid : {QVariant(true), QVariant(qint64{5}), QVariant(), QVariant(5u)}) {
+        try {
+            InsereClausulaIn(5, invalid);
+            FAIL() << "accepted " << invalid.typeName();
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Tipo de dado inválido!"));
+        }
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.clausula_in where chave = 5")), 4);
+    LimpaClausulaIn(5);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.clausula_in where chave = 5")), 0);
+}
+
+TEST_P(SessionRoutines, SelfLoginSetsTheDefaultCompany) {
+    struct Case {
+        const char* defaultCompany;
+        qint64 expected;
+    };
+    for (const Case c : {Case{"2", 2}, Case{"abc", 1}, Case{nullptr, 1}}) {
+        TDataModule_Library own;
+        const db::Parameters p = plant_->parametersFor(QStringLiteral("OPERADOR"), QStringLiteral("operador"));
+        QStringList lines;
+        for (auto it = p.begin(); it != p.end(); ++it)
+            if (it.key() != QLatin1String("EXTENSION"))
+                lines << it.key() + QLatin1Char('=') + it.value();
+        if (c.defaultCompany)
+            lines << QStringLiteral("DEFAULT COMPANY=") + QLatin1String(c.defaultCompany);
+        own.Database1.setParams(lines);
+        own.Database1.setBackend(GetParam());
+        own.Database1.setSqliteExtension(p.value(QStringLiteral("EXTENSION")));
+        EXPECT_FALSE(own.Database1.connected());
+        EXPECT_EQ(EmpresaAtual(own.Database1).toInt(), c.expected) << (c.defaultCompany ? c.defaultCompany : "none");
+        EXPECT_TRUE(own.Database1.connected());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SessionRoutines, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const ::testing::TestParamInfo<Backend>& p) {
+                             return std::string(testsupport::backendName(p.param));
+                         });
+
+TEST(HexParaTexto, DecodesLittleEndianUtf16Pairs) {
+    struct Case {
+        QByteArray hex;
+        QString text;
+    };
+    for (const Case& c : {Case{"41004200", "AB"}, Case{"4100420", "A"}, Case{"41004", "A"}, Case{"", ""},
+                          Case{"e900", QStringLiteral("é")}, Case{"E9004100", QStringLiteral("éA")}})
+        EXPECT_EQ(HexParaTexto(c.hex), c.text) << c.hex.constData();
+}
+
+TEST(NomeEstacao, ClientNameOrComputerName) {
+    const QString computer = QSysInfo::machineHostName().left(15).toUpper();
+    struct Case {
+        const char* clientName;
+        QString expected;
+    };
+    for (const Case& c : {Case{"abc", computer}, Case{"est-1", QStringLiteral("EST-1")}, Case{"Console", computer},
+                          Case{"MS Sans Serif", computer}, Case{"   ", computer}, Case{"bal?nca", computer},
+                          Case{" balanca01 ", QStringLiteral(" BALANCA01 ")}}) {
+        qputenv("ClientName", c.clientName);
+        EXPECT_EQ(NomeEstacao(), c.expected) << c.clientName;
+    }
+    qunsetenv("ClientName");
+    EXPECT_EQ(NomeEstacao(), computer);
+}
+
+TEST(NomeEmpresa, ZeroOrLessNeedsNoDatabase) {
+    Database nowhere;
+    nowhere.setParams({QStringLiteral("SERVER NAME=/nonexistent/plant.sqlite")});
+    EXPECT_EQ(NomeEmpresa(0, nowhere), QStringLiteral("<Todas>"));
+    EXPECT_FALSE(nowhere.connected());
+    EXPECT_THROW(NomeEmpresa(1, nowhere), db::Error);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "plant_fixture.h"
+
+#include "error.h"
+#include "query.h"
+
+#include "plant.h" // the ERP stand-in
+
+namespace testsupport {
+namespace {
+
+const QString kTemplate = QStringLiteral("pesagem_plant_template");
+const QString kBuilding = QStringLiteral("pesagem_plant_building");
+
+std::unique_ptr<db::Connection> admin(const QString& database = {}) {
+    QString info = postgresAdminConnInfo();
+    if (!database.isEmpty())
+        info += QStringLiteral(" dbname=") + database;
+    return db::Connection::open(db::Backend::PostgreSQL, {{QStringLiteral("SERVER NAME"), info}});
+}
+
+bool databaseExists(db::Connection& c, const QString& name) {
+    db::Query q(c, QStringLiteral("select 1 from pg_database where datname = :name"));
+    q.bind(u"name", name);
+    q.open();
+    return !q.isEmpty();
+}
+
+// Creates the template plant once per cluster.
+QString templatePlant() {
+    auto c = admin();
+    c->executeScript(QStringLiteral("select pg_advisory_lock(4242001)"));
+    try {
+        if (!databaseExists(*c, kTemplate)) {
+            c->executeScript(QStringLiteral("DROP DATABASE IF EXISTS ") + kBuilding);
+            c->executeScript(QStringLiteral("CREATE DATABASE ") + kBuilding);
+            {
+                auto building = admin(kBuilding);
+                erp::createPostgresPlant(*building);
+            }
+            erp::createLoginRole(*c, QLatin1String(Plant::kOperator), QLatin1String(Plant::kOperatorPassword));
+            erp::createLoginRole(*c, QLatin1String(Plant::kSupervisor), QLatin1String(Plant::kSupervisorPassword));
+            c->executeScript(QStringLiteral("ALTER DATABASE ") + kBuilding + QStringLiteral(" RENAME TO ") + kTemplate);
+        }
+    } catch (...) {
+        c->executeScript(QStringLiteral("select pg_advisory_unlock(4242001)"));
+        throw;
+    }
+    c->executeScript(QStringLiteral("select pg_advisory_unlock(4242001)"));
+    return kTemplate;
+}
+
+QString templateFor(db::Backend backend) {
+    return backend == db::Backend::PostgreSQL ? templatePlant() : QString();
+}
+
+} // namespace
+
+Plant::Plant(db::Backend backend) : ScratchDatabase(backend, templateFor(backend)) {
+    if (backend == db::Backend::SQLite) {
+        setSqliteMainFile(erp::createSqlitePlant(folder() + QStringLiteral("/plant")));
+        extraParameters_.insert(QStringLiteral("EXTENSION"), erp::sqliteExtensionPath());
+    }
+}
+
+QString Plant::tcpServer() const {
+    return QStringLiteral("host=%1 port=%2 dbname=%3")
+        .arg(qEnvironmentVariable("PESAGEM_PG_HOST", QStringLiteral("127.0.0.1")),
+             qEnvironmentVariable("PESAGEM_PG_PORT", QStringLiteral("5432")), name());
+}
+
+db::Parameters Plant::parametersFor(const QString& user, const QString& password) const {
+    db::Parameters p = parameters();
+    if (backend() == db::Backend::PostgreSQL)
+        p[QStringLiteral("SERVER NAME")] = tcpServer();
+    p[QStringLiteral("USER NAME")] = user;
+    p[QStringLiteral("PASSWORD")] = password;
+    return p;
+}
+
+std::unique_ptr<db::Connection> Plant::openAs(const QString& user, const QString& password) const {
+    return db::Connection::open(backend(), parametersFor(user, password));
+}
+
+} // namespace testsupport
