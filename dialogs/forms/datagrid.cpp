@@ -112,6 +112,13 @@ void DataGrid::reload() {
         setSelectedColumn(column);
 }
 
+void DataGrid::setFillWidth(bool fill) {
+    fillWidth_ = fill;
+    view_->horizontalHeader()->setSectionResizeMode(fill ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (!fill)
+        applyColumns();
+}
+
 void DataGrid::setFooterVisible(bool visible) {
     footerVisible_ = visible;
     footer_->setVisible(visible);
@@ -229,7 +236,8 @@ void DataGrid::applyColumns() {
     for (int c = 0; c < static_cast<int>(all.size()); ++c) {
         const GridColumn& column = all[static_cast<size_t>(c)];
         view_->setColumnHidden(c, !column.visible || c == model_->groupColumn());
-        view_->horizontalHeader()->resizeSection(c, column.width);
+        if (!fillWidth_)
+            view_->horizontalHeader()->resizeSection(c, column.width);
     }
     afterReset();
 }

@@ -57,6 +57,10 @@ public:
     void setResultCopy(db::ResultSet result);
     void reload();
 
+    // Columns share the grid's width (their widths become proportions) instead of keeping them.
+    void setFillWidth(bool fill);
+    bool fillsWidth() const { return fillWidth_; }
+
     void setFooterVisible(bool visible);
     bool isFooterVisible() const;
     QString footerText(int column) const;
@@ -118,6 +122,7 @@ private:
     GridStyle style_;
     EnterKey enterKey_ = EnterKey::OwnHandling;
     bool footerVisible_ = false;
+    bool fillWidth_ = false;
 };
 
 } // namespace ui

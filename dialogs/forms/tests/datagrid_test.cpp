@@ -160,6 +160,16 @@ TEST_F(DataGridTest, SelectedColumnMovesRightSkippingHiddenAndWraps) {
     EXPECT_EQ(grid.view()->currentIndex().row(), row);
 }
 
+TEST_F(DataGridTest, FillWidthSharesTheViewAmongTheVisibleColumns) {
+    grid.setFillWidth(true);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView* header = grid.view()->horizontalHeader();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return header->length() == grid.view()->viewport()->width(); }));
+    grid.setFillWidth(false);
+    EXPECT_EQ(header->sectionSize(0), 104);
+}
+
 TEST_F(DataGridTest, BandsAndReloadAfterTheResultChanges) {
     grid.setBands({{"Resumo por Câmara", 0, 4}});
     EXPECT_FALSE(grid.findChild<QWidget*>(QStringLiteral("bands"))->isHidden());
