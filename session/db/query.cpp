@@ -2,6 +2,8 @@
 
 #include "error.h"
 
+#include <utility>
+
 namespace db {
 namespace {
 
@@ -91,8 +93,14 @@ void Query::setSql(const QString& sql) {
     sql_ = sql;
     ParsedSql parsed = parseNamedParameters(connection_->dialect().expand(sql_), *connection_);
     positional_ = std::move(parsed.positional);
-    names_ = std::move(parsed.names);
-    values_.assign(static_cast<size_t>(names_.size()), Value());
+    // Values bound before keep going to the parameters of the same name (a re-sorted text keeps its
+    // filters' values).
+    const QStringList oldNames = std::exchange(names_, std::move(parsed.names));
+    std::vector<Value> oldValues = std::exchange(values_, std::vector<Value>(static_cast<size_t>(names_.size())));
+    for (qsizetype k = 0; k < names_.size(); ++k)
+        for (qsizetype o = 0; o < oldNames.size(); ++o)
+            if (oldNames[o].compare(names_[k], Qt::CaseInsensitive) == 0)
+                values_[static_cast<size_t>(k)] = std::move(oldValues[static_cast<size_t>(o)]);
 }
 
 bool Query::hasParameter(QStringView name) const {

@@ -22,6 +22,7 @@ public:
     Query& operator=(const Query&) = delete;
 
     Connection& connection() const { return *connection_; }
+    // Changes the text; values already bound stay with the parameters of the same name.
     void setSql(const QString& sql);
     const QString& sql() const { return sql_; }
     // Names of the parameters in order of first use, as written (case kept).

@@ -67,6 +67,11 @@ TEST_P(DatabaseLayer, NameUsedSeveralTimesTakesOneValueAndLiteralsAreNotParamete
     EXPECT_EQ(q.first(u"b").toInt(), 40);
     EXPECT_EQ(q.first(u"c").toString(), ":v");
     EXPECT_THROW(q.bind(u"other", 1), db::Error);
+
+    // A new text (a re-sorted one) keeps the values of the parameters it still has.
+    q.setSql(QStringLiteral("select :v + 2 as a {dual}"));
+    q.open();
+    EXPECT_EQ(q.first(u"a").toInt(), 22);
 }
 
 TEST_P(DatabaseLayer, HalfOpenDayRangeKeepsLastMinuteOfTheDay) {
