@@ -3,7 +3,7 @@
 #include "captionpanel.h"
 #include "errorsoundplayer.h"
 #include "modalresult.h"
-#include "uiguard.h"
+#include "guard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,10 +87,10 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent)
 
     PlayerErro = new ErrorSoundPlayer(this);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton2Click(); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton3Click(); }); });
-    connect(mnuNao, &QAction::triggered, this, [this] { runGuarded([this] { SpeedButton3Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
+    connect(SpeedButton3, &QToolButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
+    connect(mnuNao, &QAction::triggered, this, guarded([this] { SpeedButton3Click(); }));
 }
 
 void TF_ImpressaoEtiquetasMensagem::SpeedButton1Click() {

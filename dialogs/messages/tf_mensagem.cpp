@@ -4,7 +4,7 @@
 #include "errorsoundplayer.h"
 #include "messagetext.h"
 #include "modalresult.h"
-#include "uiguard.h"
+#include "guard.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -122,10 +122,10 @@ TF_Mensagem::TF_Mensagem(QWidget* parent)
 
     PlayerErro = new ErrorSoundPlayer(this);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton1Click(); }); });
-    connect(btnOkMsg, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton2Click(); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { runGuarded([this] { SpeedButton3Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    connect(btnOkMsg, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
+    connect(SpeedButton3, &QToolButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
 }
 
 void TF_Mensagem::setTamanhoFontePanel(int points) { setPointSize(Panel1, points); }

@@ -3,7 +3,7 @@
 #include "errorsoundplayer.h"
 #include "messagetext.h"
 #include "modalresult.h"
-#include "uiguard.h"
+#include "guard.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -82,9 +82,9 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
 
     PlayerErro = new ErrorSoundPlayer(this);
 
-    connect(btnOk, &QPushButton::clicked, this, [this] { runGuarded([this] { done(mrOk); }); });
-    connect(btnSim, &QPushButton::clicked, this, [this] { runGuarded([this] { done(mrYes); }); });
-    connect(btnNao, &QPushButton::clicked, this, [this] { runGuarded([this] { done(mrNo); }); });
+    connect(btnOk, &QPushButton::clicked, this, guarded([this] { done(mrOk); }));
+    connect(btnSim, &QPushButton::clicked, this, guarded([this] { done(mrYes); }));
+    connect(btnNao, &QPushButton::clicked, this, guarded([this] { done(mrNo); }));
 }
 
 void TF_MensagemPadrao::setMensagem(const QString& text) { lblMsg->setText(displayText(text)); }

@@ -1,0 +1,46 @@
+#include "verificacaosenha.h"
+
+#include "database.h"
+#include "u_zelta.h"
+
+namespace ui {
+namespace {
+
+const QString kServerName = QStringLiteral("SERVER NAME");
+const QString kUserName = QStringLiteral("USER NAME");
+const QString kPassword = QStringLiteral("PASSWORD");
+
+} // namespace
+
+VerificacaoSenha::VerificacaoSenha(Database& shared)
+    : shared_(shared), Query1(shared.connection(), QString::fromLatin1(kQuery1)) {}
+
+VerificacaoSenha::~VerificacaoSenha() = default;
+
+QString VerificacaoSenha::usuarioBanco() { return UsuarioBanco(shared_); }
+
+db::Parameters VerificacaoSenha::parametrosLogin(const QString& usuario, const QString& senha) const {
+    db::Parameters parameters = shared_.connectParameters();
+    parameters.insert(kServerName, shared_.param(kServerName));
+    parameters.insert(kUserName, usuario);
+    parameters.insert(kPassword, senha);
+    return parameters;
+}
+
+bool VerificacaoSenha::conecta(const QString& usuario, const QString& senha) noexcept {
+    try {
+        Query1.open();
+        Query1.close();
+        Database_Login.reset();
+        // Without a user name a backend would fall back to an unauthenticated or operating-system
+        // login; that is never a proof of the typed user.
+        if (usuario.trimmed().isEmpty())
+            return false;
+        Database_Login = db::Connection::open(shared_.backend(), parametrosLogin(usuario, senha));
+    } catch (...) {
+        Database_Login.reset();
+    }
+    return Database_Login != nullptr;
+}
+
+} // namespace ui
