@@ -33,6 +33,9 @@ TFilter5::TFilter5(QWidget* parent)
     toolBarPanel_->setButtonSize({67, 25});
     SpeedButton2_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     SpeedButton1_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    // A 25-pixel bar has no room for a picture above the caption: the dialog's buttons put it beside.
+    SpeedButton2_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SpeedButton1_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolBarPanel_->addToRow(SpeedButton2_);
     toolBarPanel_->addToRow(SpeedButton1_);
 

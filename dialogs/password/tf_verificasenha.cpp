@@ -37,9 +37,6 @@ TF_VerificaSenha::TF_VerificaSenha(Database& database, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setKeyPreview(false);
-    // The dialog tool bar is 25 pixels high: the glyph goes beside the caption so both stay readable.
-    SpeedButton2()->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    SpeedButton1()->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     QWidget* area = clientArea();
     auto* grid = new QGridLayout(area);
