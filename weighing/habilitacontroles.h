@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+// Makes every control inside `container` editable and enabled (`enable` true) or not. For each
+// control directly inside the container, in order, a control that holds other controls is handled
+// first for its own controls; then, by the first kind that matches:
+//   single-line edit box (QLineEdit)                    read-only := !enable (stays enabled)
+//   other edit boxes (text edits, spin and date edits)  enabled := enable
+//   buttons, tool buttons, check boxes                  enabled := enable
+//   radio groups (a group box holding radio buttons)    enabled := enable
+//   combo boxes and the query grid (ui::DataGrid)       enabled := enable
+//   anything else (labels, panels, frames)              unchanged
+// Editors made of several widgets (spin boxes, combo boxes, the grid) count as one control; windows
+// owned by the container (dialogs, menus) are left alone.
+void HabilitaControles(QWidget* container, bool enable);

@@ -1,0 +1,301 @@
+#include "checklistfixture.h"
+
+#include "datagrid.h"
+#include "lookupcombobox.h"
+#include "tf_pesagemconferenciacarcacadetalhe.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <functional>
+
+namespace {
+
+const QString kVersionRefusal =
+    QStringLiteral("error|Erro|Operação não permitida para Versão de Controle de Estoque diferente de 2!");
+
+// Runs `whileOpen` on the first modal window that appears while `action` runs, then leaves it
+// with Esc. Returns whether a modal window appeared.
+bool withModal(const std::function<void()>& action, const std::function<void(QWidget&)>& whileOpen) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        poll.stop();
+        seen = true;
+        whileOpen(*modal);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return seen;
+}
+
+void clickLocalizar(TF_PesagemConferenciaCarcaca& form) { QTest::mouseClick(form.B_Localiza(), Qt::LeftButton); }
+
+} // namespace
+
+TEST_P(CheckListTest, StockControlVersionOtherThanTwoRefusesAndClosesTheScreen) {
+    struct Case {
+        const char* name;
+        const char* update;
+    };
+    const Case cases[] = {
+        {"version 1", "update zelta.config_zelta set versao_controle_estoque = 1"},
+        {"version 3", "update zelta.config_zelta set versao_controle_estoque = 3"},
+        {"no configuration row", "delete from zelta.config_zelta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from zelta.config_zelta"));
+        exec(QStringLiteral("insert into zelta.config_zelta (id_config_zelta, versao_controle_estoque, gerar_estoque_abate) "
+                            "values (1, 2, 'E')"));
+        exec(QString::fromLatin1(c.update));
+        feedback_.boxes.clear();
+        TF_PesagemConferenciaCarcaca& form = openList();
+        EXPECT_EQ(feedback_.boxes.value(0), kVersionRefusal);
+        QTRY_VERIFY(!form.isVisible());
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_P(CheckListTest, VersionTwoOpensWithTheFactorOffAndTheNewestFormAsLibraryReference) {
+    TF_PesagemConferenciaCarcaca& form = openList();
+    QCoreApplication::processEvents(); // a posted close would run here
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(feedback_.boxes.isEmpty()) << feedback_.boxes.join('\n').toStdString();
+    EXPECT_FALSE(form.utilizandoFator());
+    form.utilizarFator(true);
+    EXPECT_TRUE(form.utilizandoFator());
+    EXPECT_EQ(F_PesagemConferenciaCarcaca, &form);
+
+    auto second = std::make_unique<TF_PesagemConferenciaCarcaca>();
+    EXPECT_EQ(F_PesagemConferenciaCarcaca, second.get());
+    second.reset();
+    EXPECT_EQ(F_PesagemConferenciaCarcaca, nullptr);
+    form_.reset();
+    EXPECT_EQ(F_PesagemConferenciaCarcaca, nullptr);
+}
+
+TEST_P(CheckListTest, SeededPlantListsTodaysReleasedHalvesPerChamberAndSlaughterDate) {
+    TF_PesagemConferenciaCarcaca& form = openList();
+    const QDate today = form.dataMovimento();
+    const QString yesterday = today.addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+    const QString todayText = today.toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(form.cmbLinha()->currentText(), QStringLiteral("ABATE BOVINOS"));
+    QStringList expected{"C01|CAMARA FRIA 01 - RESFRIAMENTO|" + todayText + "|1.0",
+                         "C01|CAMARA FRIA 01 - RESFRIAMENTO|" + yesterday + "|1.5",
+                         "C02|CAMARA FRIA 02 - RESFRIAMENTO|" + todayText + "|0.5"};
+    expected.sort();
+    EXPECT_EQ(gridRows(), expected);
+    EXPECT_EQ(footerQuantity(), QStringLiteral("3.0"));
+    EXPECT_EQ(form.presenter().idParametroBalancaItem(), 1.0);
+    EXPECT_TRUE(feedback_.boxes.isEmpty()) << feedback_.boxes.join('\n').toStdString();
+
+    // Changing the date alone does not search; Localizar does.
+    form.edtDataMovimento()->setDate(today.addDays(-1));
+    EXPECT_EQ(gridRows().size(), 3);
+    clickLocalizar(form);
+    EXPECT_TRUE(gridRows().isEmpty());
+    EXPECT_EQ(footerQuantity(), QStringLiteral("0.0"));
+}
+
+TEST_P(CheckListTest, ListEdgeCases) {
+    struct Case {
+        const char* name;
+        std::function<void(CheckListTest&, const QDate&)> arrange;
+        QStringList expected; // chamber|description|slaughter day offset|quantity
+        const char* footer;
+    };
+    const QTime morning(10, 0);
+    const Case cases[] = {
+        {"halves of one carcass in two chambers count 0.5 each",
+         [&](CheckListTest& t, const QDate& d) {
+             t.insertCheck(101, 6, 1, at(d, 0, morning));
+             t.insertCheck(102, 6, 2, at(d, 0, morning));
+         },
+         {"C01|CAMARA FRIA 01 - RESFRIAMENTO|0|0.5", "C02|CAMARA FRIA 02 - RESFRIAMENTO|0|0.5"}, "1.0"},
+        {"pending halves never appear",
+         [&](CheckListTest& t, const QDate& d) {
+             t.insertCheck(101, 3, 1, at(d, 0, morning), "P");
+             t.insertCheck(102, 3, 2, at(d, 0, morning), "P");
+         },
+         {}, "0.0"},
+        {"the whole check day counts, up to 23:59:59",
+         [&](CheckListTest& t, const QDate& d) {
+             t.insertCheck(101, 5, 1, at(d, 0, QTime(23, 59, 59)));
+             t.insertCheck(102, 5, 2, at(d, 1, QTime(0, 0)));
+             t.insertCheck(103, 7, 1, at(d, -1, QTime(23, 59, 59)));
+             t.insertCheck(104, 7, 2, at(d, 0, QTime(0, 0)));
+         },
+         {"C01|CAMARA FRIA 01 - RESFRIAMENTO|0|0.5", "C02|CAMARA FRIA 02 - RESFRIAMENTO|0|0.5"}, "1.0"},
+        {"different slaughter dates give separate rows",
+         [&](CheckListTest& t, const QDate& d) {
+             t.insertCheck(101, 1, 1, at(d, 0, morning));
+             t.insertCheck(102, 1, 2, at(d, 0, morning));
+             t.insertCheck(103, 5, 1, at(d, 0, morning));
+         },
+         {"C01|CAMARA FRIA 01 - RESFRIAMENTO|-1|1.0", "C01|CAMARA FRIA 01 - RESFRIAMENTO|0|0.5"}, "1.5"},
+        {"halves without a chamber are grouped under an empty chamber",
+         [&](CheckListTest& t, const QDate& d) {
+             t.exec(QStringLiteral("update zelta_pec.carcaca_pesagem set id_endereco_almoxarifado = null "
+                                   "where id_carcaca_pesagem = 10"));
+             t.exec(QStringLiteral("update zelta_pec.carcaca_pesagem set id_endereco_almoxarifado = 90 "
+                                   "where id_carcaca_pesagem = 9"));
+             t.insertCheck(101, 10, 1, at(d, 0, morning));
+             t.insertCheck(102, 10, 2, at(d, 0, morning));
+             t.insertCheck(103, 9, 1, at(d, 0, morning));
+         },
+         {"||0|1.5"}, "1.5"},
+        {"other lines are not listed",
+         [&](CheckListTest& t, const QDate& d) { t.insertCheck(101, 15, 1, at(d, 0, morning)); }, {}, "0.0"},
+    };
+
+    TF_PesagemConferenciaCarcaca& form = openList();
+    const QDate today = form.dataMovimento();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from zelta_pec.carcaca_pesagem_conferencia"));
+        c.arrange(*this, today);
+        clickLocalizar(form);
+        QStringList expected;
+        for (const QString& row : c.expected) {
+            QStringList cells = row.split(QLatin1Char('|'));
+            cells[2] = today.addDays(cells[2].toInt()).toString(QStringLiteral("dd/MM/yyyy"));
+            expected << cells.join(QLatin1Char('|'));
+        }
+        expected.sort();
+        EXPECT_EQ(gridRows(), expected);
+        EXPECT_EQ(footerQuantity(), QString::fromLatin1(c.footer));
+    }
+    EXPECT_TRUE(feedback_.boxes.isEmpty()) << feedback_.boxes.join('\n').toStdString();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_P(CheckListTest, TerminalWithoutScaleIsRefusedAfterTheListIsLoaded) {
+    setTerminal("SEMBALANCA");
+    TF_PesagemConferenciaCarcaca& form = openList();
+    EXPECT_EQ(feedback_.boxes, QStringList{terminalRefusal(QStringLiteral("SEMBALANCA"))});
+    EXPECT_EQ(gridRows().size(), 3) << "the list loaded before the refusal stays";
+    EXPECT_EQ(form.presenter().idParametroBalancaItem(), 0.0);
+
+    // The same from the button, the pop-up menu and the line's drop-down; each ends silently.
+    feedback_.boxes.clear();
+    clickLocalizar(form);
+    QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, QPoint(10, 60), QPoint(10, 60));
+    QApplication::sendEvent(&form, &menuRequest);
+    ASSERT_TRUE(form.PopupMenu1()->isVisible());
+    QTest::keyClick(form.PopupMenu1(), Qt::Key_L);
+    QTRY_VERIFY(!form.PopupMenu1()->isVisible());
+    EXPECT_EQ(feedback_.boxes.size(), 2);
+    EXPECT_TRUE(errors_.isEmpty()) << "a silent abort shows no second message";
+
+    // A terminal whose only items are not the default one has no parametrization either; the
+    // default item of a terminal with several is the one used.
+    setTerminal("DEMO");
+    feedback_.boxes.clear();
+    clickLocalizar(form);
+    EXPECT_TRUE(feedback_.boxes.isEmpty());
+    EXPECT_EQ(form.presenter().idParametroBalancaItem(), 2.0);
+    exec(QStringLiteral("update zelta_pcp.parametro_balanca_item set padrao = 0 where id_parametro_balanca_item = 2"));
+    clickLocalizar(form);
+    EXPECT_EQ(feedback_.boxes, QStringList{terminalRefusal(QStringLiteral("DEMO"))});
+}
+
+TEST_P(CheckListTest, LineFollowsTheSessionCompanyAndTheDropDownSearchesTheChosenLine) {
+    loginAs(QString::fromLatin1(testsupport::Plant::kSupervisor), QString::fromLatin1(testsupport::Plant::kSupervisorPassword));
+    setTerminal("DEMO");
+    struct Case {
+        double company;
+        const char* line;
+        qint64 id;
+    };
+    const Case cases[] = {{2, "ABATE FILIAL SUL", 4}, {1, "ABATE BOVINOS", 1}, {0, "ABATE BOVINOS", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.company);
+        setCompany(c.company);
+        TF_PesagemConferenciaCarcaca& form = openList();
+        EXPECT_EQ(form.cmbLinha()->count(), 2);
+        EXPECT_EQ(form.cmbLinha()->currentText(), QString::fromLatin1(c.line));
+        EXPECT_EQ(form.presenter().idLinhaProducao(), c.id);
+        EXPECT_EQ(form.presenter().codigoEmpresa(), c.id == 4 ? 2 : 1);
+    }
+
+    // Line 1 is current; choose the branch's line in the drop-down: its list comes with the close-up.
+    insertCheck(101, 15, 1, QDateTime(form_->dataMovimento(), QTime(9, 0)));
+    TF_PesagemConferenciaCarcaca& form = *form_;
+    form.cmbLinha()->setFocus();
+    QTest::keyClick(form.cmbLinha(), Qt::Key_F4);
+    QTRY_VERIFY(form.cmbLinha()->view()->isVisible());
+    QTest::keyClick(form.cmbLinha()->view(), Qt::Key_Down);
+    QTest::keyClick(form.cmbLinha()->view(), Qt::Key_Return);
+    QTRY_COMPARE(gridRows().size(), 1);
+    EXPECT_EQ(form.presenter().idLinhaProducao(), 4);
+    EXPECT_EQ(gridRows().value(0).section(QLatin1Char('|'), 0, 0), QStringLiteral("C10"));
+    EXPECT_EQ(form.presenter().idParametroBalancaItem(), 4.0) << "the branch's scale item of the terminal";
+    EXPECT_TRUE(feedback_.boxes.isEmpty()) << feedback_.boxes.join('\n').toStdString();
+}
+
+TEST_P(CheckListTest, UserWithoutActiveLineSeesAnEmptyComboAndAnEmptyList) {
+    exec(QStringLiteral("delete from zelta_pcp.usuario_linha_producao where usuario = 'OPERADOR' and id_linha_producao = 1"));
+    TF_PesagemConferenciaCarcaca& form = openList();
+    EXPECT_EQ(form.cmbLinha()->count(), 0);
+    EXPECT_EQ(form.presenter().idLinhaProducao(), 0);
+    EXPECT_TRUE(gridRows().isEmpty());
+    EXPECT_EQ(footerQuantity(), QStringLiteral("0.0"));
+    // Without a line there is no company, so no terminal parametrization either.
+    EXPECT_EQ(feedback_.boxes, QStringList{terminalRefusal(QStringLiteral("BALANCA01"))});
+}
+
+TEST_P(CheckListTest, PesagemOpensTheStationModallyReleasesItAndSearchesAgain) {
+    TF_PesagemConferenciaCarcaca& form = openList();
+    EXPECT_FALSE(form.ativa);
+    QPointer<QWidget> station;
+    const bool opened = withModal([&] { QTest::mouseClick(form.btnPesagem(), Qt::LeftButton); },
+                                  [&](QWidget& modal) {
+                                      station = &modal;
+                                      EXPECT_EQ(modal.objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
+                                      EXPECT_EQ(modal.windowTitle(), QStringLiteral("Detalhes da Pesagem Conferência Abate"));
+                                      EXPECT_EQ(F_PesagemConferenciaCarcacaDetalhe, &modal);
+                                      EXPECT_EQ(modal.parent(), &form);
+                                      EXPECT_TRUE(form.ativa);
+                                      auto* sair = modal.findChild<QToolButton*>(QStringLiteral("B_Sair"));
+                                      ASSERT_NE(sair, nullptr);
+                                      EXPECT_TRUE(sair->isEnabled());
+                                      const db::Query& parametros = form.presenter().Q_Parametros();
+                                      ASSERT_TRUE(parametros.isOpen());
+                                      EXPECT_DOUBLE_EQ(parametros.first(u"tara_pesagem_carcaca").toDouble(), 2.4);
+                                      EXPECT_EQ(parametros.first(u"bloqueia_quarteio_pesagem_conf").toInt(), 2);
+                                      // A weighing made meanwhile shows once the station is closed.
+                                      insertCheck(101, 7, 1, QDateTime(form.dataMovimento(), QTime(11, 0)));
+                                  });
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(station.isNull()) << "the station is released when it closes";
+    EXPECT_EQ(F_PesagemConferenciaCarcacaDetalhe, nullptr);
+    EXPECT_EQ(footerQuantity(), QStringLiteral("3.5"));
+
+    // The pop-up menu's "&Pesagem" runs the same button.
+    QContextMenuEvent menuRequest(QContextMenuEvent::Mouse, QPoint(10, 60), QPoint(10, 60));
+    EXPECT_TRUE(withModal(
+        [&] {
+            QApplication::sendEvent(&form, &menuRequest);
+            QTest::keyClick(form.PopupMenu1(), Qt::Key_P);
+        },
+        [](QWidget& modal) { EXPECT_EQ(modal.objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalhe")); }));
+    EXPECT_TRUE(feedback_.boxes.isEmpty()) << feedback_.boxes.join('\n').toStdString();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CheckListTest, ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+                         [](const auto& backend) { return std::string(testsupport::backendName(backend.param)); });
