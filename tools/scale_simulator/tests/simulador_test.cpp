@@ -1,0 +1,181 @@
+// The scale simulator: its string format, and the running program over TCP, a pty it creates and a
+// serial device it holds, read back with the library's parser and port routines.
+#include "balanca.h"
+#include "formatobalanca.h"
+#include "pacotedados.h"
+#include "portas.h"
+#include "portaserial.h"
+
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+QByteArray B(const char* s) { return QByteArray(s); }
+
+TEST(FormatoBalanca, MontaLeituras) {
+    struct Caso {
+        FormatoBalanca formato;
+        double peso;
+        bool estavel;
+        QByteArray esperado;
+    };
+    FormatoBalanca semDelimitadores;
+    semDelimitadores.caracterInicio = 0;
+    semDelimitadores.caracterFim = 0;
+    semDelimitadores.posicaoEstabilidade = 1;
+    semDelimitadores.posicaoPeso = 3;
+    semDelimitadores.tamanhoPeso = 6;
+    semDelimitadores.casasDecimais = 2;
+    const std::vector<Caso> casos = {
+        {FormatoBalanca{}, 251.35, true, B("\x02" "E0251350\r")},
+        {FormatoBalanca{}, 251.35, false, B("\x02" "Z0251350\r")},
+        {FormatoBalanca{}, 0.0, true, B("\x02" "E0000000\r")},
+        {FormatoBalanca{}, -1.5, true, B("\x02" "E-001500\r")},
+        {semDelimitadores, 12.34, true, B("E 001234")},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(montarLeitura(c.formato, c.peso, c.estavel), c.esperado) << c.peso;
+        // What the simulator sends, the parser reads back (a sign is never read: the parser refuses it).
+        if (c.peso >= 0) {
+            EXPECT_TRUE(formatoLegivel(c.formato, c.peso, c.estavel)) << c.peso;
+        }
+    }
+    FormatoBalanca sobreposto;
+    sobreposto.posicaoEstabilidade = 4; // inside the weight field
+    EXPECT_FALSE(formatoLegivel(sobreposto, 123.456, true));
+}
+
+// The simulator as a child process; the first line it prints says where it can be reached.
+class Processo {
+public:
+    explicit Processo(const QStringList& argumentos) {
+        processo_.setProgram(QStringLiteral(SCALE_SIMULATOR_PATH));
+        processo_.setArguments(argumentos);
+        processo_.start();
+    }
+    ~Processo() {
+        if (processo_.state() != QProcess::NotRunning) {
+            processo_.write("q\n");
+            if (!processo_.waitForFinished(3000))
+                processo_.kill();
+            processo_.waitForFinished(3000);
+        }
+    }
+    Processo(const Processo&) = delete;
+    Processo& operator=(const Processo&) = delete;
+
+    // "SERIAL /dev/pts/3" or "TCP 127.0.0.1:4001"; empty when the program failed.
+    QString anuncio() {
+        while (!processo_.canReadLine())
+            if (!processo_.waitForReadyRead(5000))
+                return {};
+        return QString::fromLocal8Bit(processo_.readLine()).trimmed();
+    }
+    void comando(const char* linha) { processo_.write(linha); }
+    QProcess& processo() { return processo_; }
+
+private:
+    QProcess processo_;
+};
+
+// The station's parser configured like the seeded workstation.
+void configuraComoEstacao(TBalanca& b) {
+    b.setPosicaoCaracterEstabilizacao(2);
+    b.setCaracterPesoEstavel(QStringLiteral("E"));
+    b.setPosicaoInicioPeso(3);
+    b.setTamanhoPeso(7);
+    b.setCasasDecimaisPeso(3);
+    b.setUtilizaEstabilizacaoBalanca(1);
+    b.setQuantidadeVerificacoesPeso(3);
+}
+
+TEST(SimuladorProcesso, TcpComandosDoTeclado) {
+    Processo simulador({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--interval"), QStringLiteral("20")});
+    const QString anuncio = simulador.anuncio();
+    ASSERT_TRUE(anuncio.startsWith(QLatin1String("TCP 127.0.0.1:"))) << anuncio.toStdString();
+    const quint16 porta = static_cast<quint16>(anuncio.section(QLatin1Char(':'), 1).toUInt());
+
+    QTcpSocket cliente;
+    cliente.connectToHost(QStringLiteral("127.0.0.1"), porta);
+    ASSERT_TRUE(cliente.waitForConnected(5000));
+
+    // Raw TCP chunks framed by the parser's own assembler (start code 2, 9 characters after it).
+    TBalanca montador;
+    montador.setCaracterInicioString(2);
+    montador.setTamanhoBuffer(9);
+    TBalanca balanca;
+    configuraComoEstacao(balanca);
+    const auto le = [&] {
+        const QString bruto = QString::fromLatin1(cliente.readAll());
+        for (QString frame = montador.geraStringLeitura(bruto); !frame.isEmpty(); frame = montador.geraStringLeitura({}))
+            balanca.processarString(QChar(2) + frame);
+    };
+    QObject::connect(&cliente, &QTcpSocket::readyRead, le);
+
+    simulador.comando("w 251.350\ns\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return balanca.Peso() == 251.35 && balanca.PesoEstavel(); }, 5000))
+        << balanca.Peso();
+    simulador.comando("u\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !balanca.PesoEstavel(); }, 5000));
+    simulador.comando("w 98.765\ns\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return balanca.Peso() == 98.765 && balanca.PesoEstavel(); }, 5000))
+        << balanca.Peso();
+}
+
+TEST(SimuladorProcesso, PtyComRoteiroLidoPelaPortaDaEstacao) {
+    QTemporaryDir pasta;
+    const QString roteiro = pasta.filePath(QStringLiteral("roteiro.txt"));
+    {
+        QFile f(roteiro);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("# carcass half arriving\nu\nw 120.5\nsleep 50\nw 131.250\ns\n");
+    }
+    Processo simulador({QStringLiteral("--script"), roteiro, QStringLiteral("--interval"), QStringLiteral("20")});
+    const QString anuncio = simulador.anuncio();
+    ASSERT_TRUE(anuncio.startsWith(QLatin1String("SERIAL /dev/"))) << anuncio.toStdString();
+
+    devices::PortaSerial porta;
+    porta.setPorta(anuncio.section(QLatin1Char(' '), 1));
+    devices::PacoteDados pacote;
+    pacote.setPorta(&porta);
+    pacote.setStringInicio(QString(QChar(2)));
+    pacote.setStringFim(QString(QChar(13)));
+    pacote.setIncluirDelimitadores(true);
+    TBalanca balanca;
+    configuraComoEstacao(balanca);
+    QObject::connect(&pacote, &devices::PacoteDados::pacote, [&](const QString& p) { balanca.processarString(p); });
+    porta.abrir();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return balanca.Peso() == 131.25 && balanca.PesoEstavel(); }, 5000))
+        << balanca.Peso();
+}
+
+TEST(SimuladorProcesso, DispositivoSeguradoPeloSimuladorFicaIndisponivel) {
+    int mestre = -1;
+    int escravo = -1;
+    std::array<char, 256> nome{};
+    termios raw{};
+    cfmakeraw(&raw);
+    ASSERT_EQ(openpty(&mestre, &escravo, nome.data(), &raw, nullptr), 0);
+    const QString caminho = QString::fromLocal8Bit(nome.data());
+    {
+        Processo simulador({QStringLiteral("--device"), caminho});
+        ASSERT_EQ(simulador.anuncio(), QStringLiteral("SERIAL ") + caminho);
+        EXPECT_FALSE(PortaSerialDisponivel(caminho));
+    }
+    EXPECT_TRUE(PortaSerialDisponivel(caminho));
+    close(mestre);
+    close(escravo);
+}
+
+} // namespace
