@@ -75,6 +75,13 @@ TEST_P(CheckListTest, VersionTwoOpensWithTheFactorOffAndTheNewestFormAsLibraryRe
     QCoreApplication::processEvents(); // a posted close would run here
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(feedback_.boxes.isEmpty()) << feedback_.boxes.join('\n').toStdString();
+    // The documented component names, which the station, the host layer and people look up.
+    for (const char* name : {"cmbLinha", "edtDataMovimento", "btnPesagem", "grdConferenciaCarcaca", "B_Localiza"})
+        EXPECT_NE(form.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(form.objectName(), QStringLiteral("F_PesagemConferenciaCarcaca"));
+    EXPECT_FALSE(form.b_detalhe()->isVisible());
+    EXPECT_FALSE(form.b_imprime()->isVisible());
+    EXPECT_FALSE(form.keyPreview());
     EXPECT_FALSE(form.utilizandoFator());
     form.utilizarFator(true);
     EXPECT_TRUE(form.utilizandoFator());
