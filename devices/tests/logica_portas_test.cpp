@@ -4,6 +4,7 @@
 #include "diretorioconfiguracao.h"
 #include "enquadradorpacotes.h"
 #include "mapeamentoportas.h"
+#include "pacotedados.h"
 #include "parametrosporta.h"
 #include "substituicaracter.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,31 @@ TEST(SubstituiCaracter, TrocaTodasAsOcorrencias) {
     EXPECT_EQ(SubstituiCaracter(S("BAB"), QLatin1Char('B'), QLatin1Char('2')), S("2A2"));
     EXPECT_EQ(SubstituiCaracter(S("xyz"), QLatin1Char('A'), QLatin1Char('1')), S("xyz"));
     EXPECT_EQ(SubstituiCaracter(QString(), QLatin1Char('A'), QLatin1Char('1')), QString());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PacoteDadosEntrega, SemReentradaNoMesmoTratador) {
+    devices::PacoteDados pacote;
+    pacote.setStringInicio(STX);
+    pacote.setStringFim(CR);
+    QStringList ordem;
+    int profundidade = 0;
+    int maiorProfundidade = 0;
+    QObject::connect(&pacote, &devices::PacoteDados::pacote, [&](const QString& p) {
+        ++profundidade;
+        maiorProfundidade = std::max(maiorProfundidade, profundidade);
+        ordem << p;
+        // As if a nested event loop in the handler delivered more data from the port.
+        if (p == S("A"))
+            pacote.receber(STX + S("B") + CR + STX + S("C") + CR);
+        --profundidade;
+    });
+    pacote.receber(STX + S("A") + CR);
+    EXPECT_EQ(ordem, (QStringList{S("A"), S("B"), S("C")}));
+    EXPECT_EQ(maiorProfundidade, 1);
 }
 
 } // namespace
