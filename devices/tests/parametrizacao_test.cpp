@@ -1,7 +1,11 @@
 // CarregaParametrizacaoPeriferico and GravaPortaSerialDetectada on a fresh stand-in plant, on SQLite
 // and on PostgreSQL.
+#include "ambiente.h"
 #include "carregaparametrizacao.h"
 #include "plant_fixture.h"
+#include "portas.h"
+#include "portaserial.h"
+#include "pseudoterminal.h"
 #include "query.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +224,28 @@ TEST_P(Parametrizacao, PortaDetectadaGravadaParaOItem) {
     EXPECT_EQ(CarregaParametrizacaoPeriferico(*conexao_, 1, S("DEMO"), 3).PortaComunicacao, S("COM7"));
     // The other items keep theirs.
     EXPECT_EQ(CarregaParametrizacaoPeriferico(*conexao_, 1, S("DEMO"), 0).PortaComunicacao, S("COM1"));
+}
+
+TEST_P(Parametrizacao, DeteccaoGravaAPortaEncontradaParaOItem) {
+    std::vector<std::unique_ptr<devicestest::Pty>> ptys;
+    QStringList mapa;
+    for (int n = 1; n <= 20; ++n) {
+        ptys.push_back(std::make_unique<devicestest::Pty>());
+        mapa << QStringLiteral("COM%1=%2").arg(n).arg(ptys.back()->caminho());
+    }
+    const devicestest::VariavelAmbiente variavel("PESAGEM_PORT_MAP", mapa.join(QLatin1Char(';')));
+    const devicestest::PastaConfiguracao pasta;
+    const devicestest::FeedbackGravado feedback;
+
+    const TParametrizacaoPeriferico p = CarregaParametrizacaoPeriferico(*conexao_, 1, S("DEMO"), 3);
+    ASSERT_EQ(p.detectar_porta_serial, 1);
+    devices::PortaSerial porta;
+    ASSERT_TRUE(ConfiguraPortaBalanca(&porta, p));
+    ptys[6]->escrever("\x02" "E0251350\r");
+    DetectaPortaSerialBalanca(p, porta, *conexao_);
+    EXPECT_EQ(porta.porta(), S("COM7"));
+    EXPECT_TRUE(feedback.caixas.empty());
+    EXPECT_EQ(CarregaParametrizacaoPeriferico(*conexao_, 1, S("DEMO"), 3).PortaComunicacao, S("COM7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Parametrizacao, ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
