@@ -59,9 +59,6 @@ TF_PesagemConferenciaCarcaca::TF_PesagemConferenciaCarcaca(QWidget* parent)
     b_detalhe()->hide();
     b_imprime()->hide();
     btnPesagem_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    // The bar's buttons are 26 pixels high: a small picture leaves room for the caption under it.
-    for (QToolButton* button : ToolBar1()->findChildren<QToolButton*>())
-        button->setIconSize(QSize(12, 12));
 
     lblLinha_->setObjectName(QStringLiteral("lblLinha"));
     lblLinha_->setBuddy(cmbLinha_);

@@ -64,6 +64,8 @@ QToolButton* makeSpeedButton(QWidget* parent, const QString& objectName, QSize s
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The bar's buttons are 26 pixels high: a small picture leaves room for the caption under it.
+    button->setIconSize(QSize(12, 12));
     button->setFixedSize(size);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);

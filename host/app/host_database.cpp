@@ -1,0 +1,53 @@
+#include "host_database.h"
+
+#include "plant.h"
+#include "query.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+const QString kInsertSessionRow =
+    QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values (:name, :value, :ordem)");
+const QString kSessionMarker = QStringLiteral("*BDE*");
+
+} // namespace
+
+std::unique_ptr<db::Connection> openHostDatabase(const HostOptions& options) {
+    if (!options.database.isEmpty()) {
+        return db::Connection::open(db::Backend::PostgreSQL, {{QStringLiteral("SERVER NAME"), options.database},
+                                                              {QStringLiteral("USER NAME"), options.user},
+                                                              {QStringLiteral("PASSWORD"), options.password}});
+    }
+    const QString mainFile = QDir(options.plantDir).filePath(QStringLiteral("plant.db"));
+    if (!QFileInfo::exists(mainFile)) {
+        std::fprintf(stderr, "Creating the demo plant in %s\n", qPrintable(options.plantDir));
+        erp::createSqlitePlant(options.plantDir);
+    }
+    return db::Connection::open(db::Backend::SQLite, {{QStringLiteral("SERVER NAME"), mainFile},
+                                                      {QStringLiteral("EXTENSION"), erp::sqliteExtensionPath()},
+                                                      {QStringLiteral("USER NAME"), options.user},
+                                                      {QStringLiteral("PASSWORD"), options.password}});
+}
+
+void writeSessionRows(db::Connection& connection, const HostOptions& options, const QString& serverName) {
+    const std::pair<QString, QString> rows[] = {
+        {QStringLiteral("SERVER NAME"), serverName},
+        {QStringLiteral("USER NAME"), options.user},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
+        {QStringLiteral("LANGUAGE"), QString::number(options.language)},
+    };
+    db::Query insert(connection, kInsertSessionRow);
+    int order = 1;
+    for (const auto& [name, value] : rows)
+        insert.bind(u"name", kSessionMarker + name).bind(u"value", value).bind(u"ordem", order++).exec();
+}
+
+void setSessionCompany(db::Connection& connection, int company) {
+    db::Query q(connection, connection.dialect().procedureCall(u"ZELTA.PKG_ZELTA.SET_EMPRESA", u":empresa"));
+    q.bind(u"empresa", static_cast<double>(company));
+    q.exec();
+}

@@ -1,0 +1,49 @@
+// The three exports of the library and its load sequence.
+
+#include "library_objects.h"
+#include "open_check_list.h"
+#include "pesagem.h"
+
+#include "errorhandler.h"
+#include "tdatamodule_library.h"
+
+#include <QApplication>
+
+#include <exception>
+
+namespace {
+
+// Runs an export's work; an error ends the export and is shown by the library's error handling,
+// since nothing can be returned to the host.
+template <class F> void runExport(F&& work) noexcept {
+    try {
+        work();
+    } catch (...) {
+        ui::reportError(ui::exceptionMessage(std::current_exception()));
+    }
+}
+
+__attribute__((constructor)) void libraryLoaded() {
+    try {
+        library::load();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void DBSync(int32_t, const PesagemDatabaseHandle* handle, int32_t) {
+    runExport([&] { library::dbSync(handle); });
+}
+
+__attribute__((visibility("default"))) void Ex_F_PesagemConferenciaCarcaca(int32_t, int32_t modal) {
+    runExport([&] { library::openCheckList((modal & 0xff) != 0); });
+}
+
+__attribute__((visibility("default"))) void LibExit(void) {
+    runExport([] { library::exit(); });
+}
+
+} // extern "C"

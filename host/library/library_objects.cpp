@@ -1,0 +1,90 @@
+#include "library_objects.h"
+
+#include "languagedispatcher.h"
+#include "tdatamodule_library.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QLocale>
+#include <QPointer>
+
+#include <memory>
+
+QObject* F_PesquisaGlobal = nullptr;
+QObject* F_PesquisaGlobal2 = nullptr;
+QObject* F_PesquisaGlobal5 = nullptr;
+QObject* F_PesquisaGlobal5Report = nullptr;
+ui::LanguageDispatcher* siLangDispatcher_Main = nullptr;
+
+namespace library {
+namespace {
+
+// The application object the library created because the host had none; freed by exit().
+std::unique_ptr<QApplication>& ownApplication() {
+    static std::unique_ptr<QApplication> application;
+    return application;
+}
+
+bool& isLoaded() {
+    static bool value = false;
+    return value;
+}
+
+QObject* createPlaceholder(const char* name) {
+    auto* object = new QObject(QCoreApplication::instance());
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+template <class T> void release(T*& variable) {
+    T* object = variable;
+    variable = nullptr; // the variable is empty before its object goes
+    delete object;
+}
+
+} // namespace
+
+void load() {
+    if (isLoaded())
+        return;
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "pesagem";
+        static char* argv[] = {name, nullptr};
+        ownApplication() = std::make_unique<QApplication>(argc, argv);
+    }
+    F_PesquisaGlobal = createPlaceholder("F_PesquisaGlobal");
+    F_PesquisaGlobal2 = createPlaceholder("F_PesquisaGlobal2");
+    F_PesquisaGlobal5 = createPlaceholder("F_PesquisaGlobal5");
+    F_PesquisaGlobal5Report = createPlaceholder("F_PesquisaGlobal5Report");
+    DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
+    siLangDispatcher_Main = new ui::LanguageDispatcher(DataModule_Library);
+    siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
+    // Short date format of the library: dd/mm/yyyy.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    isLoaded() = true;
+}
+
+void exit() {
+    if (!isLoaded())
+        return;
+    release(F_PesquisaGlobal);
+    release(F_PesquisaGlobal2);
+    release(F_PesquisaGlobal5);
+    release(F_PesquisaGlobal5Report);
+    siLangDispatcher_Main = nullptr;
+    release(DataModule_Library);
+    isLoaded() = false;
+    // Screens opened without a modal session stay until the application object goes.
+    QList<QPointer<QWidget>> forms;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->property("pesagemLibraryForm").toBool())
+            forms.append(widget);
+    for (const QPointer<QWidget>& form : forms)
+        delete form.data();
+    ownApplication().reset();
+}
+
+bool loaded() { return isLoaded(); }
+
+} // namespace library

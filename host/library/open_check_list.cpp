@@ -1,0 +1,74 @@
+#include "open_check_list.h"
+
+#include "library_objects.h"
+#include "pesagem.h"
+
+#include "error.h"
+#include "errorhandler.h"
+#include "feedback.h"
+#include "languagedispatcher.h"
+#include "tdatamodule_library.h"
+#include "f_pesagemconferenciacarcaca.h"
+#include "tf_pesagemconferenciacarcaca.h"
+#include "u_zelta.h"
+
+#include <QApplication>
+
+namespace library {
+
+namespace {
+
+int languageOf(const Database& database) {
+    bool ok = false;
+    const int language = database.param(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    return ok ? language : 1;
+}
+
+} // namespace
+
+bool clocksAgree(const QDateTime& server, const QDateTime& local) {
+    // 0.125 day = 3 hours; a difference of exactly 3 hours passes.
+    const qint64 difference = std::abs(server.msecsTo(local));
+    return difference <= 3LL * 60 * 60 * 1000;
+}
+
+void dbSync(const PesagemDatabaseHandle* handle) {
+    if (!loaded())
+        throw db::Error(QStringLiteral("Biblioteca não carregada."));
+    if (!handle || !handle->native)
+        throw db::Error(QStringLiteral("Handle de banco de dados inválido."));
+    // Every error that escapes a screen of the library from here on reaches the error handling.
+    ui::setErrorHandler({});
+    const db::Backend backend =
+        handle->backend == PESAGEM_BACKEND_POSTGRESQL ? db::Backend::PostgreSQL : db::Backend::SQLite;
+    DataModule_Library->attachToHost(backend, handle->native);
+    siLangDispatcher_Main->setLanguage(languageOf(DataModule_Library->Database1));
+}
+
+void openCheckList(bool modal) {
+    if (!loaded())
+        throw db::Error(QStringLiteral("Biblioteca não carregada."));
+    auto* form = new TF_PesagemConferenciaCarcaca();
+    form->setProperty("pesagemLibraryForm", true);
+    F_PesagemConferenciaCarcaca = form;
+    QDateTime server;
+    try {
+        server = DataHoraServidor();
+    } catch (...) {
+        delete form;
+        throw;
+    }
+    const QDateTime local = QDateTime::currentDateTime();
+    if (!modal) {
+        form->show();
+        return;
+    }
+    std::unique_ptr<TF_PesagemConferenciaCarcaca> owned(form);
+    if (!clocksAgree(server, local)) {
+        ui::feedback().warningBox(QStringLiteral("Aviso"), QString::fromUtf8(kClockWarning));
+        return;
+    }
+    form->exec();
+}
+
+} // namespace library

@@ -1,0 +1,261 @@
+// Drives the library through its three exports, loaded with dlopen as a host loads it, on both
+// backends. The test process creates no application object: the library brings its own.
+
+#include "pesagem.h"
+
+#include "plant_fixture.h"
+#include "query.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+
+using db::Backend;
+
+namespace {
+
+// What was on screen when the modal session was inspected.
+struct Seen {
+    QString modalClass;
+    QString objectName;
+    QString title;
+    QString text;
+};
+
+class Library {
+public:
+    Library() {
+        handle_ = dlopen(PESAGEM_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!handle_)
+            throw std::runtime_error(dlerror());
+        dbSync = reinterpret_cast<PesagemDBSyncFn>(dlsym(handle_, "DBSync"));
+        open = reinterpret_cast<PesagemOpenFn>(dlsym(handle_, "Ex_F_PesagemConferenciaCarcaca"));
+        libExit = reinterpret_cast<PesagemLibExitFn>(dlsym(handle_, "LibExit"));
+    }
+    ~Library() { dlclose(handle_); }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    PesagemDBSyncFn dbSync = nullptr;
+    PesagemOpenFn open = nullptr;
+    PesagemLibExitFn libExit = nullptr;
+
+private:
+    void* handle_ = nullptr;
+};
+
+// Inspects the modal widget once the event loop runs, records it and closes it.
+void inspectModalThenClose(Seen& seen) {
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [&seen, attempt] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            QTimer::singleShot(20, *attempt);
+            return;
+        }
+        seen.modalClass = QString::fromLatin1(modal->metaObject()->className());
+        seen.objectName = modal->objectName();
+        seen.title = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            seen.text = box->text();
+        modal->close();
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+class Exports : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        PESAGEM_REQUIRE_BACKEND(GetParam());
+        qputenv("ClientName", "BALANCA01");
+        plant_ = std::make_unique<testsupport::Plant>(GetParam());
+        host_ = plant_->openAsOperator();
+        library_ = std::make_unique<Library>();
+        handle_ = {GetParam() == Backend::PostgreSQL ? PESAGEM_BACKEND_POSTGRESQL : PESAGEM_BACKEND_SQLITE,
+                   host_->nativeHandle()};
+    }
+    void TearDown() override {
+        if (library_)
+            library_->libExit();
+        library_.reset();
+        qunsetenv("PESAGEM_STANDIN_CLOCK_OFFSET_MIN");
+    }
+    void writeSessionRow(const QString& name, const QString& value, int order) {
+        db::Query q(*host_, QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values (:n, :v, :o)"));
+        q.bind(u"n", QStringLiteral("*BDE*") + name).bind(u"v", value).bind(u"o", order).exec();
+    }
+    qint64 sessionRows() {
+        db::Query q(*host_, QStringLiteral("select count(*) from zelta.zelta_session"));
+        q.open();
+        return q.result().at(0, 0).toInt();
+    }
+    // Moves the server's clock `minutes` away from the workstation's.
+    void shiftServerClock(int minutes) {
+        if (GetParam() == Backend::SQLite) {
+            qputenv("PESAGEM_STANDIN_CLOCK_OFFSET_MIN", QByteArray::number(minutes));
+            return;
+        }
+        const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60 + minutes;
+        const QString zone = QStringLiteral("%1%2:%3")
+                                 .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                 .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                                 .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+        // The offset is computed here from numbers, not taken from input.
+        host_->executeScript(QStringLiteral("SET TIME ZONE INTERVAL '%1' HOUR TO MINUTE").arg(zone));
+    }
+    QWidget* visibleCheckList() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("F_PesagemConferenciaCarcaca") && w->isVisible())
+                return w;
+        return nullptr;
+    }
+
+    std::unique_ptr<testsupport::Plant> plant_;
+    std::unique_ptr<db::Connection> host_;
+    std::unique_ptr<Library> library_;
+    PesagemDatabaseHandle handle_{};
+};
+
+TEST_P(Exports, ModalOpeningChecksTheClocks) {
+    struct Case {
+        int minutes;
+        bool opens;
+    };
+    library_->dbSync(0, &handle_, 0);
+    for (const Case c : {Case{179, true}, Case{-179, true}, Case{181, false}, Case{-181, false}}) {
+        shiftServerClock(c.minutes);
+        Seen seen;
+        inspectModalThenClose(seen);
+        library_->open(0, 1);
+        if (c.opens) {
+            EXPECT_EQ(seen.objectName, "F_PesagemConferenciaCarcaca") << c.minutes;
+        } else {
+            EXPECT_EQ(seen.modalClass, "QMessageBox") << c.minutes;
+            EXPECT_EQ(seen.text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        }
+        EXPECT_EQ(visibleCheckList(), nullptr) << "the modal list is destroyed before returning";
+    }
+}
+
+TEST_P(Exports, ModalFlagIsTheLowByte) {
+    library_->dbSync(0, &handle_, 0);
+    Seen seen;
+    inspectModalThenClose(seen);
+    library_->open(0, 2);
+    EXPECT_EQ(seen.objectName, "F_PesagemConferenciaCarcaca");
+
+    // 0x100: low byte 0, so non-modal: returns at once with the list on screen, clocks unchecked.
+    shiftServerClock(24 * 60);
+    library_->open(0, 0x100);
+    QWidget* first = visibleCheckList();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    library_->open(0, 0);
+    int open = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        open += w->objectName() == QLatin1String("F_PesagemConferenciaCarcaca") && w->isVisible();
+    EXPECT_EQ(open, 2) << "two non-modal openings leave two lists";
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("F_PesagemConferenciaCarcaca"))
+            w->close();
+}
+
+TEST_P(Exports, DBSyncConsumesTheSessionRowsEachTimeAndSetsTheLanguage) {
+    writeSessionRow(QStringLiteral("LANGUAGE"), QStringLiteral("2"), 2);
+    writeSessionRow(QStringLiteral("USER NAME"), QStringLiteral("OPERADOR"), 1);
+    library_->dbSync(0, &handle_, 0);
+    EXPECT_EQ(sessionRows(), 0);
+    library_->open(0, 0);
+    QWidget* spanish = visibleCheckList();
+    ASSERT_NE(spanish, nullptr);
+    const QString spanishTitle = spanish->windowTitle();
+    spanish->close();
+    EXPECT_NE(spanishTitle, QStringLiteral("Pesagem Conferência Abate"));
+
+    // Second call with no rows: empty parameters, language back to Portuguese.
+    library_->dbSync(0, &handle_, 0);
+    library_->open(0, 0);
+    QWidget* portuguese = visibleCheckList();
+    ASSERT_NE(portuguese, nullptr);
+    EXPECT_EQ(portuguese->windowTitle(), QStringLiteral("Pesagem Conferência Abate"));
+    portuguese->close();
+
+    // Letters instead of a number: Portuguese.
+    writeSessionRow(QStringLiteral("LANGUAGE"), QStringLiteral("ES"), 1);
+    library_->dbSync(0, &handle_, 0);
+    library_->open(0, 0);
+    QWidget* letters = visibleCheckList();
+    ASSERT_NE(letters, nullptr);
+    EXPECT_EQ(letters->windowTitle(), QStringLiteral("Pesagem Conferência Abate"));
+    letters->close();
+}
+
+TEST_P(Exports, AnErrorInsideAnExportIsShownAndTheHostGoesOn) {
+    Seen seen;
+    inspectModalThenClose(seen);
+    library_->dbSync(0, nullptr, 0);
+    EXPECT_EQ(seen.modalClass, "QMessageBox");
+    EXPECT_FALSE(seen.text.isEmpty());
+    library_->dbSync(0, &handle_, 0);
+    EXPECT_EQ(sessionRows(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Exports, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         [](const ::testing::TestParamInfo<Backend>& p) {
+                             return std::string(testsupport::backendName(p.param));
+                         });
+
+// A listening loopback socket that a log-in of the library's own would reach.
+class Listener {
+public:
+    Listener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(fd_, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(fd_); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    int port() const { return port_; }
+    bool connectionPending() const {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST(LibraryLifetime, LibExitWithoutDBSyncTouchesNoDatabase) {
+    ASSERT_EQ(QCoreApplication::instance(), nullptr) << "the test process has no application object of its own";
+    Listener server;
+    // Read by the library when it loads: where a log-in of its own would go.
+    qputenv("PESAGEM_DB_DRIVER", "POSTGRESQL");
+    qputenv("PESAGEM_DB_SERVER", QStringLiteral("host=127.0.0.1 port=%1 connect_timeout=2").arg(server.port()).toUtf8());
+    auto library = std::make_unique<Library>();
+    EXPECT_NE(QCoreApplication::instance(), nullptr) << "the library created its application object";
+    library->libExit();
+    EXPECT_FALSE(server.connectionPending());
+    library.reset();
+}
+
+} // namespace
