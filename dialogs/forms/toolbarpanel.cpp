@@ -65,7 +65,8 @@ QToolButton* makeSpeedButton(QWidget* parent, const QString& objectName, QSize s
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     // The bar's buttons are 26 pixels high: a small picture leaves room for the caption under it.
-    button->setIconSize(QSize(12, 12));
+    button->setIconSize(QSize(10, 10));
+    button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; }"));
     button->setFixedSize(size);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
