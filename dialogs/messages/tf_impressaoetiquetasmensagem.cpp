@@ -20,11 +20,9 @@ constexpr int formWidth = 896;
 constexpr int formHeight = 130;
 constexpr int buttonStrip = 44;
 
-QToolButton* makeButton(const QString& caption, const QString& name, QStyle::StandardPixmap glyph,
-                        QWidget* parent) {
+QToolButton* makeButton(const QString& name, QStyle::StandardPixmap glyph, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(caption);
     button->setIcon(parent->style()->standardIcon(glyph));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
@@ -70,27 +68,45 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent)
     panelLayout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    SpeedButton2 = makeButton(QStringLiteral("&Sim"), QStringLiteral("SpeedButton2"), QStyle::SP_DialogYesButton, Panel1);
-    SpeedButton1 = makeButton(QStringLiteral("&OK"), QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton, Panel1);
-    SpeedButton3 = makeButton(QStringLiteral("&Não"), QStringLiteral("SpeedButton3"), QStyle::SP_DialogNoButton, Panel1);
+    SpeedButton2 = makeButton(QStringLiteral("SpeedButton2"), QStyle::SP_DialogYesButton, Panel1);
+    SpeedButton1 = makeButton(QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton, Panel1);
+    SpeedButton3 = makeButton(QStringLiteral("SpeedButton3"), QStyle::SP_DialogNoButton, Panel1);
     buttons->addWidget(SpeedButton2);
     buttons->addWidget(SpeedButton1);
     buttons->addWidget(SpeedButton3);
     buttons->addStretch(1);
     panelLayout->addLayout(buttons);
 
-    mnuNao = new QAction(QStringLiteral("&Não"), this);
+    mnuNao = new QAction(this);
     mnuNao->setObjectName(QStringLiteral("mnuNao"));
     mnuNao->setShortcut(QKeySequence(Qt::Key_Escape));
     mnuNao->setShortcutContext(Qt::WindowShortcut);
     addAction(mnuNao);
 
     PlayerErro = new ErrorSoundPlayer(this);
+    translateTexts();
 
     connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
     connect(SpeedButton3, &QToolButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
     connect(mnuNao, &QAction::triggered, this, guarded([this] { SpeedButton3Click(); }));
+}
+
+void TF_ImpressaoEtiquetasMensagem::retranslateUi() { translateTexts(); }
+
+void TF_ImpressaoEtiquetasMensagem::translateTexts() {
+    SpeedButton2->setText(tr("&Sim"));
+    SpeedButton1->setText(tr("&OK"));
+    SpeedButton3->setText(tr("&Não"));
+    mnuNao->setText(tr("&Não"));
+}
+
+void TF_ImpressaoEtiquetasMensagem::changeEvent(QEvent* event) {
+    runGuarded([&] {
+        if (event->type() == QEvent::LanguageChange)
+            retranslateUi();
+        QDialog::changeEvent(event);
+    });
 }
 
 void TF_ImpressaoEtiquetasMensagem::SpeedButton1Click() {

@@ -13,7 +13,8 @@ class ErrorSoundPlayer;
 // Message form with a Yes/No/OK answer (F_ImpressaoEtiquetasMensagem). Its owner creates it once
 // and shows it as often as needed: the caller puts the text in Panel1's caption, chooses the
 // visible buttons, shows it modally and reads `resultado` (6 Sim, 7 Não, 1 OK), which is kept
-// between showings. Escape answers "&Não". Plays the error sound at every showing.
+// between showings. Escape answers "&Não". Plays the error sound at every showing. Its captions
+// follow the session language.
 class TF_ImpressaoEtiquetasMensagem : public QDialog {
     Q_OBJECT
 public:
@@ -41,8 +42,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Puts the form's own texts (button and menu captions) in the session language; the message
+    // text comes translated from the caller and is left as it is.
+    virtual void retranslateUi();
 
 private:
+    void translateTexts();
     void clearActiveControl();
 };
 

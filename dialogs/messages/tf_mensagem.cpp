@@ -32,11 +32,9 @@ QFont messageFont() {
     return font;
 }
 
-QToolButton* makeButton(const QString& caption, const QString& name, QStyle::StandardPixmap glyph,
-                        QWidget* parent) {
+QToolButton* makeButton(const QString& name, QStyle::StandardPixmap glyph, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setText(caption);
     button->setIcon(parent->style()->standardIcon(glyph));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
@@ -84,9 +82,9 @@ TF_Mensagem::TF_Mensagem(QWidget* parent)
     panelLayout->addStretch(1);
     auto* panelButtons = new QHBoxLayout;
     panelButtons->addStretch(1);
-    SpeedButton2 = makeButton(QStringLiteral("&Sim"), QStringLiteral("SpeedButton2"), QStyle::SP_DialogYesButton, Panel1);
-    SpeedButton1 = makeButton(QStringLiteral("&Ok <F5>"), QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton, Panel1);
-    SpeedButton3 = makeButton(QStringLiteral("&Não"), QStringLiteral("SpeedButton3"), QStyle::SP_DialogNoButton, Panel1);
+    SpeedButton2 = makeButton(QStringLiteral("SpeedButton2"), QStyle::SP_DialogYesButton, Panel1);
+    SpeedButton1 = makeButton(QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton, Panel1);
+    SpeedButton3 = makeButton(QStringLiteral("SpeedButton3"), QStyle::SP_DialogNoButton, Panel1);
     panelButtons->addWidget(SpeedButton2);
     panelButtons->addWidget(SpeedButton1);
     panelButtons->addWidget(SpeedButton3);
@@ -110,7 +108,7 @@ TF_Mensagem::TF_Mensagem(QWidget* parent)
     linesLayout->addStretch(1);
     auto* linesButtons = new QHBoxLayout;
     linesButtons->addStretch(1);
-    btnOkMsg = makeButton(QStringLiteral("&Ok <F5>"), QStringLiteral("btnOkMsg"), QStyle::SP_DialogApplyButton, pnlMsgLinhas);
+    btnOkMsg = makeButton(QStringLiteral("btnOkMsg"), QStyle::SP_DialogApplyButton, pnlMsgLinhas);
     linesButtons->addWidget(btnOkMsg);
     linesButtons->addStretch(1);
     linesLayout->addLayout(linesButtons);
@@ -121,11 +119,29 @@ TF_Mensagem::TF_Mensagem(QWidget* parent)
     pnlMsgLinhas->raise();
 
     PlayerErro = new ErrorSoundPlayer(this);
+    translateTexts();
 
     connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
     connect(btnOkMsg, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
     connect(SpeedButton3, &QToolButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
+}
+
+void TF_Mensagem::retranslateUi() { translateTexts(); }
+
+void TF_Mensagem::translateTexts() {
+    SpeedButton2->setText(tr("&Sim"));
+    SpeedButton1->setText(tr("&Ok <F5>"));
+    SpeedButton3->setText(tr("&Não"));
+    btnOkMsg->setText(tr("&Ok <F5>"));
+}
+
+void TF_Mensagem::changeEvent(QEvent* event) {
+    runGuarded([&] {
+        if (event->type() == QEvent::LanguageChange)
+            retranslateUi();
+        QDialog::changeEvent(event);
+    });
 }
 
 void TF_Mensagem::setTamanhoFontePanel(int points) { setPointSize(Panel1, points); }

@@ -13,7 +13,8 @@ class ErrorSoundPlayer;
 
 // Message form without border (F_Mensagem), in two layouts: one line as the caption of Panel1, or
 // several lines in lblPnlMsg on pnlMsgLinhas, which lies above Panel1. F5 acts as "&Ok <F5>" in
-// either layout; Escape does not close it. Plays the error sound at every showing.
+// either layout; Escape does not close it. Plays the error sound at every showing. Its captions
+// follow the session language.
 class TF_Mensagem : public QDialog {
     Q_OBJECT
 public:
@@ -47,8 +48,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Puts the form's own texts (the button captions) in the session language; the message text
+    // comes translated from the caller and is left as it is.
+    virtual void retranslateUi();
 
 private:
+    void translateTexts();
     void FormShow();
     void clearActiveControl();
 };

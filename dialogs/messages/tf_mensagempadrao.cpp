@@ -25,8 +25,8 @@ QFont buttonFont() {
     return font;
 }
 
-QPushButton* makeButton(const QString& caption, const QString& name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
+QPushButton* makeButton(const QString& name, QWidget* parent) {
+    auto* button = new QPushButton(parent);
     button->setObjectName(name);
     button->setFont(buttonFont());
     button->setAutoDefault(false);
@@ -39,7 +39,6 @@ QPushButton* makeButton(const QString& caption, const QString& name, QWidget* pa
 TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("F_MensagemPadrao"));
-    setWindowTitle(QStringLiteral("Mensagem"));
     setFixedSize(formWidth, formHeight);
 
     auto* formLayout = new QVBoxLayout(this);
@@ -70,9 +69,9 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnSim = makeButton(QStringLiteral("&Sim"), QStringLiteral("btnSim"), pnlMsg);
-    btnOk = makeButton(QStringLiteral("Ok"), QStringLiteral("btnOk"), pnlMsg);
-    btnNao = makeButton(QStringLiteral("&Não"), QStringLiteral("btnNao"), pnlMsg);
+    btnSim = makeButton(QStringLiteral("btnSim"), pnlMsg);
+    btnOk = makeButton(QStringLiteral("btnOk"), pnlMsg);
+    btnNao = makeButton(QStringLiteral("btnNao"), pnlMsg);
     btnOk->setDefault(true);
     buttons->addWidget(btnSim);
     buttons->addWidget(btnOk);
@@ -81,10 +80,28 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
     panelLayout->addLayout(buttons);
 
     PlayerErro = new ErrorSoundPlayer(this);
+    translateTexts();
 
     connect(btnOk, &QPushButton::clicked, this, guarded([this] { done(mrOk); }));
     connect(btnSim, &QPushButton::clicked, this, guarded([this] { done(mrYes); }));
     connect(btnNao, &QPushButton::clicked, this, guarded([this] { done(mrNo); }));
+}
+
+void TF_MensagemPadrao::retranslateUi() { translateTexts(); }
+
+void TF_MensagemPadrao::translateTexts() {
+    setWindowTitle(tr("Mensagem"));
+    btnSim->setText(tr("&Sim"));
+    btnOk->setText(tr("Ok"));
+    btnNao->setText(tr("&Não"));
+}
+
+void TF_MensagemPadrao::changeEvent(QEvent* event) {
+    runGuarded([&] {
+        if (event->type() == QEvent::LanguageChange)
+            retranslateUi();
+        QDialog::changeEvent(event);
+    });
 }
 
 void TF_MensagemPadrao::setMensagem(const QString& text) { lblMsg->setText(displayText(text)); }

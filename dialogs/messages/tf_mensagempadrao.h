@@ -11,7 +11,8 @@ namespace ui {
 class ErrorSoundPlayer;
 
 // Standard message form (F_MensagemPadrao): large bold red text in a lowered panel, an "Ok" button
-// that Enter presses, and optional "&Sim"/"&Não" buttons. Escape does not close it.
+// that Enter presses, and optional "&Sim"/"&Não" buttons. Escape does not close it. Its title and
+// captions follow the session language.
 class TF_MensagemPadrao : public QDialog {
     Q_OBJECT
 public:
@@ -36,8 +37,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Puts the form's own texts (title, button captions) in the session language; the message text
+    // comes translated from the caller and is left as it is.
+    virtual void retranslateUi();
 
 private:
+    void translateTexts();
     void FormShow();
 };
 

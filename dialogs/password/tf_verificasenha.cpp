@@ -16,7 +16,7 @@
 
 namespace ui {
 
-const QString TF_VerificaSenha::mensagemFalha = QStringLiteral("Senha e usuário não combinam !");
+const char* const TF_VerificaSenha::mensagemFalha = QT_TRANSLATE_NOOP("ui::TF_VerificaSenha", "Senha e usuário não combinam !");
 
 namespace {
 
@@ -155,7 +155,7 @@ void TF_VerificaSenha::SpeedButton2Click() {
         return;
     }
     Conectou = false;
-    feedback().errorBox(tr("Erro"), mensagemFalha, this);
+    feedback().errorBox(tr("Erro"), tr(mensagemFalha), this);
     Senha->setFocus();
 }
 

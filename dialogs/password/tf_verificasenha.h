@@ -15,14 +15,16 @@ class VerificacaoSenha;
 // Login dialog (F_VerificaSenha): asks for a user name and password and proves them by a second
 // connection to the shared database under that user. The caller shows it modally, then reads
 // `Conectou` and, when true, the text of `Usuario`. Escape in either field tries the login; only
-// "&Cancela" or the window's close cancel. The modal result carries no meaning.
+// "&Cancela" or the window's close cancel. The modal result carries no meaning. Its texts follow
+// the session language.
 class TF_VerificaSenha : public TFilter5 {
     Q_OBJECT
 public:
     explicit TF_VerificaSenha(Database& database, QWidget* parent = nullptr);
     ~TF_VerificaSenha() override;
 
-    static const QString mensagemFalha; // "Senha e usuário não combinam !"
+    // Source text of the message a failed login shows (Portuguese); shown through tr().
+    static const char* const mensagemFalha; // "Senha e usuário não combinam !"
 
     QLabel* Image1;
     QLabel* Label1;

@@ -1,3 +1,4 @@
+#include "languagedispatcher.h"
 #include "loginplant.h"
 #include "query.h"
 #include "recordingfeedback.h"
@@ -137,6 +138,46 @@ TEST_P(TF_VerificaSenhaTest, CancelaEndsWithoutLogin) {
     EXPECT_EQ(form_->result(), QDialog::Rejected);
     EXPECT_TRUE(fake_.boxes.empty());
     EXPECT_FALSE(form_->verificacao().conectado());
+}
+
+// The form's texts, the tool bar captions and the mismatch message follow the screen language while
+// the form is open: Portuguese source, Spanish as language 2, English as language 3.
+TEST_P(TF_VerificaSenhaTest, TextsFollowTheSessionLanguage) {
+    ui::LanguageDispatcher dispatcher;
+    struct Case {
+        int language;
+        QStringList texts; // title, Label1, Label2, Label3, OK, Cancela
+        QString boxTitle;
+        QString mismatch;
+    };
+    const Case cases[] = {
+        {2,
+         {"Inicio de sesión", "Introduzca el nombre de usuario y la contraseña", "Usuario", "Contraseña", "&OK",
+          "&Cancelar"},
+         "Error",
+         "¡La contraseña y el usuario no coinciden!"},
+        {3, {"Login", "Enter the user name and password", "User", "Password", "&OK", "&Cancel"}, "Error",
+         "User name and password do not match!"},
+        {1, {"Login", "Digite o nome do usuário e a senha", "Usuário", "Senha", "&OK", "&Cancela"}, "Erro",
+         "Senha e usuário não combinam !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        dispatcher.setLanguage(c.language);
+        const QStringList shown{form_->windowTitle(),     form_->Label1->text(),         form_->Label2->text(),
+                                form_->Label3->text(),    form_->SpeedButton2()->text(), form_->SpeedButton1()->text()};
+        EXPECT_EQ(shown.join(u'|').toStdString(), c.texts.join(u'|').toStdString());
+
+        fake_.boxes.clear();
+        retype(form_->Senha, QStringLiteral("errada"));
+        QTest::keyClick(form_->Senha, Qt::Key_Return);
+        ASSERT_EQ(fake_.boxes.size(), 1u);
+        EXPECT_EQ(fake_.boxes.front().kind, QStringLiteral("error"));
+        EXPECT_EQ(fake_.boxes.front().title.toStdString(), c.boxTitle.toStdString());
+        EXPECT_EQ(fake_.boxes.front().text.toStdString(), c.mismatch.toStdString());
+        EXPECT_TRUE(form_->isVisible());
+        EXPECT_EQ(form_->Usuario->text(), QLatin1String(Plant::kOperator)) << "typed texts are not touched";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TF_VerificaSenhaTest,
