@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <libpq-fe.h>
+
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -44,6 +47,25 @@ void writeSessionRows(db::Connection& connection, const HostOptions& options, co
     int order = 1;
     for (const auto& [name, value] : rows)
         insert.bind(u"name", kSessionMarker + name).bind(u"value", value).bind(u"ordem", order++).exec();
+}
+
+QString withoutSecrets(const QString& conninfo) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    if (!options) {
+        PQfreemem(error);
+        return {}; // not a connection string: write nothing of it
+    }
+    QStringList kept;
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
+        if (!o->val || std::strcmp(o->keyword, "password") == 0 || std::strcmp(o->keyword, "sslpassword") == 0)
+            continue;
+        QString value = QString::fromUtf8(o->val);
+        value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        kept << QString::fromUtf8(o->keyword) + QStringLiteral("='") + value + QLatin1Char('\'');
+    }
+    PQconninfoFree(options);
+    return kept.join(QLatin1Char(' '));
 }
 
 void setSessionCompany(db::Connection& connection, int company) {

@@ -13,5 +13,9 @@ std::unique_ptr<db::Connection> openHostDatabase(const HostOptions& options);
 // language. The password is not written: the library works on the host's open connection.
 void writeSessionRows(db::Connection& connection, const HostOptions& options, const QString& serverName);
 
+// A libpq connection string without its password (and other secrets), to be written where others
+// can read it.
+QString withoutSecrets(const QString& conninfo);
+
 // Makes `company` the session's current company.
 void setSessionCompany(db::Connection& connection, int company);

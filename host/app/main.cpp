@@ -68,7 +68,7 @@ int run(const HostOptions& options) {
     setSessionCompany(*connection, options.company);
     const QString server = options.database.isEmpty()
                                ? QDir(options.plantDir).filePath(QStringLiteral("plant.db"))
-                               : options.database;
+                               : withoutSecrets(options.database);
     writeSessionRows(*connection, options, server);
 
     LibraryHandle library;

@@ -1,0 +1,60 @@
+#include "host_database.h"
+#include "host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <libpq-fe.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+QString parsedValue(const QString& conninfo, const char* keyword) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+    PQfreemem(error);
+    QString value;
+    for (PQconninfoOption* o = options; o && o->keyword; ++o)
+        if (qstrcmp(o->keyword, keyword) == 0 && o->val)
+            value = QString::fromUtf8(o->val);
+    PQconninfoFree(options);
+    return value;
+}
+
+TEST(HostSessionRows, ServerNameNeverCarriesThePassword) {
+    const QString safe = withoutSecrets(QStringLiteral("host=db.plant port=5433 dbname=plant user=op password=s3cr'et"));
+    EXPECT_FALSE(safe.contains(QStringLiteral("s3cr"))) << safe.toStdString();
+    EXPECT_EQ(parsedValue(safe, "host"), "db.plant");
+    EXPECT_EQ(parsedValue(safe, "port"), "5433");
+    EXPECT_EQ(parsedValue(safe, "dbname"), "plant");
+    EXPECT_TRUE(parsedValue(safe, "password").isEmpty());
+
+    const QString uri = withoutSecrets(QStringLiteral("postgresql://op:pw@localhost:5432/plant"));
+    EXPECT_FALSE(uri.contains(QStringLiteral("pw")));
+    EXPECT_EQ(parsedValue(uri, "dbname"), "plant");
+
+    const QString quoted = withoutSecrets(QStringLiteral("dbname='my plant' application_name='a\\\\b'"));
+    EXPECT_EQ(parsedValue(quoted, "dbname"), "my plant");
+    EXPECT_EQ(parsedValue(quoted, "application_name"), "a\\b");
+
+    EXPECT_TRUE(withoutSecrets(QStringLiteral("host='unterminated")).isEmpty());
+}
+
+TEST(HostOptions, ParsesTheCommandLineAndRefusesBadOptions) {
+    auto parse = [](std::vector<const char*> args) {
+        args.insert(args.begin(), "pesagem_host");
+        return parseHostOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()));
+    };
+    const HostOptions o = parse({"--database", "dbname=x", "--company", "2", "--language", "3", "--non-modal"});
+    EXPECT_EQ(o.database, "dbname=x");
+    EXPECT_EQ(o.company, 2);
+    EXPECT_EQ(o.language, 3);
+    EXPECT_FALSE(o.modal);
+    EXPECT_TRUE(parse({}).modal);
+    EXPECT_THROW(parse({"--company", "two"}), std::invalid_argument);
+    EXPECT_THROW(parse({"--database"}), std::invalid_argument);
+    EXPECT_THROW(parse({"--bogus"}), std::invalid_argument);
+}
+
+} // namespace
