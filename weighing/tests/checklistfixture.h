@@ -43,7 +43,7 @@ public:
     std::unique_ptr<db::Connection> host_;
     std::unique_ptr<TDataModule_Library> module_;
     std::unique_ptr<TF_PesagemConferenciaCarcaca> form_;
-    RecordingFeedback feedback_;
+    testing_support::RecordingFeedback feedback_;
     std::unique_ptr<ui::ScopedFeedback> scopedFeedback_;
     QStringList errors_;
     std::unique_ptr<ui::ScopedErrorHandler> scopedErrors_;

@@ -64,7 +64,7 @@ TEST_P(CheckListTest, StockControlVersionOtherThanTwoRefusesAndClosesTheScreen) 
         exec(QString::fromLatin1(c.update));
         feedback_.boxes.clear();
         TF_PesagemConferenciaCarcaca& form = openList();
-        EXPECT_EQ(feedback_.boxes.value(0), kVersionRefusal);
+        EXPECT_EQ(feedback_.boxLines().value(0), kVersionRefusal);
         QTRY_VERIFY(!form.isVisible());
     }
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
@@ -74,7 +74,7 @@ TEST_P(CheckListTest, VersionTwoOpensWithTheFactorOffAndTheNewestFormAsLibraryRe
     TF_PesagemConferenciaCarcaca& form = openList();
     QCoreApplication::processEvents(); // a posted close would run here
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(feedback_.boxes.isEmpty()) << feedback_.boxes.join('\n').toStdString();
+    EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join('\n').toStdString();
     // The documented component names, which the station, the host layer and people look up.
     for (const char* name : {"cmbLinha", "edtDataMovimento", "btnPesagem", "grdConferenciaCarcaca", "B_Localiza"})
         EXPECT_NE(form.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
@@ -108,7 +108,7 @@ TEST_P(CheckListTest, SeededPlantListsTodaysReleasedHalvesPerChamberAndSlaughter
     EXPECT_EQ(gridRows(), expected);
     EXPECT_EQ(footerQuantity(), QStringLiteral("3.0"));
     EXPECT_EQ(form.presenter().idParametroBalancaItem(), 1.0);
-    EXPECT_TRUE(feedback_.boxes.isEmpty()) << feedback_.boxes.join('\n').toStdString();
+    EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join('\n').toStdString();
 
     // Changing the date alone does not search; Localizar does.
     form.edtDataMovimento()->setDate(today.addDays(-1));
@@ -186,14 +186,14 @@ TEST_P(CheckListTest, ListEdgeCases) {
         EXPECT_EQ(gridRows(), expected);
         EXPECT_EQ(footerQuantity(), QString::fromLatin1(c.footer));
     }
-    EXPECT_TRUE(feedback_.boxes.isEmpty()) << feedback_.boxes.join('\n').toStdString();
+    EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join('\n').toStdString();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
 TEST_P(CheckListTest, TerminalWithoutScaleIsRefusedAfterTheListIsLoaded) {
     setTerminal("SEMBALANCA");
     TF_PesagemConferenciaCarcaca& form = openList();
-    EXPECT_EQ(feedback_.boxes, QStringList{terminalRefusal(QStringLiteral("SEMBALANCA"))});
+    EXPECT_EQ(feedback_.boxLines(), QStringList{terminalRefusal(QStringLiteral("SEMBALANCA"))});
     EXPECT_EQ(gridRows().size(), 3) << "the list loaded before the refusal stays";
     EXPECT_EQ(form.presenter().idParametroBalancaItem(), 0.0);
 
@@ -205,7 +205,7 @@ TEST_P(CheckListTest, TerminalWithoutScaleIsRefusedAfterTheListIsLoaded) {
     ASSERT_TRUE(form.PopupMenu1()->isVisible());
     QTest::keyClick(form.PopupMenu1(), Qt::Key_L);
     QTRY_VERIFY(!form.PopupMenu1()->isVisible());
-    EXPECT_EQ(feedback_.boxes.size(), 2);
+    EXPECT_EQ(feedback_.boxLines().size(), 2);
     EXPECT_TRUE(errors_.isEmpty()) << "a silent abort shows no second message";
 
     // A terminal whose only items are not the default one has no parametrization either; the
@@ -213,11 +213,11 @@ TEST_P(CheckListTest, TerminalWithoutScaleIsRefusedAfterTheListIsLoaded) {
     setTerminal("DEMO");
     feedback_.boxes.clear();
     clickLocalizar(form);
-    EXPECT_TRUE(feedback_.boxes.isEmpty());
+    EXPECT_TRUE(feedback_.boxes.empty());
     EXPECT_EQ(form.presenter().idParametroBalancaItem(), 2.0);
     exec(QStringLiteral("update zelta_pcp.parametro_balanca_item set padrao = 0 where id_parametro_balanca_item = 2"));
     clickLocalizar(form);
-    EXPECT_EQ(feedback_.boxes, QStringList{terminalRefusal(QStringLiteral("DEMO"))});
+    EXPECT_EQ(feedback_.boxLines(), QStringList{terminalRefusal(QStringLiteral("DEMO"))});
 }
 
 TEST_P(CheckListTest, LineFollowsTheSessionCompanyAndTheDropDownSearchesTheChosenLine) {
@@ -251,7 +251,7 @@ TEST_P(CheckListTest, LineFollowsTheSessionCompanyAndTheDropDownSearchesTheChose
     EXPECT_EQ(form.presenter().idLinhaProducao(), 4);
     EXPECT_EQ(gridRows().value(0).section(QLatin1Char('|'), 0, 0), QStringLiteral("C10"));
     EXPECT_EQ(form.presenter().idParametroBalancaItem(), 4.0) << "the branch's scale item of the terminal";
-    EXPECT_TRUE(feedback_.boxes.isEmpty()) << feedback_.boxes.join('\n').toStdString();
+    EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join('\n').toStdString();
 }
 
 TEST_P(CheckListTest, UserWithoutActiveLineSeesAnEmptyComboAndAnEmptyList) {
@@ -262,7 +262,7 @@ TEST_P(CheckListTest, UserWithoutActiveLineSeesAnEmptyComboAndAnEmptyList) {
     EXPECT_TRUE(gridRows().isEmpty());
     EXPECT_EQ(footerQuantity(), QStringLiteral("0.0"));
     // Without a line there is no company, so no terminal parametrization either.
-    EXPECT_EQ(feedback_.boxes, QStringList{terminalRefusal(QStringLiteral("BALANCA01"))});
+    EXPECT_EQ(feedback_.boxLines(), QStringList{terminalRefusal(QStringLiteral("BALANCA01"))});
 }
 
 TEST_P(CheckListTest, PesagemOpensTheStationModallyReleasesItAndSearchesAgain) {
@@ -300,7 +300,7 @@ TEST_P(CheckListTest, PesagemOpensTheStationModallyReleasesItAndSearchesAgain) {
             QTest::keyClick(form.PopupMenu1(), Qt::Key_P);
         },
         [](QWidget& modal) { EXPECT_EQ(modal.objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalhe")); }));
-    EXPECT_TRUE(feedback_.boxes.isEmpty()) << feedback_.boxes.join('\n').toStdString();
+    EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join('\n').toStdString();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 

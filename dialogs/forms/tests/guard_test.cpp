@@ -78,10 +78,10 @@ TEST(Guard, OverridesReturningAValueGetTheFallbackWhenTheyThrow) {
 }
 
 TEST(Guard, DefaultHandlerShowsAPlainErrorBoxWithTheRawText) {
-    RecordingFeedback feedback;
+    testing_support::RecordingFeedback feedback;
     ui::ScopedFeedback scoped(feedback);
     ui::runGuarded([] { throw std::runtime_error("texto técnico"); });
-    EXPECT_EQ(feedback.boxes, QStringList{"error|Erro|texto técnico"});
+    EXPECT_EQ(feedback.boxLines(), QStringList{"error|Erro|texto técnico"});
 }
 
 TEST(Guard, AFailingHandlerDoesNotEscapeAndTheScopeRestoresThePrevious) {

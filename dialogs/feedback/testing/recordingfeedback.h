@@ -23,6 +23,14 @@ public:
     int beeps = 0;
     bool playerWorks = true; // false: playWave reports that it could not start
 
+    // The boxes shown so far as "kind|title|text", oldest first.
+    QStringList boxLines() const {
+        QStringList lines;
+        for (const Box& box : boxes)
+            lines << box.kind + QLatin1Char('|') + box.title + QLatin1Char('|') + box.text;
+        return lines;
+    }
+
     void warningBox(const QString& title, const QString& text, QWidget*) override {
         boxes.push_back({QStringLiteral("warning"), title, text});
     }
