@@ -49,7 +49,6 @@ protected:
 
 private:
     void translateTexts();
-    void clearActiveControl();
 };
 
 } // namespace ui

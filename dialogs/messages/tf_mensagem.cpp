@@ -2,16 +2,15 @@
 
 #include "captionpanel.h"
 #include "errorsoundplayer.h"
+#include "messagelook.h"
 #include "messagetext.h"
 #include "modalresult.h"
 #include "guard.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,41 +22,8 @@ namespace {
 constexpr int formWidth = 760;
 constexpr int formHeight = 222;
 constexpr int buttonStrip = 56;
-const QColor messageColour(191, 0, 0);
-
-QFont messageFont() {
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setBold(true);
-    font.setPixelSize(27);
-    return font;
-}
-
-QToolButton* makeButton(const QString& name, QStyle::StandardPixmap glyph, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(parent->style()->standardIcon(glyph));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    QFont font(QStringLiteral("Times New Roman"));
-    font.setPixelSize(19);
-    button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, Qt::black);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    button->setPalette(palette);
-    button->setMinimumSize(120, 36);
-    return button;
-}
-
-void setMessageLook(QWidget* widget) {
-    widget->setFont(messageFont());
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, messageColour);
-    palette.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
+constexpr int messagePixels = 27;
+const MessageButtonLook buttonLook{19, QSize(120, 36)};
 
 void setPointSize(QWidget* widget, int points) {
     QFont font = widget->font();
@@ -76,39 +42,33 @@ TF_Mensagem::TF_Mensagem(QWidget* parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setLoweredBevel(4);
     Panel1->setCaptionBottomMargin(buttonStrip);
-    setMessageLook(Panel1);
+    setMessageLook(Panel1, messagePixels);
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(8, 8, 8, 10);
     panelLayout->addStretch(1);
-    auto* panelButtons = new QHBoxLayout;
-    panelButtons->addStretch(1);
-    SpeedButton2 = makeButton(QStringLiteral("SpeedButton2"), QStyle::SP_DialogYesButton, Panel1);
-    SpeedButton1 = makeButton(QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton, Panel1);
-    SpeedButton3 = makeButton(QStringLiteral("SpeedButton3"), QStyle::SP_DialogNoButton, Panel1);
-    panelButtons->addWidget(SpeedButton2);
-    panelButtons->addWidget(SpeedButton1);
-    panelButtons->addWidget(SpeedButton3);
-    panelButtons->addStretch(1);
-    panelLayout->addLayout(panelButtons);
+    const AnswerButtons answers = addAnswerButtons(panelLayout, Panel1, buttonLook);
+    SpeedButton2 = answers.sim;
+    SpeedButton1 = answers.ok;
+    SpeedButton3 = answers.nao;
 
     pnlMsgLinhas = new QFrame(this);
     pnlMsgLinhas->setObjectName(QStringLiteral("pnlMsgLinhas"));
     pnlMsgLinhas->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pnlMsgLinhas->setLineWidth(4);
-    setMessageLook(pnlMsgLinhas);
+    setMessageLook(pnlMsgLinhas, messagePixels);
     auto* linesLayout = new QVBoxLayout(pnlMsgLinhas);
     linesLayout->setContentsMargins(8, 8, 8, 10);
     lblPnlMsg = new QLabel(pnlMsgLinhas);
     lblPnlMsg->setObjectName(QStringLiteral("lblPnlMsg"));
     lblPnlMsg->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblPnlMsg->setWordWrap(true);
-    lblPnlMsg->setFont(messageFont());
+    lblPnlMsg->setFont(messageFont(messagePixels));
     lblPnlMsg->setVisible(false);
     linesLayout->addWidget(lblPnlMsg);
     linesLayout->addStretch(1);
     auto* linesButtons = new QHBoxLayout;
     linesButtons->addStretch(1);
-    btnOkMsg = makeButton(QStringLiteral("btnOkMsg"), QStyle::SP_DialogApplyButton, pnlMsgLinhas);
+    btnOkMsg = makeMessageButton(QStringLiteral("btnOkMsg"), QStyle::SP_DialogApplyButton, buttonLook, pnlMsgLinhas);
     linesButtons->addWidget(btnOkMsg);
     linesButtons->addStretch(1);
     linesLayout->addLayout(linesButtons);
@@ -174,23 +134,18 @@ void TF_Mensagem::mostraLinhas(QWidget* parent, const QString& texto, int tamanh
 void TF_Mensagem::SpeedButton1Click() { done(mrOk); }
 
 void TF_Mensagem::SpeedButton2Click() {
-    clearActiveControl();
+    clearActiveControl(this);
     done(mrOk);
 }
 
 void TF_Mensagem::SpeedButton3Click() {
-    clearActiveControl();
+    clearActiveControl(this);
     done(mrCancel);
 }
 
 void TF_Mensagem::SomErro() { PlayerErro->play(); }
 
 void TF_Mensagem::reject() {}
-
-void TF_Mensagem::clearActiveControl() {
-    if (QWidget* active = focusWidget())
-        active->clearFocus();
-}
 
 void TF_Mensagem::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

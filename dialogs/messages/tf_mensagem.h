@@ -56,7 +56,6 @@ protected:
 private:
     void translateTexts();
     void FormShow();
-    void clearActiveControl();
 };
 
 } // namespace ui
