@@ -1,12 +1,9 @@
 #include "captionpanel.h"
+#include "messageformtest.h"
 #include "modaldriver.h"
 #include "modalresult.h"
-#include "recordingfeedback.h"
-#include "scopedenv.h"
-#include "soundsettings.h"
 #include "tf_impressaoetiquetasmensagem.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -17,22 +14,10 @@
 namespace {
 
 using Form = ui::TF_ImpressaoEtiquetasMensagem;
+using testing_support::keyTarget;
 using testing_support::ModalDriver;
-using testing_support::RecordingFeedback;
-using testing_support::ScopedEnv;
 
-QWidget* keyTarget(QWidget* window) {
-    QWidget* focused = window->focusWidget();
-    return focused ? focused : window;
-}
-
-class ImpressaoFixture : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    ScopedEnv env{ui::SoundSettings::errorSoundVariable, dir.filePath(QStringLiteral("Erro.wav")).toUtf8()};
-    RecordingFeedback fake;
-    ui::ScopedFeedback scope{fake};
-};
+using ImpressaoFixture = testing_support::MessageFormTest;
 
 struct AnswerCase {
     const char* name;

@@ -1,4 +1,5 @@
 #include "captionpanel.h"
+#include "messageformtest.h"
 #include "modaldriver.h"
 #include "modalresult.h"
 #include "recordingfeedback.h"
@@ -16,23 +17,13 @@
 
 namespace {
 
+using testing_support::keyTarget;
 using testing_support::ModalDriver;
 using testing_support::RecordingFeedback;
 using testing_support::ScopedEnv;
 
-QWidget* keyTarget(QWidget* window) {
-    QWidget* focused = window->focusWidget();
-    return focused ? focused : window;
-}
-
 // Every test runs with a sound file that does not exist, so each showing beeps once.
-class TF_MensagemFixture : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    ScopedEnv env{ui::SoundSettings::errorSoundVariable, dir.filePath(QStringLiteral("Erro.wav")).toUtf8()};
-    RecordingFeedback fake;
-    ui::ScopedFeedback scope{fake};
-};
+using TF_MensagemFixture = testing_support::MessageFormTest;
 
 struct LayoutCase {
     const char* name;

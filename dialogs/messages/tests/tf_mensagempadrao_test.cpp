@@ -1,3 +1,4 @@
+#include "messageformtest.h"
 #include "modaldriver.h"
 #include "modalresult.h"
 #include "mostramensagempadrao.h"
@@ -16,14 +17,10 @@
 
 namespace {
 
+using testing_support::keyTarget;
 using testing_support::ModalDriver;
 using testing_support::RecordingFeedback;
 using testing_support::ScopedEnv;
-
-QWidget* keyTarget(QWidget* window) {
-    QWidget* focused = window->focusWidget();
-    return focused ? focused : window;
-}
 
 struct StandardCase {
     const char* name;
