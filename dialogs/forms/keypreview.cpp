@@ -38,6 +38,29 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     return runGuardedOr(true, [&] { return handler_(receiver, static_cast<QKeyEvent*>(event)); });
 }
 
+bool KeyPreview::previewCharacter(QWidget* receiver, QKeyEvent* event, const std::function<void(QChar&)>& keyPress) {
+    const QChar original = keyCharacter(*event);
+    if (original.isNull())
+        return false;
+    QChar character = original;
+    keyPress(character);
+    if (character.isNull())
+        return true;
+    if (character != original) {
+        QKeyEvent replaced(QEvent::KeyPress, 0, event->modifiers(), QString(character));
+        deliverUnpreviewed(receiver, &replaced);
+        return true;
+    }
+    return false;
+}
+
+QChar keyCharacter(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
+        return QChar(13);
+    const QString text = event.text();
+    return text.size() == 1 ? text.front() : QChar();
+}
+
 QWidget* focusedControl(const QWidget& window) {
     QWidget* focus = QApplication::focusWidget();
     return (focus && focus->window() == &window) ? focus : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <QObject>
 
 #include <functional>
@@ -24,6 +25,12 @@ public:
     // Delivers `event` to `receiver` without offering it to the handler (a replaced key).
     void deliverUnpreviewed(QWidget* receiver, QKeyEvent* event);
 
+    // The character step of a form's handler (FormKeyPress): `keyPress` sees the key's character
+    // (keyCharacter) and may change it. A null character consumes the key; another character is
+    // delivered to `receiver` in place of the key. Returns true when the key was consumed or
+    // replaced; keys without a character pass unchanged.
+    bool previewCharacter(QWidget* receiver, QKeyEvent* event, const std::function<void(QChar&)>& keyPress);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -33,6 +40,10 @@ private:
     bool enabled_ = true;
     bool delivering_ = false;
 };
+
+// Character of a key press as the key handlers see it: 13 for Return and Enter, the typed
+// character otherwise, a null character for keys without one.
+QChar keyCharacter(const QKeyEvent& event);
 
 // The control of `window` that has the keyboard focus, or nullptr.
 QWidget* focusedControl(const QWidget& window);

@@ -1,13 +1,13 @@
 #include "tf_global_form5.h"
 
 #include "guard.h"
+#include "languagechange.h"
 #include "toolbarpanel.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace ui {
 
@@ -29,12 +29,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     paintWhite(separator);
     toolBarPanel_->addToRow(separator);
 
-    clientArea_->setObjectName(QStringLiteral("clientArea"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolBarPanel_);
-    layout->addWidget(clientArea_, 1);
+    layOutUnderToolBar(this, toolBarPanel_, clientArea_);
 
     setSizeable(false);
     translateTexts();
@@ -66,11 +61,7 @@ void TF_Global_Form5::retranslateUi() { translateTexts(); }
 void TF_Global_Form5::translateTexts() { setWindowTitle(tr("<Inserir um Título>")); }
 
 void TF_Global_Form5::changeEvent(QEvent* event) {
-    runGuarded([&] {
-        if (event->type() == QEvent::LanguageChange)
-            retranslateUi();
-        QDialog::changeEvent(event);
-    });
+    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
 void TF_Global_Form5::showEvent(QShowEvent* event) {

@@ -14,13 +14,6 @@
 
 namespace ui {
 
-QChar keyCharacter(const QKeyEvent& event) {
-    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)
-        return QChar(13);
-    const QString text = event.text();
-    return text.size() == 1 ? text.front() : QChar();
-}
-
 bool advancePlainGrid(QWidget* focus) {
     DataGrid* grid = DataGrid::ofWidget(focus);
     if (!grid || grid->enterKey() != DataGrid::EnterKey::PlainGrid)
@@ -125,19 +118,7 @@ bool TF_Single_Form5::previewKey(QWidget* receiver, QKeyEvent* event) {
     FormKeyDown(receiver, key, event->modifiers());
     if (key == 0)
         return true;
-    const QChar original = keyCharacter(*event);
-    if (original.isNull())
-        return false;
-    QChar character = original;
-    FormKeyPress(receiver, character);
-    if (character.isNull())
-        return true;
-    if (character != original) {
-        QKeyEvent replaced(QEvent::KeyPress, 0, event->modifiers(), QString(character));
-        keyPreview_->deliverUnpreviewed(receiver, &replaced);
-        return true;
-    }
-    return false;
+    return keyPreview_->previewCharacter(receiver, event, [&](QChar& character) { FormKeyPress(receiver, character); });
 }
 
 } // namespace ui

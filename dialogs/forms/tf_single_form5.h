@@ -64,10 +64,6 @@ private:
     KeyPreview* keyPreview_;
 };
 
-// Character of a key press as the key handlers see it: 13 for Return and Enter, the typed
-// character otherwise, a null character for keys without one.
-QChar keyCharacter(const QKeyEvent& event);
-
 // Enter-as-Tab step shared by the forms: moves the selected column of a plain data grid (and
 // returns false: the key goes on to the grid). Returns true when `focus` is such a grid.
 bool advancePlainGrid(QWidget* focus);

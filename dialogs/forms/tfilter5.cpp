@@ -1,6 +1,7 @@
 #include "tfilter5.h"
 
 #include "guard.h"
+#include "languagechange.h"
 #include "keypreview.h"
 #include "tf_single_form5.h"
 #include "toolbarpanel.h"
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace ui {
 
@@ -39,12 +39,7 @@ TFilter5::TFilter5(QWidget* parent)
     toolBarPanel_->addToRow(SpeedButton2_);
     toolBarPanel_->addToRow(SpeedButton1_);
 
-    clientArea_->setObjectName(QStringLiteral("clientArea"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolBarPanel_);
-    layout->addWidget(clientArea_, 1);
+    layOutUnderToolBar(this, toolBarPanel_, clientArea_);
 
     connect(SpeedButton2_, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
     connect(SpeedButton1_, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
@@ -95,11 +90,7 @@ void TFilter5::translateTexts() {
 }
 
 void TFilter5::changeEvent(QEvent* event) {
-    runGuarded([&] {
-        if (event->type() == QEvent::LanguageChange)
-            retranslateUi();
-        QDialog::changeEvent(event);
-    });
+    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
 void TFilter5::keyPressEvent(QKeyEvent* event) {
@@ -113,19 +104,7 @@ void TFilter5::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFilter5::previewKey(QWidget* receiver, QKeyEvent* event) {
-    const QChar original = keyCharacter(*event);
-    if (original.isNull())
-        return false;
-    QChar character = original;
-    FormKeyPress(receiver, character);
-    if (character.isNull())
-        return true;
-    if (character != original) {
-        QKeyEvent replaced(QEvent::KeyPress, 0, event->modifiers(), QString(character));
-        keyPreview_->deliverUnpreviewed(receiver, &replaced);
-        return true;
-    }
-    return false;
+    return keyPreview_->previewCharacter(receiver, event, [&](QChar& character) { FormKeyPress(receiver, character); });
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -14,6 +15,15 @@ void paintWhite(QWidget* widget) {
     palette.setColor(QPalette::Button, Qt::white);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+void layOutUnderToolBar(QWidget* form, ToolBarPanel* toolBar, QWidget* clientArea) {
+    clientArea->setObjectName(QStringLiteral("clientArea"));
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(clientArea, 1);
 }
 
 ToolBarPanel::ToolBarPanel(QWidget* parent)

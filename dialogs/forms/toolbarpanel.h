@@ -43,6 +43,10 @@ private:
 // fixed size, takes no focus.
 QToolButton* makeSpeedButton(QWidget* parent, const QString& objectName, QSize size);
 
+// Fills `form` with `toolBar` at the top and `clientArea` (named "clientArea") under it, taking the
+// rest of the height, without margins.
+void layOutUnderToolBar(QWidget* form, ToolBarPanel* toolBar, QWidget* clientArea);
+
 // White background for a frame.
 void paintWhite(QWidget* widget);
 

@@ -5,6 +5,7 @@
 #include "messagelook.h"
 #include "modalresult.h"
 #include "guard.h"
+#include "languagechange.h"
 
 #include <QAction>
 #include <QShowEvent>
@@ -70,11 +71,7 @@ void TF_ImpressaoEtiquetasMensagem::translateTexts() {
 }
 
 void TF_ImpressaoEtiquetasMensagem::changeEvent(QEvent* event) {
-    runGuarded([&] {
-        if (event->type() == QEvent::LanguageChange)
-            retranslateUi();
-        QDialog::changeEvent(event);
-    });
+    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
 void TF_ImpressaoEtiquetasMensagem::SpeedButton1Click() {

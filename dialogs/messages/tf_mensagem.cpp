@@ -6,6 +6,7 @@
 #include "messagetext.h"
 #include "modalresult.h"
 #include "guard.h"
+#include "languagechange.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -97,11 +98,7 @@ void TF_Mensagem::translateTexts() {
 }
 
 void TF_Mensagem::changeEvent(QEvent* event) {
-    runGuarded([&] {
-        if (event->type() == QEvent::LanguageChange)
-            retranslateUi();
-        QDialog::changeEvent(event);
-    });
+    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
 void TF_Mensagem::setTamanhoFontePanel(int points) { setPointSize(Panel1, points); }

@@ -4,6 +4,7 @@
 #include "messagetext.h"
 #include "modalresult.h"
 #include "guard.h"
+#include "languagechange.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -97,11 +98,7 @@ void TF_MensagemPadrao::translateTexts() {
 }
 
 void TF_MensagemPadrao::changeEvent(QEvent* event) {
-    runGuarded([&] {
-        if (event->type() == QEvent::LanguageChange)
-            retranslateUi();
-        QDialog::changeEvent(event);
-    });
+    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
 void TF_MensagemPadrao::setMensagem(const QString& text) { lblMsg->setText(displayText(text)); }
