@@ -5,7 +5,7 @@
 #include "plant_fixture.h"
 #include "portas.h"
 #include "portaserial.h"
-#include "pseudoterminal.h"
+#include "ptyteste.h"
 #include "query.h"
 
 #include <gtest/gtest.h>

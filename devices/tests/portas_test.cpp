@@ -5,7 +5,7 @@
 #include "pacotedados.h"
 #include "portas.h"
 #include "portaserial.h"
-#include "pseudoterminal.h"
+#include "ptyteste.h"
 #include "socketbalanca.h"
 
 #include <QCoreApplication>

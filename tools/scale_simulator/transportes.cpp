@@ -7,32 +7,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <stdexcept>
-
-TransportePty::TransportePty() {
-    std::array<char, 256> nome{};
-    termios raw{};
-    cfmakeraw(&raw);
-    if (openpty(&mestre_, &escravo_, nome.data(), &raw, nullptr) != 0)
-        throw std::runtime_error("openpty failed");
-    caminho_ = QString::fromLocal8Bit(nome.data());
-    fcntl(mestre_, F_SETFL, fcntl(mestre_, F_GETFL) | O_NONBLOCK);
-}
-
-TransportePty::~TransportePty() {
-    close(mestre_);
-    close(escravo_);
-}
 
 void TransportePty::enviar(const QByteArray& dados) {
     // Nobody reading: the pty's buffer fills and readings are dropped, as a real line would lose them.
-    const ssize_t n = write(mestre_, dados.constData(), static_cast<size_t>(dados.size()));
+    const ssize_t n = write(pty_.mestre(), dados.constData(), static_cast<size_t>(dados.size()));
     static_cast<void>(n);
 }
 

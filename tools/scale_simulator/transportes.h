@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pseudoterminal.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -17,17 +19,11 @@ class QTcpSocket;
 // A pseudo-terminal created by the simulator: programs open endereco() as their serial port.
 class TransportePty {
 public:
-    TransportePty();
-    ~TransportePty();
-    TransportePty(const TransportePty&) = delete;
-    TransportePty& operator=(const TransportePty&) = delete;
-    QString endereco() const { return caminho_; }
+    QString endereco() const { return pty_.caminho(); }
     void enviar(const QByteArray& dados);
 
 private:
-    int mestre_ = -1;
-    int escravo_ = -1;
-    QString caminho_;
+    devices::PseudoTerminal pty_;
 };
 
 // An existing serial device (or a port name of the mapping), opened exclusively.
