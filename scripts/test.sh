@@ -18,7 +18,11 @@ cleanup() {
 trap cleanup EXIT
 
 port=${PESAGEM_PG_TEST_PORT:-$(( 20000 + RANDOM % 20000 ))}
-eval "$(bash "$root/scripts/pg_cluster.sh" start "$work/pg" "$port")"
+cluster_env=$(bash "$root/scripts/pg_cluster.sh" start "$work/pg" "$port")
+eval "$cluster_env"
+[ -n "${PESAGEM_PG_ADMIN:-}" ] || { echo "The PostgreSQL test cluster did not start" >&2; exit 1; }
+# Every PostgreSQL test must run: a missing cluster fails them instead of skipping them.
+export PESAGEM_REQUIRE_PG=1
 export QT_QPA_PLATFORM=offscreen
 export PESAGEM_SETTINGS="$work/pesagem.ini"
 export PESAGEM_CONFIG_DIR="$work/config"

@@ -18,6 +18,9 @@ public:
     quint64 generation() const override { return owner_.generation_; }
     void* nativeHandle() const override { return owner_.active().nativeHandle(); }
     bool inTransaction() const override { return owner_.active_ && owner_.active_->inTransaction(); }
+    bool authenticatedByPassword() const override {
+        return owner_.active_ && owner_.active_->authenticatedByPassword();
+    }
     void executeScript(const QString& script) override { owner_.active().executeScript(script); }
     std::unique_ptr<db::Statement> prepare(const QString& sql) override { return owner_.active().prepare(sql); }
     QString placeholder(int index) const override {
@@ -95,7 +98,8 @@ db::Parameters Database::connectParameters() const {
         if (eq > 0)
             p.insert(line.left(eq).trimmed().toUpper(), line.mid(eq + 1));
     }
-    if (backend_ == db::Backend::SQLite && !sqliteExtension_.isEmpty())
+    // The ERP extension of an SQLite plant: the host's parameter when it gave one, else the setting.
+    if (backend_ == db::Backend::SQLite && !sqliteExtension_.isEmpty() && !p.contains(QStringLiteral("EXTENSION")))
         p.insert(QStringLiteral("EXTENSION"), sqliteExtension_);
     return p;
 }

@@ -47,8 +47,8 @@ public:
 
     // The connection to run queries on; a query on a detached object makes it log in by itself.
     db::Connection& connection();
-    // Parameters that open a connection of its own to the same database: the parameter list as a map
-    // plus the SQLite extension.
+    // Parameters that open a connection of its own to the same database: the parameter list as a map,
+    // plus, for SQLite, the extension setting when the list names none.
     db::Parameters connectParameters() const;
 
 private:

@@ -37,6 +37,10 @@ bool VerificacaoSenha::conecta(const QString& usuario, const QString& senha) noe
         if (usuario.trimmed().isEmpty())
             return false;
         Database_Login = db::Connection::open(shared_.backend(), parametrosLogin(usuario, senha));
+        // A server that let the user in without asking for the password (a trusting local rule)
+        // proved nothing.
+        if (!Database_Login->authenticatedByPassword())
+            Database_Login.reset();
     } catch (...) {
         Database_Login.reset();
     }

@@ -5,6 +5,7 @@
 #include "query.h"
 #include "scripts.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QDir>
@@ -191,9 +192,36 @@ QString sqliteExtensionPath() {
     return QString::fromUtf8(PESAGEM_ERP_SQLITE_EXTENSION_PATH);
 }
 
+namespace {
+
+// Serialises changes to the cluster's roles while it lives. The lock is taken before the
+// transaction that changes them begins, so that the transaction sees the previous holder's changes.
+class RoleCatalogueLock {
+public:
+    explicit RoleCatalogueLock(db::Connection& admin) : admin_(admin) {
+        admin_.executeScript(QStringLiteral("SELECT pg_advisory_lock(4242002)"));
+    }
+    ~RoleCatalogueLock() {
+        try {
+            admin_.executeScript(QStringLiteral("SELECT pg_advisory_unlock(4242002)"));
+        } catch (...) {
+        }
+    }
+    RoleCatalogueLock(const RoleCatalogueLock&) = delete;
+    RoleCatalogueLock& operator=(const RoleCatalogueLock&) = delete;
+
+private:
+    db::Connection& admin_;
+};
+
+} // namespace
+
 void createPostgresPlant(db::Connection& admin) {
     if (admin.backend() != db::Backend::PostgreSQL)
         throw db::Error(QStringLiteral("createPostgresPlant needs a PostgreSQL connection"));
+    // Roles and their memberships belong to the whole cluster: plants created side by side
+    // (parallel tests) take turns, or they collide on the same catalogue rows.
+    const RoleCatalogueLock lock(admin);
     db::Transaction transaction(admin);
     for (const QString& script : plantScripts(db::Backend::PostgreSQL))
         admin.executeScript(script);
@@ -204,25 +232,28 @@ void createPostgresPlant(db::Connection& admin) {
 void createLoginRole(db::Connection& admin, const QString& name, const QString& password) {
     if (admin.backend() != db::Backend::PostgreSQL)
         throw db::Error(QStringLiteral("createLoginRole needs a PostgreSQL connection"));
+    // The server receives only the password's verifier, computed here: the clear password never
+    // travels in a statement that the server could write to its log.
+    char* verifier = PQencryptPasswordConn(static_cast<PGconn*>(admin.nativeHandle()), password.toUtf8().constData(),
+                                           name.toUtf8().constData(), nullptr);
+    if (!verifier)
+        throw db::Error(QString::fromUtf8(PQerrorMessage(static_cast<PGconn*>(admin.nativeHandle()))).trimmed());
+    const QString hashed = QString::fromLatin1(verifier);
+    PQfreemem(verifier);
     const auto runDdl = [&](const char* builder) {
         db::Query ddl(admin, QString::fromLatin1(builder));
         ddl.bind(u"name", name);
-        ddl.bind(u"password", password);
+        ddl.bind(u"password", hashed);
         ddl.open();
         admin.executeScript(ddl.first(u"ddl").toString());
     };
+    const RoleCatalogueLock lock(admin);
+    db::Transaction transaction(admin);
     db::Query exists(admin, QString::fromLatin1(kRoleExists));
     exists.bind(u"name", name);
     exists.open();
-    if (exists.first(u"n").toInt() == 0) {
-        try {
-            runDdl(kCreateRoleDdl);
-            return;
-        } catch (const db::Error&) {
-            // Created meanwhile by another session: replace its password below.
-        }
-    }
-    runDdl(kAlterRoleDdl);
+    runDdl(exists.first(u"n").toInt() == 0 ? kCreateRoleDdl : kAlterRoleDdl);
+    transaction.commit();
 }
 
 void setSqlitePassword(db::Connection& connection, const QString& user, const QString& password) {

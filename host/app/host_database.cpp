@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 
 #include <cstdio>
+#include <vector>
 #include <cstring>
 
 namespace {
@@ -37,12 +38,15 @@ std::unique_ptr<db::Connection> openHostDatabase(const HostOptions& options) {
 }
 
 void writeSessionRows(db::Connection& connection, const HostOptions& options, const QString& serverName) {
-    const std::pair<QString, QString> rows[] = {
+    std::vector<std::pair<QString, QString>> rows = {
         {QStringLiteral("SERVER NAME"), serverName},
         {QStringLiteral("USER NAME"), options.user},
         {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
         {QStringLiteral("LANGUAGE"), QString::number(options.language)},
     };
+    // An SQLite plant's routines live in the ERP extension: part of how to connect to it.
+    if (connection.backend() == db::Backend::SQLite)
+        rows.emplace_back(QStringLiteral("EXTENSION"), erp::sqliteExtensionPath());
     db::Query insert(connection, kInsertSessionRow);
     int order = 1;
     for (const auto& [name, value] : rows)

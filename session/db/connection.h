@@ -43,6 +43,10 @@ public:
     bool ownsHandle() const { return owns_; }
     virtual void* nativeHandle() const = 0;
 
+    // Whether the server proved the user by a password when this connection logged in (the
+    // PostgreSQL server asked for one; SQLite: the plant's log-in judge accepted it).
+    virtual bool authenticatedByPassword() const = 0;
+
     void begin();
     void commit();
     void rollback();

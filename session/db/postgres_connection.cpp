@@ -195,6 +195,10 @@ PostgresConnection::~PostgresConnection() {
 std::unique_ptr<Connection> PostgresConnection::adopt(pg_conn* handle) {
     if (!handle || PQstatus(handle) != CONNECTION_OK)
         throw Error(QStringLiteral("Conexão PostgreSQL inválida."));
+    // Texts travel as UTF-8; a host connection in another client encoding would garble them.
+    if (PQclientEncoding(handle) != pg_char_to_encoding("UTF8"))
+        throw Error(QStringLiteral("A conexão do sistema hospedeiro precisa usar a codificação UTF8 (atual: %1).")
+                        .arg(QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(handle)))));
     return std::unique_ptr<Connection>(new PostgresConnection(handle, false));
 }
 
@@ -221,6 +225,8 @@ std::unique_ptr<Connection> PostgresConnection::open(const Parameters& parameter
     PQsetClientEncoding(raw, "UTF8");
     return connection;
 }
+
+bool PostgresConnection::authenticatedByPassword() const { return PQconnectionUsedPassword(conn_) == 1; }
 
 bool PostgresConnection::inTransaction() const {
     const PGTransactionStatusType status = PQtransactionStatus(conn_);

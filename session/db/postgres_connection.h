@@ -14,6 +14,7 @@ public:
 
     void* nativeHandle() const override { return conn_; }
     bool inTransaction() const override;
+    bool authenticatedByPassword() const override;
     void executeScript(const QString& script) override;
     std::unique_ptr<Statement> prepare(const QString& positionalSql) override;
     QString placeholder(int index) const override;

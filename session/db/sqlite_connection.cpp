@@ -273,6 +273,7 @@ std::unique_ptr<Connection> SqliteConnection::open(const Parameters& parameters)
         login.bind(u"user", user);
         login.bind(u"password", parameters.value(QStringLiteral("PASSWORD")));
         login.exec();
+        static_cast<SqliteConnection&>(*connection).loggedIn_ = true;
     }
     return connection;
 }

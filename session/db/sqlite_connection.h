@@ -16,6 +16,7 @@ public:
 
     void* nativeHandle() const override { return db_; }
     bool inTransaction() const override;
+    bool authenticatedByPassword() const override { return loggedIn_; }
     void executeScript(const QString& script) override;
     std::unique_ptr<Statement> prepare(const QString& positionalSql) override;
     QString placeholder(int index) const override;
@@ -28,6 +29,7 @@ public:
 private:
     SqliteConnection(sqlite3* db, bool owns);
     sqlite3* db_;
+    bool loggedIn_ = false;
 };
 
 } // namespace db

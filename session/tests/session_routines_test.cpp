@@ -59,6 +59,22 @@ TEST_P(SessionRoutines, AttachmentTakesOverSessionRowsInOrderAndConsumesThem) {
     EXPECT_TRUE(module_->Database1.params().isEmpty());
 }
 
+TEST_P(SessionRoutines, EachStationTakesOnlyItsOwnSessionRows) {
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the embedded plant serves one station";
+    auto otherStation = plant_->openAsOperator();
+    Query other(*otherStation,
+                QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)"));
+    other.exec();
+    writeSessionRow(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2"), 1);
+    attach();
+    EXPECT_EQ(module_->Database1.params(), QStringList{QStringLiteral("LANGUAGE=2")});
+    Query left(*otherStation, QStringLiteral("select c_value from zelta.zelta_session"));
+    left.open();
+    ASSERT_EQ(left.rowCount(), 1) << "the other station's row is still there";
+    EXPECT_EQ(left.result().at(0, 0).toString(), "3");
+}
+
 TEST_P(SessionRoutines, AdoptedHandleSharesTheHostSessionAndStaysOpen) {
     host_->begin();
     Query setCompany(*host_, host_->dialect().procedureCall(u"ZELTA.PKG_ZELTA.SET_EMPRESA", u":e"));
@@ -108,7 +124,14 @@ TEST_P(SessionRoutines, CompanyConfigurationAndUserRoutines) {
                            QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("1 = 0"), db::Value(qint64{2}))
                     .isNull());
 
-    Query(*host_, QStringLiteral("delete from zelta.config_zelta")).exec();
+    // The key travels as text: the integer 123 finds the row whose text key is "123".
+    writeSessionRow(QStringLiteral("123"), QStringLiteral("achado"), 9);
+    EXPECT_EQ(BuscaCampo(QStringLiteral("ZELTA.ZELTA_SESSION"), QStringLiteral("C_VALUE"), QStringLiteral("NAME"), {},
+                         db::Value(qint64{123}))
+                  .toString(),
+              QStringLiteral("achado"));
+
+    plant_->open()->executeScript(QStringLiteral("delete from zelta.config_zelta"));
     EXPECT_TRUE(LerConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")).isNull());
 }
 

@@ -12,6 +12,8 @@ namespace testsupport {
 
 bool postgresAvailable() { return !postgresAdminConnInfo().isEmpty(); }
 
+bool postgresRequired() { return qEnvironmentVariableIntValue("PESAGEM_REQUIRE_PG") == 1; }
+
 QString postgresAdminConnInfo() { return qEnvironmentVariable("PESAGEM_PG_ADMIN"); }
 
 const char* backendName(db::Backend backend) {

@@ -13,6 +13,8 @@ namespace testsupport {
 // connection string of a superuser).
 bool postgresAvailable();
 QString postgresAdminConnInfo();
+// Whether the run demands PostgreSQL (PESAGEM_REQUIRE_PG=1, set by the project's test command).
+bool postgresRequired();
 const char* backendName(db::Backend backend);
 
 // An empty database of its own for one test: an SQLite file in a temporary folder, or a new
@@ -46,8 +48,11 @@ private:
 // gtest helper: the test body returns early with a skip when the backend is not available.
 #define PESAGEM_REQUIRE_BACKEND(backend)                                                                   \
     do {                                                                                                   \
-        if ((backend) == db::Backend::PostgreSQL && !testsupport::postgresAvailable())                     \
+        if ((backend) == db::Backend::PostgreSQL && !testsupport::postgresAvailable()) {                   \
+            if (testsupport::postgresRequired())                                                           \
+                FAIL() << "PESAGEM_REQUIRE_PG is set but PESAGEM_PG_ADMIN is not";                         \
             GTEST_SKIP() << "PESAGEM_PG_ADMIN is not set: no PostgreSQL test cluster";                     \
+        }                                                                                                  \
     } while (0)
 
 } // namespace testsupport

@@ -95,6 +95,18 @@ TEST_P(VerificacaoSenhaBackendTest, UnreachableServerFails) {
     EXPECT_FALSE(check.conectado());
 }
 
+TEST(VerificacaoSenhaPostgres, ALoginThatNeedsNoPasswordProvesNothing) {
+    PESAGEM_REQUIRE_BACKEND(db::Backend::PostgreSQL);
+    LoginPlant plant(db::Backend::PostgreSQL);
+    // The administrator's Unix socket, where the cluster trusts every role without a password.
+    plant.shared.setParam(QStringLiteral("SERVER NAME"),
+                          testsupport::postgresAdminConnInfo() + QStringLiteral(" dbname=") + plant.plant.name());
+    ui::VerificacaoSenha check(plant.shared);
+    EXPECT_FALSE(check.conecta(QLatin1String(Plant::kSupervisor), QStringLiteral("errada")));
+    EXPECT_FALSE(check.conecta(QLatin1String(Plant::kSupervisor), QLatin1String(Plant::kSupervisorPassword)));
+    EXPECT_FALSE(check.conectado());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, VerificacaoSenhaBackendTest,
                          ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
                          [](const auto& testCase) { return std::string(testsupport::backendName(testCase.param)); });

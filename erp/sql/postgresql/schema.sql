@@ -17,10 +17,15 @@ CREATE TABLE zelta.zelta_session (
     c_value   varchar(4000),
     n_value   numeric,
     d_value   timestamp,
-    sid       bigint DEFAULT pg_backend_pid(),
+    sid       bigint NOT NULL DEFAULT pg_backend_pid(),
     criado_em timestamp DEFAULT localtimestamp
 );
-CREATE INDEX ix_zelta_session_name ON zelta.zelta_session (name);
+CREATE INDEX ix_zelta_session_name ON zelta.zelta_session (sid, name);
+-- Each connection sees and consumes only the rows it wrote: stations that attach at the same
+-- moment never take each other's parameters.
+ALTER TABLE zelta.zelta_session ENABLE ROW LEVEL SECURITY;
+CREATE POLICY zelta_session_own_rows ON zelta.zelta_session
+    USING (sid = pg_backend_pid()) WITH CHECK (sid = pg_backend_pid());
 
 -- Scratch lists used as the source of IN lists.
 CREATE TABLE zelta.clausula_in (
