@@ -2,16 +2,26 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 bool GridLocalizer::loadFromFile(const QString& path) {
     if (!QFileInfo::exists(path))
         return false;
-    QSettings file(path, QSettings::IniFormat);
-    languages_ = file.childGroups();
+    // Languages in the order the file lists them (QSettings sorts its groups by name).
+    QFile text(path);
+    if (!text.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    languages_.clear();
+    while (!text.atEnd()) {
+        const QString line = QString::fromUtf8(text.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')) && line.size() > 2)
+            languages_.append(line.mid(1, line.size() - 2).trimmed());
+    }
     if (languages_.isEmpty())
         return false;
+    QSettings file(path, QSettings::IniFormat);
     language_ = languages_.size() >= 2 ? languages_.at(1) : languages_.last();
     file.beginGroup(language_);
     texts_.clear();

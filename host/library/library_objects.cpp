@@ -25,6 +25,11 @@ std::unique_ptr<QApplication>& ownApplication() {
     return application;
 }
 
+QLocale& hostLocale() {
+    static QLocale locale;
+    return locale;
+}
+
 bool& isLoaded() {
     static bool value = false;
     return value;
@@ -60,7 +65,8 @@ void load() {
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
     siLangDispatcher_Main = new ui::LanguageDispatcher(DataModule_Library);
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
-    // Short date format of the library: dd/mm/yyyy.
+    // Short date format of the library: dd/mm/yyyy. The host's default is given back at exit.
+    hostLocale() = QLocale();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     isLoaded() = true;
 }
@@ -75,7 +81,10 @@ void exit() {
     siLangDispatcher_Main = nullptr;
     release(DataModule_Library);
     isLoaded() = false;
-    // Screens opened without a modal session stay until the application object goes.
+    QLocale::setDefault(hostLocale());
+    // Check lists opened without a modal session belong to the library's application object: they
+    // are freed here, before the library can be unloaded, rather than left to an object that may
+    // outlive the library's code.
     QList<QPointer<QWidget>> forms;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->property("pesagemLibraryForm").toBool())

@@ -39,6 +39,8 @@ void dbSync(const PesagemDatabaseHandle* handle) {
         throw db::Error(QStringLiteral("Handle de banco de dados inválido."));
     // Every error that escapes a screen of the library from here on reaches the error handling.
     ui::setErrorHandler({});
+    if (handle->backend != PESAGEM_BACKEND_SQLITE && handle->backend != PESAGEM_BACKEND_POSTGRESQL)
+        throw db::Error(QStringLiteral("Tipo de banco de dados desconhecido: %1.").arg(handle->backend));
     const db::Backend backend =
         handle->backend == PESAGEM_BACKEND_POSTGRESQL ? db::Backend::PostgreSQL : db::Backend::SQLite;
     DataModule_Library->attachToHost(backend, handle->native);
@@ -65,7 +67,8 @@ void openCheckList(bool modal) {
     }
     std::unique_ptr<TF_PesagemConferenciaCarcaca> owned(form);
     if (!clocksAgree(server, local)) {
-        ui::feedback().warningBox(QStringLiteral("Aviso"), QString::fromUtf8(kClockWarning));
+        ui::feedback().warningBox(QCoreApplication::translate("library", "Aviso"),
+                                  QCoreApplication::translate("library", kClockWarning));
         return;
     }
     form->exec();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QtGlobal>
 
 struct PesagemDatabaseHandle;
 
@@ -16,7 +17,8 @@ void dbSync(const PesagemDatabaseHandle* handle);
 void openCheckList(bool modal);
 
 // Text of the clock warning.
-inline constexpr char kClockWarning[] = "Data/hora do servidor é muito diferente do computador local.";
+inline constexpr char kClockWarning[] =
+    QT_TRANSLATE_NOOP("library", "Data/hora do servidor é muito diferente do computador local.");
 
 // Whether server and local clocks are close enough for a modal opening (3 hours, inclusive).
 bool clocksAgree(const QDateTime& server, const QDateTime& local);

@@ -184,15 +184,7 @@ TEST_P(Exports, DBSyncConsumesTheSessionRowsEachTimeAndSetsTheLanguage) {
     spanish->close();
     EXPECT_NE(spanishTitle, QStringLiteral("Pesagem Conferência Abate"));
 
-    // Second call with no rows: empty parameters, language back to Portuguese.
-    library_->dbSync(0, &handle_, 0);
-    library_->open(0, 0);
-    QWidget* portuguese = visibleCheckList();
-    ASSERT_NE(portuguese, nullptr);
-    EXPECT_EQ(portuguese->windowTitle(), QStringLiteral("Pesagem Conferência Abate"));
-    portuguese->close();
-
-    // Letters instead of a number: Portuguese.
+    // Letters instead of a number: Portuguese, not the language in force before.
     writeSessionRow(QStringLiteral("LANGUAGE"), QStringLiteral("ES"), 1);
     library_->dbSync(0, &handle_, 0);
     library_->open(0, 0);
@@ -200,6 +192,21 @@ TEST_P(Exports, DBSyncConsumesTheSessionRowsEachTimeAndSetsTheLanguage) {
     ASSERT_NE(letters, nullptr);
     EXPECT_EQ(letters->windowTitle(), QStringLiteral("Pesagem Conferência Abate"));
     letters->close();
+
+    // Spanish again, then a call with no rows: empty parameters, language back to Portuguese.
+    writeSessionRow(QStringLiteral("LANGUAGE"), QStringLiteral("2"), 1);
+    library_->dbSync(0, &handle_, 0);
+    library_->open(0, 0);
+    QWidget* again = visibleCheckList();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->windowTitle(), spanishTitle);
+    again->close();
+    library_->dbSync(0, &handle_, 0);
+    library_->open(0, 0);
+    QWidget* portuguese = visibleCheckList();
+    ASSERT_NE(portuguese, nullptr);
+    EXPECT_EQ(portuguese->windowTitle(), QStringLiteral("Pesagem Conferência Abate"));
+    portuguese->close();
 }
 
 TEST_P(Exports, AnErrorInsideAnExportIsShownAndTheHostGoesOn) {
@@ -208,6 +215,14 @@ TEST_P(Exports, AnErrorInsideAnExportIsShownAndTheHostGoesOn) {
     library_->dbSync(0, nullptr, 0);
     EXPECT_EQ(seen.modalClass, "QMessageBox");
     EXPECT_FALSE(seen.text.isEmpty());
+
+    // A handle of an unknown kind is refused, never taken for another backend's.
+    PesagemDatabaseHandle unknown{7, host_->nativeHandle()};
+    Seen refused;
+    inspectModalThenClose(refused);
+    library_->dbSync(0, &unknown, 0);
+    EXPECT_EQ(refused.modalClass, "QMessageBox");
+    EXPECT_TRUE(refused.text.contains(QStringLiteral("desconhecido"))) << refused.text.toStdString();
     library_->dbSync(0, &handle_, 0);
     EXPECT_EQ(sessionRows(), 0);
 }

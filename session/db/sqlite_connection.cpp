@@ -155,7 +155,10 @@ private:
         case SQLITE_TEXT: {
             const unsigned char* text = sqlite3_column_text(stmt_, c);
             const int len = sqlite3_column_bytes(stmt_, c);
-            if ((dateColumn || len <= 26) && looksLikeDateTime(text, len))
+            // Date-times are text in SQLite: columns declared DATE/TIMESTAMP hold them, and so does the
+            // full "YYYY-MM-DD HH:MM:SS[.fff]" shape of computed columns (the server clock, unions).
+            // A shorter date-like text in a text column stays text.
+            if ((dateColumn || len >= 19) && looksLikeDateTime(text, len))
                 return Value(parseDateTime(text, len));
             return Value(QString::fromUtf8(reinterpret_cast<const char*>(text), len));
         }

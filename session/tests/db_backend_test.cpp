@@ -56,6 +56,13 @@ TEST_P(DatabaseLayer, TypedValuesRoundTrip) {
     for (const char* column : {"peso", "nome", "quando"})
         EXPECT_TRUE(q.result().at(1, QString::fromLatin1(column)).isNull()) << column;
     EXPECT_THROW((void)q.result().at(0, u"missing"), db::Error);
+
+    // A date-like text in a text column stays text.
+    Query text(*conn_, QStringLiteral("select nome from pesagem where id = 3"));
+    insert.bind(u"id", 3).bind(u"nome", QStringLiteral("2026-01-01")).exec();
+    text.open();
+    EXPECT_EQ(text.first(u"nome").type(), Type::Text);
+    EXPECT_EQ(text.first(u"nome").toString(), "2026-01-01");
 }
 
 TEST_P(DatabaseLayer, NameUsedSeveralTimesTakesOneValueAndLiteralsAreNotParameters) {

@@ -1,12 +1,15 @@
 #include "database.h"
 #include "error.h"
+#include "grid_localizer.h"
 #include "plant_fixture.h"
 #include "query.h"
 #include "tdatamodule_library.h"
 #include "u_zelta.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSysInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +247,41 @@ TEST(NomeEmpresa, ZeroOrLessNeedsNoDatabase) {
     EXPECT_EQ(NomeEmpresa(0, nowhere), QStringLiteral("<Todas>"));
     EXPECT_FALSE(nowhere.connected());
     EXPECT_THROW(NomeEmpresa(1, nowhere), db::Error);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GridLocalizer, TakesTheSecondLanguageOfTheFileInFileOrder) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* content;
+        bool active;
+        const char* language;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"[Portuguese]\nNoData=Sem dados\n[Spanish]\nNoData=Sin datos\n[English]\nNoData=No data\n", true, "Spanish",
+         "Sin datos"},
+        {"[Zulu]\nNoData=A\n[Alpha]\nNoData=B\n", true, "Alpha", "B"},
+        {"[English]\nNoData=No data\n", true, "English", "No data"},
+        {"NoData=nothing\n", false, "", "fallback"},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("traducaodevexpress.ini"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        GridLocalizer localizer;
+        EXPECT_EQ(localizer.loadFromFile(path), c.active) << c.content;
+        EXPECT_EQ(localizer.language(), QLatin1String(c.language));
+        EXPECT_EQ(localizer.text(QStringLiteral("NoData"), QStringLiteral("fallback")), QLatin1String(c.text));
+    }
+    GridLocalizer missing;
+    EXPECT_FALSE(missing.loadFromFile(dir.filePath(QStringLiteral("nao-existe.ini"))));
+    EXPECT_FALSE(missing.active());
 }
 
 } // namespace

@@ -4,12 +4,25 @@
 #include "query.h"
 
 #include "plant.h" // the ERP stand-in
+#include "scripts.h"
+
+#include <QCryptographicHash>
+#include <QDate>
 
 namespace testsupport {
 namespace {
 
-const QString kTemplate = QStringLiteral("pesagem_plant_template");
-const QString kBuilding = QStringLiteral("pesagem_plant_building");
+// The template plant is named after the day (its seed is relative to the day it was made) and the
+// stand-in's scripts, so a long-lived server never hands out a stale plant.
+QString templateName() {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& script : erp::plantScripts(db::Backend::PostgreSQL))
+        hash.addData(script.toUtf8());
+    hash.addData(erp::postgresGrantsScript().toUtf8());
+    return QStringLiteral("pesagem_plant_%1_%2")
+        .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")),
+             QString::fromLatin1(hash.result().toHex().left(12)));
+}
 
 std::unique_ptr<db::Connection> admin(const QString& database = {}) {
     QString info = postgresAdminConnInfo();
@@ -27,6 +40,8 @@ bool databaseExists(db::Connection& c, const QString& name) {
 
 // Creates the template plant once per cluster.
 QString templatePlant() {
+    const QString kTemplate = templateName();
+    const QString kBuilding = kTemplate + QStringLiteral("_building");
     auto c = admin();
     c->executeScript(QStringLiteral("select pg_advisory_lock(4242001)"));
     try {

@@ -1,0 +1,15 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES">
+<context>
+    <name>library</name>
+    <message>
+        <source>Aviso</source>
+        <translation type="vanished">Aviso</translation>
+    </message>
+    <message>
+        <source>Data/hora do servidor é muito diferente do computador local.</source>
+        <translation type="vanished">La fecha/hora del servidor es muy diferente de la de la computadora local.</translation>
+    </message>
+</context>
+</TS>
