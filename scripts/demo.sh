@@ -16,6 +16,13 @@ bash "$root/scripts/build.sh"
 # The demo station of the seeded plant.
 export ClientName=${ClientName:-DEMO}
 export PESAGEM_PLANT_DIR=${PESAGEM_PLANT_DIR:-$BUILD_DIR/demo-plant}
+# The demo seed is relative to the day it was made: a plant seeded on another day is set aside
+# (kept, renamed) and a fresh one is made, so that today's list has rows.
+if [ -d "$PESAGEM_PLANT_DIR" ] && [ "$(cat "$PESAGEM_PLANT_DIR/seeded-on" 2>/dev/null)" != "$(date +%F)" ]; then
+  aside="$PESAGEM_PLANT_DIR.$(cat "$PESAGEM_PLANT_DIR/seeded-on" 2>/dev/null || echo old).$(date +%s)"
+  mv "$PESAGEM_PLANT_DIR" "$aside"
+  echo "The demo plant was seeded on another day; kept as $aside"
+fi
 
 pids=()
 cleanup() { for p in "${pids[@]}"; do pkill -P "$p" 2>/dev/null || true; kill "$p" 2>/dev/null || true; done; }

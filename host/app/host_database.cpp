@@ -3,7 +3,9 @@
 #include "plant.h"
 #include "query.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <libpq-fe.h>
@@ -30,6 +32,10 @@ std::unique_ptr<db::Connection> openHostDatabase(const HostOptions& options) {
     if (!QFileInfo::exists(mainFile)) {
         std::fprintf(stderr, "Creating the demo plant in %s\n", qPrintable(options.plantDir));
         erp::createSqlitePlant(options.plantDir);
+        // The seed's dates are relative to this day; the demo command reads it to know the plant's age.
+        QFile seeded(QDir(options.plantDir).filePath(QStringLiteral("seeded-on")));
+        if (seeded.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            seeded.write(QDate::currentDate().toString(Qt::ISODate).toLatin1() + '\n');
     }
     return db::Connection::open(db::Backend::SQLite, {{QStringLiteral("SERVER NAME"), mainFile},
                                                       {QStringLiteral("EXTENSION"), erp::sqliteExtensionPath()},
