@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QThread>
 #include <QFileInfo>
 
 #include <memory>
@@ -194,39 +195,40 @@ QString sqliteExtensionPath() {
 
 namespace {
 
-// Serialises changes to the cluster's roles while it lives. The lock is taken before the
-// transaction that changes them begins, so that the transaction sees the previous holder's changes.
-class RoleCatalogueLock {
-public:
-    explicit RoleCatalogueLock(db::Connection& admin) : admin_(admin) {
-        admin_.executeScript(QStringLiteral("SELECT pg_advisory_lock(4242002)"));
-    }
-    ~RoleCatalogueLock() {
+// Roles and their memberships belong to the whole cluster, so plants made side by side (parallel
+// tests, each in a database of its own) may change the same catalogue rows at once; PostgreSQL then
+// refuses one of them ("tuple concurrently updated"). Advisory locks cannot prevent it: they are
+// local to a database. The refused transaction is rolled back whole and simply tried again.
+template <class F> void retryingRoleChanges(F&& work) {
+    for (int attempt = 1;; ++attempt) {
         try {
-            admin_.executeScript(QStringLiteral("SELECT pg_advisory_unlock(4242002)"));
-        } catch (...) {
+            work();
+            return;
+        } catch (const db::Error& e) {
+            // Concurrent update, serialization failure, deadlock, or a role created meanwhile.
+            static const QStringList kCollisions{QStringLiteral("40001"), QStringLiteral("40P01"),
+                                                 QStringLiteral("23505"), QStringLiteral("42710")};
+            const bool collided =
+                e.message().contains(QLatin1String("concurrently")) || kCollisions.contains(e.sqlState());
+            if (!collided || attempt == 20)
+                throw;
+            QThread::msleep(static_cast<unsigned long>(10 * attempt));
         }
     }
-    RoleCatalogueLock(const RoleCatalogueLock&) = delete;
-    RoleCatalogueLock& operator=(const RoleCatalogueLock&) = delete;
-
-private:
-    db::Connection& admin_;
-};
+}
 
 } // namespace
 
 void createPostgresPlant(db::Connection& admin) {
     if (admin.backend() != db::Backend::PostgreSQL)
         throw db::Error(QStringLiteral("createPostgresPlant needs a PostgreSQL connection"));
-    // Roles and their memberships belong to the whole cluster: plants created side by side
-    // (parallel tests) take turns, or they collide on the same catalogue rows.
-    const RoleCatalogueLock lock(admin);
-    db::Transaction transaction(admin);
-    for (const QString& script : plantScripts(db::Backend::PostgreSQL))
-        admin.executeScript(script);
-    admin.executeScript(postgresGrantsScript());
-    transaction.commit();
+    retryingRoleChanges([&] {
+        db::Transaction transaction(admin);
+        for (const QString& script : plantScripts(db::Backend::PostgreSQL))
+            admin.executeScript(script);
+        admin.executeScript(postgresGrantsScript());
+        transaction.commit();
+    });
 }
 
 void createLoginRole(db::Connection& admin, const QString& name, const QString& password) {
@@ -247,13 +249,14 @@ void createLoginRole(db::Connection& admin, const QString& name, const QString& 
         ddl.open();
         admin.executeScript(ddl.first(u"ddl").toString());
     };
-    const RoleCatalogueLock lock(admin);
-    db::Transaction transaction(admin);
-    db::Query exists(admin, QString::fromLatin1(kRoleExists));
-    exists.bind(u"name", name);
-    exists.open();
-    runDdl(exists.first(u"n").toInt() == 0 ? kCreateRoleDdl : kAlterRoleDdl);
-    transaction.commit();
+    retryingRoleChanges([&] {
+        db::Transaction transaction(admin);
+        db::Query exists(admin, QString::fromLatin1(kRoleExists));
+        exists.bind(u"name", name);
+        exists.open();
+        runDdl(exists.first(u"n").toInt() == 0 ? kCreateRoleDdl : kAlterRoleDdl);
+        transaction.commit();
+    });
 }
 
 void setSqlitePassword(db::Connection& connection, const QString& user, const QString& password) {
