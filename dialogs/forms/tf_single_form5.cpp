@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QShowEvent>
 #include <QStyle>
 #include <QToolButton>
 
@@ -99,7 +100,10 @@ void TF_Single_Form5::translateTexts() {
 
 void TF_Single_Form5::showEvent(QShowEvent* event) {
     TF_Global_Form5::showEvent(event);
-    runGuarded([this] { FormShow(); });
+    // A spontaneous show comes from the window system (a minimised window restored): the screen
+    // keeps its state and FormShow does not run again.
+    if (!event->spontaneous())
+        runGuarded([this] { FormShow(); });
 }
 
 void TF_Single_Form5::keyPressEvent(QKeyEvent* event) {

@@ -43,7 +43,8 @@ protected:
     // Lets the application process pending window messages (user input excepted) before the
     // screen goes on with its own creation; run by the constructor.
     void FormCreate();
-    // Run at every show; screens override and call the inherited handler first.
+    // Run each time the form is shown by the program (not when the window system restores a
+    // minimised window); screens override and call the inherited handler first.
     virtual void FormShow();
     // No effect in the base; screens call it first from their own destruction.
     void FormDestroy();

@@ -193,6 +193,35 @@ TEST(SingleForm, EscapeDoesWhatTheSairButtonDoes) {
     EXPECT_TRUE(screen.isVisible());
 }
 
+// A screen that counts the runs of its show handler.
+class ScreenCountingShows : public ui::TF_Single_Form5 {
+public:
+    int shows = 0;
+
+protected:
+    void FormShow() override {
+        TF_Single_Form5::FormShow();
+        ++shows;
+    }
+};
+
+TEST(SingleForm, FormShowRunsWhenShownButNotWhenAMinimisedWindowIsRestored) {
+    ScreenCountingShows screen;
+    showActive(screen);
+    EXPECT_EQ(screen.shows, 1);
+
+    screen.showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.isMinimized(); }));
+    screen.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.isMinimized() && screen.isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.shows, 1);
+
+    screen.hide();
+    screen.show();
+    EXPECT_EQ(screen.shows, 2);
+}
+
 TEST(ConsultForm, LocalizarClearsTheActiveControlSoItsExitHandlingRuns) {
     ui::TF_Consult_Form5 form;
     auto* edit = new QLineEdit(form.clientArea());
