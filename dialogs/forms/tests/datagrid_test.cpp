@@ -1,12 +1,16 @@
 #include "datagrid.h"
 #include "datagridmodel.h"
+#include "errorhandler.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -131,6 +135,36 @@ TEST_F(DataGridTest, CellStylerSeesTheRowAndTheSelection) {
     EXPECT_TRUE(hasColour(1, Qt::red));             // over-weight row
     EXPECT_FALSE(hasColour(2, Qt::red));
     EXPECT_TRUE(hasColour(2, QColor(0, 185, 0)));
+}
+
+TEST_F(DataGridTest, AFailingCellStylerIsReportedOnceUntilTheDataChange) {
+    QStringList reported;
+    const ui::ScopedErrorHandler handler([&](const QString& message) { reported << message; });
+    grid.setCellStyler(
+        [](const ui::CellContext&, ui::CellColors&) { throw std::runtime_error("cor inválida"); });
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const auto repaintSeveralTimes = [&] {
+        for (int i = 0; i < 5; ++i) {
+            grid.view()->viewport()->repaint();
+            QCoreApplication::processEvents();
+        }
+    };
+    repaintSeveralTimes();
+    EXPECT_EQ(reported, QStringList{QStringLiteral("cor inválida")});
+
+    // The cells are still drawn, plainly.
+    const QImage image = grid.view()->viewport()->grab().toImage();
+    const QRect cell = grid.view()->visualRect(grid.model()->index(0, 1)).adjusted(1, 1, -1, -1);
+    bool drawn = false;
+    for (int y = cell.top(); y <= cell.bottom() && !drawn; ++y)
+        for (int x = cell.left(); x <= cell.right() && !drawn; ++x)
+            drawn = image.pixelColor(x, y) != image.pixelColor(cell.topLeft());
+    EXPECT_TRUE(drawn);
+
+    grid.setResultCopy(summaryRows());
+    repaintSeveralTimes();
+    EXPECT_EQ(reported.size(), 2);
 }
 
 TEST_F(DataGridTest, TitleClickSignalsTheColumnAndSortNamesUseTheResultsSpelling) {
