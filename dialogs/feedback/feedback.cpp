@@ -1,12 +1,9 @@
 #include "feedback.h"
 
-#include <QApplication>
-#include <QFileInfo>
-#include <QMessageBox>
-#include <QSoundEffect>
-#include <QUrl>
+#include "waveplayer.h"
 
-#include <memory>
+#include <QApplication>
+#include <QMessageBox>
 
 namespace ui {
 namespace {
@@ -24,21 +21,18 @@ public:
     }
     bool playWave(const QString& path) override {
         try {
-            if (!QFileInfo::exists(path))
-                return false;
-            if (!effect_)
-                effect_ = std::make_unique<QSoundEffect>();
-            effect_->setSource(QUrl::fromLocalFile(path));
-            effect_->play();
-            return true;
+            return player_.play(path);
         } catch (...) {
             return false;
         }
     }
     void beep() override { QApplication::beep(); }
 
+    void releaseResources() { player_.release(); }
+
 private:
-    std::unique_ptr<QSoundEffect> effect_;
+    // A file that turns out unplayable after the start beeps instead, as a missing one does.
+    WavePlayer player_{[] { QApplication::beep(); }};
 };
 
 SystemFeedback& systemFeedback() {
@@ -51,6 +45,13 @@ Feedback* current = nullptr;
 } // namespace
 
 Feedback& feedback() { return current ? *current : systemFeedback(); }
+
+void releaseFeedbackResources() noexcept {
+    try {
+        systemFeedback().releaseResources();
+    } catch (...) {
+    }
+}
 
 ScopedFeedback::ScopedFeedback(Feedback& replacement) : previous_(current) { current = &replacement; }
 ScopedFeedback::~ScopedFeedback() { current = previous_; }

@@ -19,7 +19,8 @@ public:
     virtual void informationBox(const QString& title, const QString& text, QWidget* parent = nullptr) = 0;
 
     // Starts playing a wave file without waiting for its end. Returns false when it could not start
-    // (missing file, no player); player errors never escape.
+    // (missing file, no player); player errors never escape. The system feedback also beeps, once
+    // and later, for a file that started but turns out unplayable.
     virtual bool playWave(const QString& path) = 0;
     // The system's default beep.
     virtual void beep() = 0;
@@ -27,6 +28,11 @@ public:
 
 // The feedback in force: the real boxes and sounds unless a ScopedFeedback replaced them.
 Feedback& feedback();
+
+// Frees what the system feedback holds for its sounds (the sound effect, which must not outlive the
+// application object). The library calls it at its exit (LibExit), before it destroys the
+// application object it made; a later sound makes a new effect. Never throws.
+void releaseFeedbackResources() noexcept;
 
 // Replaces the feedback for its lifetime (tests, headless tools).
 class ScopedFeedback {
