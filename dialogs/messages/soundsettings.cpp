@@ -1,11 +1,12 @@
 #include "soundsettings.h"
 
-#include <QtGlobal>
+#include "installation_settings.h"
 
 namespace ui {
 
 QString SoundSettings::errorSound() {
-    const QString configured = qEnvironmentVariable(errorSoundVariable).trimmed();
+    const QString configured =
+        InstallationSettings::value(QString::fromLatin1(errorSoundKey), errorSoundVariable).trimmed();
     return configured.isEmpty() ? QString::fromLatin1(defaultErrorSound) : configured;
 }
 

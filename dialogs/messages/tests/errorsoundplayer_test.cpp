@@ -1,5 +1,6 @@
 #include "errorsoundplayer.h"
 #include "recordingfeedback.h"
+#include "scopedenv.h"
 #include "soundsettings.h"
 
 #include <QFile>
@@ -7,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using testing_support::RecordingFeedback;
+using testing_support::ScopedEnv;
 
 QString writeWave(const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("Erro.wav"));
@@ -73,18 +77,38 @@ TEST(ErrorSoundPlayerTest, PlayerErrorsNeverEscape) {
     EXPECT_NO_THROW(missing.play());
 }
 
-TEST(SoundSettingsTest, EnvironmentOverridesTheDefaultPath) {
-    const QByteArray saved = qgetenv(ui::SoundSettings::errorSoundVariable);
-    qunsetenv(ui::SoundSettings::errorSoundVariable);
-    EXPECT_EQ(ui::SoundSettings::errorSound(), QString::fromLatin1(ui::SoundSettings::defaultErrorSound));
-    qputenv(ui::SoundSettings::errorSoundVariable, "/tmp/sons/Erro.wav");
-    EXPECT_EQ(ui::SoundSettings::errorSound(), QStringLiteral("/tmp/sons/Erro.wav"));
-    ui::ErrorSoundPlayer player;
-    EXPECT_EQ(player.fileName(), QStringLiteral("/tmp/sons/Erro.wav"));
-    if (saved.isNull())
-        qunsetenv(ui::SoundSettings::errorSoundVariable);
-    else
-        qputenv(ui::SoundSettings::errorSoundVariable, saved);
+TEST(SoundSettingsTest, ThePathComesFromTheEnvironmentElseTheSettingsFileElseTheDefault) {
+    struct Case {
+        const char* name;
+        const char* environment; // nullptr: unset
+        const char* fileLine;    // line under [sounds]; nullptr: no such line
+        QString expected;
+    };
+    const QString defaultPath = QString::fromLatin1(ui::SoundSettings::defaultErrorSound);
+    const std::vector<Case> cases = {
+        {"nothing set", nullptr, nullptr, defaultPath},
+        {"settings file", nullptr, "erro=/srv/sons/Erro.wav", QStringLiteral("/srv/sons/Erro.wav")},
+        {"blank in the file", nullptr, "erro=", defaultPath},
+        {"environment", "/tmp/sons/Erro.wav", nullptr, QStringLiteral("/tmp/sons/Erro.wav")},
+        {"environment wins", "/tmp/sons/Erro.wav", "erro=/srv/sons/Erro.wav",
+         QStringLiteral("/tmp/sons/Erro.wav")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("pesagem.ini"));
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.fileLine ? QByteArray("[sounds]\n") + c.fileLine + '\n'
+                              : QByteArray("[database]\ndriver=SQLITE\n"));
+        file.close();
+        ScopedEnv settings("PESAGEM_SETTINGS", ini.toUtf8());
+        ScopedEnv environment(ui::SoundSettings::errorSoundVariable,
+                              c.environment ? QByteArray(c.environment) : QByteArray());
+        EXPECT_EQ(ui::SoundSettings::errorSound(), c.expected);
+        ui::ErrorSoundPlayer player;
+        EXPECT_EQ(player.fileName(), c.expected);
+    }
 }
 
 } // namespace
