@@ -20,8 +20,23 @@ void EnquadradorPacotes::limpar() {
 }
 
 QStringList EnquadradorPacotes::receber(const QString& dados) {
+    // The characters go in as they arrived, never more at a time than the buffer has room for, so
+    // the limit falls on the same character however the stream was split into reads.
     QStringList pacotes;
-    buffer_.append(dados);
+    qsizetype usados = 0;
+    while (usados < dados.size()) {
+        const qsizetype vez =
+            std::min(dados.size() - usados, std::max<qsizetype>(1, kLimiteBuffer - buffer_.size()));
+        buffer_.append(QStringView(dados).mid(usados, vez));
+        usados += vez;
+        enquadrar(pacotes);
+        if (buffer_.size() >= kLimiteBuffer)
+            limpar();
+    }
+    return pacotes;
+}
+
+void EnquadradorPacotes::enquadrar(QStringList& pacotes) {
     for (;;) {
         if (!inicioEncontrado_) {
             if (inicio_.isEmpty()) {
@@ -51,9 +66,6 @@ QStringList EnquadradorPacotes::receber(const QString& dados) {
             pacote = pacote.mid(inicio_.size(), pacote.size() - inicio_.size() - fim_.size());
         pacotes.append(pacote);
     }
-    if (buffer_.size() >= kLimiteBuffer)
-        limpar();
-    return pacotes;
 }
 
 } // namespace devices

@@ -8,7 +8,8 @@ namespace devices {
 // Cuts a stream of serial characters into packets that run from a start string to a stop string.
 // Characters before a start string are dropped. Without a start string a packet starts at once;
 // without a stop string no packet is ever complete. Whenever kLimiteBuffer characters have gathered
-// without completing a packet, the buffer is dropped. Packets keep their delimiters or lose them.
+// without completing a packet, the buffer is dropped, and the characters after it are framed anew
+// (a packet starts again at the next start string). Packets keep their delimiters or lose them.
 class EnquadradorPacotes {
 public:
     static constexpr qsizetype kLimiteBuffer = 1024;
@@ -27,6 +28,9 @@ public:
     const QString& buffer() const { return buffer_; }
 
 private:
+    // Takes the complete packets out of the buffer.
+    void enquadrar(QStringList& pacotes);
+
     QString inicio_;
     QString fim_;
     bool incluir_ = false;

@@ -2,10 +2,51 @@
 
 #include "installation_settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace devices {
+namespace {
+
+// The entry of folder `pasta` named `nome`: as written when it exists, else the one entry whose
+// name differs only in case. Empty when there is none, or several that differ only in case.
+QString entradaSemCaixa(const QString& pasta, const QString& nome) {
+    if (QFileInfo::exists(QDir(pasta).filePath(nome)))
+        return nome;
+    const QStringList entradas =
+        QDir(pasta).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QString achada;
+    for (const QString& entrada : entradas) {
+        if (entrada.compare(nome, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!achada.isEmpty())
+            return {};
+        achada = entrada;
+    }
+    return achada;
+}
+
+// The existing path that `caminho` (absolute) names when each of its components is compared without
+// regard to case; `caminho` itself when no such path exists.
+QString resolveSemCaixa(const QString& caminho) {
+    if (QFileInfo::exists(caminho))
+        return caminho;
+    QString resolvido = QStringLiteral("/");
+    for (const QString& componente : caminho.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QString entrada = componente;
+        if (componente != QLatin1String(".") && componente != QLatin1String("..")) {
+            entrada = entradaSemCaixa(resolvido, componente);
+            if (entrada.isEmpty())
+                return caminho;
+        }
+        resolvido = QDir(resolvido).filePath(entrada);
+    }
+    return resolvido;
+}
+
+} // namespace
 
 MapeamentoPortas::MapeamentoPortas(const QString& definicao) {
     static const QRegularExpression separador(QStringLiteral("[;,]"));
@@ -32,11 +73,8 @@ QString MapeamentoPortas::caminho(const QString& nomePorta) const {
     const auto entrada = entradas_.constFind(nome.toUpper());
     if (entrada != entradas_.constEnd())
         return *entrada;
-    if (nome.startsWith(QLatin1Char('/'))) {
-        if (!QFileInfo::exists(nome) && QFileInfo::exists(nome.toLower()))
-            return nome.toLower();
-        return nome;
-    }
+    if (nome.startsWith(QLatin1Char('/')))
+        return resolveSemCaixa(nome);
     static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = com.match(nome);

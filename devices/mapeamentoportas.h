@@ -12,7 +12,9 @@ namespace devices {
 //   PESAGEM_PORT_MAP="COM1=/dev/pts/3;COM7=/dev/ttyUSB0"
 // Names match without regard to case. A name without an entry:
 //   - a device path ("/dev/ttyUSB0") passes through; since the loader upper-cases port names, a
-//     path that does not exist as written is tried in lower case;
+//     path that does not exist as written is looked up component by component without regard to
+//     case ("/DEV/TTYUSB0" finds /dev/ttyUSB0; a component that matches several entries, or none,
+//     leaves the path as written);
 //   - "COMn" (also "\\.\COMn") maps to /dev/ttyS(n-1);
 //   - anything else passes through as written (a bare "ttyUSB0" names /dev/ttyUSB0).
 class MapeamentoPortas {

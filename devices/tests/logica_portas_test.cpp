@@ -9,6 +9,7 @@
 #include "substituicaracter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -81,13 +82,43 @@ TEST(EnquadradorLimite, DescartaBufferAoAtingir1024SemFim) {
     EXPECT_EQ(e.buffer().size(), 0);
 }
 
+// Feeds `fluxo` in reads of `tamanhoLeitura` characters (0: all at once); returns the packets.
+QStringList receberEmLeituras(EnquadradorPacotes& e, const QString& fluxo, qsizetype tamanhoLeitura) {
+    QStringList pacotes;
+    const qsizetype passo = tamanhoLeitura > 0 ? tamanhoLeitura : fluxo.size();
+    for (qsizetype i = 0; i < fluxo.size(); i += passo)
+        pacotes += e.receber(fluxo.mid(i, passo));
+    return pacotes;
+}
+
+const std::vector<qsizetype> kTamanhosLeitura = {0, 1, 7, 1000, 1030};
+
 TEST(EnquadradorLimite, PacoteIncompletoDescartadoAntesDoProximo) {
-    EnquadradorPacotes e;
-    e.setStringInicio(STX);
-    e.setStringFim(CR);
-    e.setIncluirDelimitadores(true);
-    EXPECT_TRUE(e.receber(STX + QString(1100, QLatin1Char('a'))).isEmpty());
-    EXPECT_EQ(e.receber(S("aa") + STX + S("AB") + CR), QStringList{STX + S("AB") + CR});
+    const QString fluxo = STX + QString(1100, QLatin1Char('a')) + S("aa") + STX + S("AB") + CR;
+    for (const qsizetype leitura : kTamanhosLeitura) {
+        EnquadradorPacotes e;
+        e.setStringInicio(STX);
+        e.setStringFim(CR);
+        e.setIncluirDelimitadores(true);
+        EXPECT_EQ(receberEmLeituras(e, fluxo, leitura), QStringList{STX + S("AB") + CR}) << leitura;
+    }
+}
+
+TEST(EnquadradorLimite, SemFimOLimiteCaiNoMesmoCaractereEmQualquerLeitura) {
+    // Weight strings of a scale without stop character: the first start character opens a packet
+    // that never completes; at 1024 characters it is dropped and the next start character opens
+    // another one.
+    QString fluxo;
+    for (int i = 0; i < 110; ++i)
+        fluxo += STX + S("EP 12.345") + CR;
+    const QString restante = fluxo.mid(fluxo.indexOf(STX, EnquadradorPacotes::kLimiteBuffer));
+    for (const qsizetype leitura : kTamanhosLeitura) {
+        EnquadradorPacotes e;
+        e.setStringInicio(STX);
+        e.setIncluirDelimitadores(true);
+        EXPECT_TRUE(receberEmLeituras(e, fluxo, leitura).isEmpty()) << leitura;
+        EXPECT_EQ(e.buffer(), restante) << leitura;
+    }
 }
 
 TEST(MapeamentoPortas, NomesECaminhos) {
@@ -105,6 +136,30 @@ TEST(MapeamentoPortas, NomesECaminhos) {
         {S("/DEV/NOTHING"), S("/DEV/NOTHING")},
         {S("ttyUSB1"), S("ttyUSB1")},
         {S("COM0"), S("COM0")},
+    };
+    for (const auto& [nome, caminho] : casos)
+        EXPECT_EQ(m.caminho(nome), caminho) << nome.toStdString();
+}
+
+TEST(MapeamentoPortas, CaminhoEmMaiusculasEncontraODispositivo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.path();
+    ASSERT_TRUE(QDir(base).mkpath(S("serial/by-id")));
+    for (const char* nome : {"ttyUSB0", "ttyACM0", "serial/by-id/usb-Prolific_0", "dup", "DUP"}) {
+        QFile f(base + QLatin1Char('/') + S(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << nome;
+    }
+    const QString maiuscula = base.toUpper();
+    const devices::MapeamentoPortas m;
+    const std::vector<std::pair<QString, QString>> casos = {
+        {maiuscula + S("/TTYUSB0"), base + S("/ttyUSB0")},
+        {maiuscula + S("/TTYACM0"), base + S("/ttyACM0")},
+        {base + S("/ttyACM0"), base + S("/ttyACM0")},
+        {maiuscula + S("/SERIAL/BY-ID/USB-PROLIFIC_0"), base + S("/serial/by-id/usb-Prolific_0")},
+        {maiuscula + S("/TTYUSB9"), maiuscula + S("/TTYUSB9")},
+        {maiuscula + S("/DUP"), base + S("/DUP")},
+        {maiuscula + S("/Dup"), maiuscula + S("/Dup")}, // two entries differ only in case
     };
     for (const auto& [nome, caminho] : casos)
         EXPECT_EQ(m.caminho(nome), caminho) << nome.toStdString();
