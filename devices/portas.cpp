@@ -239,7 +239,7 @@ void DetectaPortaSerialBalanca(const TParametrizacaoPeriferico& parametrizacao, 
             return;
         }
     }
-    ui::feedback().warningBox(QStringLiteral("Aviso"),
+    ui::feedback().warningBox(QString::fromUtf16(kTituloAdvertencia),
                               QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
                                              "conectada na Estação de Trabalho!!"));
 }

@@ -7,6 +7,7 @@
 #include "portaserial.h"
 #include "ptyteste.h"
 #include "query.h"
+#include "recordingfeedback.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,8 @@ TEST_P(Parametrizacao, DeteccaoGravaAPortaEncontradaParaOItem) {
     }
     const devicestest::VariavelAmbiente variavel("PESAGEM_PORT_MAP", mapa.join(QLatin1Char(';')));
     const devicestest::PastaConfiguracao pasta;
-    const devicestest::FeedbackGravado feedback;
+    testing_support::RecordingFeedback feedback;
+    const ui::ScopedFeedback escopoFeedback(feedback);
 
     const TParametrizacaoPeriferico p = CarregaParametrizacaoPeriferico(*conexao_, 1, S("DEMO"), 3);
     ASSERT_EQ(p.detectar_porta_serial, 1);
@@ -244,7 +246,7 @@ TEST_P(Parametrizacao, DeteccaoGravaAPortaEncontradaParaOItem) {
     ptys[6]->escrever("\x02" "E0251350\r");
     DetectaPortaSerialBalanca(p, porta, *conexao_);
     EXPECT_EQ(porta.porta(), S("COM7"));
-    EXPECT_TRUE(feedback.caixas.empty());
+    EXPECT_TRUE(feedback.boxes.empty());
     EXPECT_EQ(CarregaParametrizacaoPeriferico(*conexao_, 1, S("DEMO"), 3).PortaComunicacao, S("COM7"));
 }
 

@@ -5,6 +5,7 @@
 #include "pacotedados.h"
 #include "portas.h"
 #include "portaserial.h"
+#include "recordingfeedback.h"
 #include "ptyteste.h"
 #include "socketbalanca.h"
 
@@ -26,7 +27,6 @@
 using devices::PacoteDados;
 using devices::PortaSerial;
 using devices::SocketBalanca;
-using devicestest::Caixa;
 using devicestest::Pty;
 
 namespace {
@@ -66,7 +66,8 @@ protected:
     std::vector<std::unique_ptr<Pty>> ptys_;
     devicestest::VariavelAmbiente mapa_;
     devicestest::PastaConfiguracao pasta_;
-    devicestest::FeedbackGravado feedback_;
+    testing_support::RecordingFeedback feedback_;
+    ui::ScopedFeedback escopoFeedback_{feedback_};
 };
 
 TEST_F(PortasTest, PacotesDaBalancaComCodigos2e13) {
@@ -78,7 +79,7 @@ TEST_F(PortasTest, PacotesDaBalancaComCodigos2e13) {
     pacote.setStringFim(QString(QChar(13)));
     pacote.setIncluirDelimitadores(true);
     ASSERT_TRUE(ConfiguraPortaBalanca(&porta, balancaSerial("COM3")));
-    EXPECT_TRUE(feedback_.caixas.empty());
+    EXPECT_TRUE(feedback_.boxes.empty());
 
     QStringList recebidos;
     QObject::connect(&pacote, &PacoteDados::pacote, [&](const QString& p) { recebidos << p; });
@@ -115,13 +116,16 @@ TEST_F(PortasTest, SemStringDeFimNenhumPacoteEBufferDescartadoEm1024) {
     qsizetype recebidos = 0;
     QObject::connect(&porta, &PortaSerial::dadosRecebidos, [&](const QString& d) { recebidos += d.size(); });
 
-    QByteArray dados("\x02");
-    for (int i = 0; i < 100; ++i)
-        dados += "EP 12.345\r";
+    // 1210 characters: the packet opened by the first start character is dropped when 1024 have
+    // gathered; the next start character (at 1034) opens the packet left in the buffer.
+    QByteArray dados;
+    for (int i = 0; i < 110; ++i)
+        dados += "\x02" "EP 12.345\r";
     com(3).escrever(dados);
     ASSERT_TRUE(aguarda([&] { return recebidos == dados.size(); }));
     EXPECT_EQ(pacotes.count(), 0);
-    EXPECT_LT(pacote.tamanhoBuffer(), 1024);
+    const qsizetype proximoInicio = dados.indexOf('\x02', devices::EnquadradorPacotes::kLimiteBuffer);
+    EXPECT_EQ(pacote.tamanhoBuffer(), dados.size() - proximoInicio);
 }
 
 TEST_F(PortasTest, PortaOcupadaOuInexistenteIndisponivel) {
@@ -142,10 +146,11 @@ TEST_F(PortasTest, PortaOcupadaOuInexistenteIndisponivel) {
     PortaSerial porta;
     EXPECT_FALSE(ConfiguraPortaBalanca(&porta, balancaSerial("COM3")));
     EXPECT_FALSE(porta.conectada());
-    ASSERT_EQ(feedback_.caixas.size(), 1u);
-    EXPECT_EQ(feedback_.caixas[0].tipo, S("warning"));
-    EXPECT_EQ(feedback_.caixas[0].titulo, kTitulo);
-    EXPECT_EQ(feedback_.caixas[0].texto, S("Porta de Comunicação parametrizada \"COM3\" não existe ou está indisponível."));
+    ASSERT_EQ(feedback_.boxes.size(), 1u);
+    EXPECT_EQ(feedback_.boxes[0].kind, S("warning"));
+    EXPECT_EQ(feedback_.boxes[0].title, kTitulo);
+    EXPECT_EQ(feedback_.boxes[0].text,
+              S("Porta de Comunicação parametrizada \"COM3\" não existe ou está indisponível."));
 
     // Once released, the same port opens.
     ocupante.close();
@@ -186,10 +191,10 @@ TEST_F(PortasTest, LeitorComDelimitadoresRemovidosEAvisos) {
         S("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"),
         S("Dispositivo desconhecido.\rEntre em contato com o suporte técnico!"),
     };
-    ASSERT_EQ(feedback_.caixas.size(), textos.size());
+    ASSERT_EQ(feedback_.boxes.size(), textos.size());
     for (size_t i = 0; i < textos.size(); ++i) {
-        EXPECT_EQ(feedback_.caixas[i].titulo, kTitulo);
-        EXPECT_EQ(feedback_.caixas[i].texto, textos[i]);
+        EXPECT_EQ(feedback_.boxes[i].title, kTitulo);
+        EXPECT_EQ(feedback_.boxes[i].text, textos[i]);
     }
 }
 
@@ -219,13 +224,14 @@ TEST_P(Deteccao, ProcuraABalanca) {
     EXPECT_EQ(porta.porta(), S(c.portaFinal));
     EXPECT_TRUE(porta.conectada());
     if (c.aviso) {
-        ASSERT_EQ(feedback_.caixas.size(), 1u);
-        EXPECT_EQ(feedback_.caixas[0].tipo, S("warning"));
-        EXPECT_EQ(feedback_.caixas[0].texto,
+        ASSERT_EQ(feedback_.boxes.size(), 1u);
+        EXPECT_EQ(feedback_.boxes[0].kind, S("warning"));
+        EXPECT_EQ(feedback_.boxes[0].title, kTitulo);
+        EXPECT_EQ(feedback_.boxes[0].text,
                   S("Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de "
                     "Trabalho!!"));
     } else {
-        EXPECT_TRUE(feedback_.caixas.empty());
+        EXPECT_TRUE(feedback_.boxes.empty());
     }
 }
 
@@ -245,7 +251,7 @@ TEST_F(PortasTest, DeteccaoDesligadaNaoProcura) {
     DetectaPortaSerialBalanca(p, porta, [&](const QString&) { gravou = true; });
     EXPECT_FALSE(gravou);
     EXPECT_EQ(porta.porta(), S("COM3"));
-    EXPECT_TRUE(feedback_.caixas.empty());
+    EXPECT_TRUE(feedback_.boxes.empty());
 }
 
 TEST_F(PortasTest, PortIniGravadoAoFecharPortaConectada) {
@@ -287,7 +293,7 @@ TEST_F(PortasTest, PortIniGravadoAoFecharPortaConectada) {
     EXPECT_EQ(outra.taxa(), 19200);
     EXPECT_EQ(outra.paridade(), QSerialPort::EvenParity);
     EXPECT_EQ(outra.controleFluxo(), QSerialPort::SoftwareControl);
-    EXPECT_TRUE(feedback_.caixas.empty());
+    EXPECT_TRUE(feedback_.boxes.empty());
 }
 
 TEST_F(PortasTest, LeitorSemParametrizacaoUsaPortaGravada) {
@@ -363,7 +369,7 @@ TEST_F(PortasTest, BalancaTcpConectaERecebeTexto) {
     socket.setObjectName(S("ssClientBalanca"));
     EXPECT_FALSE(ConfiguraPortaBalanca(&socket, p));
     EXPECT_TRUE(VerificaConexaoBalanca(socket));
-    EXPECT_TRUE(feedback_.caixas.empty());
+    EXPECT_TRUE(feedback_.boxes.empty());
 
     ASSERT_TRUE(aguarda([&] { return servidor.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> lado(servidor.nextPendingConnection());
@@ -395,14 +401,15 @@ TEST_F(PortasTest, AvisosDaBalancaTcp) {
     p.balancaIP = QString();
     EXPECT_FALSE(ConfiguraPortaBalanca(&socket, p));
 
-    ASSERT_EQ(feedback_.caixas.size(), 2u);
-    EXPECT_EQ(feedback_.caixas[0].titulo, kTitulo);
-    EXPECT_EQ(feedback_.caixas[0].texto, S("Porta de Comunicação parametrizada \"127.0.0.1:%1\" não existe ou está "
-                                           "indisponível.").arg(fechada));
-    EXPECT_EQ(feedback_.caixas[1].titulo, kTitulo);
+    ASSERT_EQ(feedback_.boxes.size(), 2u);
+    EXPECT_EQ(feedback_.boxes[0].title, kTitulo);
+    EXPECT_EQ(feedback_.boxes[0].text,
+              S("Porta de Comunicação parametrizada \"127.0.0.1:%1\" não existe ou está indisponível.")
+                  .arg(fechada));
+    EXPECT_EQ(feedback_.boxes[1].title, kTitulo);
     const QString prefixo = S("Não foi possível abrir a porta de comunicação \":%1\"\r").arg(fechada);
-    EXPECT_TRUE(feedback_.caixas[1].texto.startsWith(prefixo)) << feedback_.caixas[1].texto.toStdString();
-    EXPECT_GT(feedback_.caixas[1].texto.size(), prefixo.size());
+    EXPECT_TRUE(feedback_.boxes[1].text.startsWith(prefixo)) << feedback_.boxes[1].text.toStdString();
+    EXPECT_GT(feedback_.boxes[1].text.size(), prefixo.size());
 }
 
 } // namespace
