@@ -1,5 +1,6 @@
 #include "library_objects.h"
 
+#include "feedback.h"
 #include "languagedispatcher.h"
 #include "tdatamodule_library.h"
 
@@ -91,6 +92,8 @@ void exit() {
             forms.append(widget);
     for (const QPointer<QWidget>& form : forms)
         delete form.data();
+    // The sound player goes before the application object it belongs to.
+    ui::releaseFeedbackResources();
     ownApplication().reset();
 }
 
