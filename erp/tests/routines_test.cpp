@@ -210,6 +210,6 @@ TEST_P(ErpRoutines, NextSequenceValueIncrementsAndFailsForUnknownNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ErpRoutines, ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
-                         erptest::backendLabel);
+                         testsupport::backendLabel);
 
 } // namespace

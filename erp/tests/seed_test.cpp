@@ -141,6 +141,6 @@ TEST_P(ErpSeed, DemoStationHasANetworkScaleByDefaultAndASerialOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ErpSeed, ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
-                         erptest::backendLabel);
+                         testsupport::backendLabel);
 
 } // namespace

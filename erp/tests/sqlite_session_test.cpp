@@ -4,6 +4,7 @@
 #include "error.h"
 #include "plant.h"
 #include "query.h"
+#include "scoped_environment.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,13 +88,14 @@ TEST_F(SqliteSession, ServerClockFollowsTheConfiguredOffset) {
     const QString now = QStringLiteral("select {sysdate} agora");
     const auto serverClock = [&] { return scalar(*session, now).toDateTime(); };
 
-    qunsetenv("PESAGEM_STANDIN_CLOCK_OFFSET_MIN");
-    EXPECT_LE(qAbs(serverClock().secsTo(QDateTime::currentDateTime())), 60);
-    qputenv("PESAGEM_STANDIN_CLOCK_OFFSET_MIN", "-90");
-    EXPECT_LE(qAbs(serverClock().secsTo(QDateTime::currentDateTime().addSecs(-90 * 60))), 60);
-    qputenv("PESAGEM_STANDIN_CLOCK_OFFSET_MIN", "not a number");
-    EXPECT_LE(qAbs(serverClock().secsTo(QDateTime::currentDateTime())), 60);
-    qunsetenv("PESAGEM_STANDIN_CLOCK_OFFSET_MIN");
+    {
+        testsupport::ScopedEnvironment offset("PESAGEM_STANDIN_CLOCK_OFFSET_MIN");
+        EXPECT_LE(qAbs(serverClock().secsTo(QDateTime::currentDateTime())), 60);
+        offset.set("-90");
+        EXPECT_LE(qAbs(serverClock().secsTo(QDateTime::currentDateTime().addSecs(-90 * 60))), 60);
+        offset.set("not a number");
+        EXPECT_LE(qAbs(serverClock().secsTo(QDateTime::currentDateTime())), 60);
+    }
 
     const QString text = scalar(*session, QStringLiteral("select cast(zelta__sysdate() as text) t")).toString();
     EXPECT_EQ(text.size(), 19) << "'YYYY-MM-DD HH:MM:SS'";
@@ -147,13 +149,12 @@ TEST(SqlitePlant, CreatePlantOnAnEmptyMainFileOfTheLayer) {
 }
 
 TEST(SqlitePlant, ExtensionPathIsAbsoluteAndOverridable) {
-    qunsetenv("PESAGEM_SQLITE_EXTENSION");
+    testsupport::ScopedEnvironment extension("PESAGEM_SQLITE_EXTENSION");
     const QString built = erp::sqliteExtensionPath();
     EXPECT_TRUE(QFileInfo(built).isAbsolute());
     EXPECT_TRUE(QFileInfo::exists(built)) << built.toStdString();
-    qputenv("PESAGEM_SQLITE_EXTENSION", "/opt/zelta/zelta_erp_sqlite.so");
+    extension.set("/opt/zelta/zelta_erp_sqlite.so");
     EXPECT_EQ(erp::sqliteExtensionPath(), QStringLiteral("/opt/zelta/zelta_erp_sqlite.so"));
-    qunsetenv("PESAGEM_SQLITE_EXTENSION");
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 
 #include <QDir>
 
-#include <gtest/gtest.h>
-
 namespace erptest {
 
 StandinPlant::StandinPlant(db::Backend backend) : backend_(backend) {
@@ -41,7 +39,5 @@ db::Parameters StandinPlant::parameters(const QString& user, const QString& pass
 std::unique_ptr<db::Connection> StandinPlant::session(const QString& user) const {
     return db::Connection::open(backend_, parameters(user, user.toLower()));
 }
-
-std::string backendLabel(const ::testing::TestParamInfo<db::Backend>& info) { return testsupport::backendName(info.param); }
 
 } // namespace erptest

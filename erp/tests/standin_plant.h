@@ -6,8 +6,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
 namespace erptest {
@@ -36,8 +34,5 @@ private:
     std::unique_ptr<testsupport::ScratchDatabase> scratch_;
     QString sqliteMain_;
 };
-
-// Test name suffix of a backend parameter.
-std::string backendLabel(const ::testing::TestParamInfo<db::Backend>& info);
 
 } // namespace erptest

@@ -5,6 +5,8 @@
 
 #include "plant_fixture.h"
 #include "query.h"
+#include "scoped_environment.h"
+#include "session_rows.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
 using db::Backend;
 
@@ -79,7 +82,7 @@ class Exports : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
-        qputenv("ClientName", "BALANCA01");
+        clientName_.emplace("ClientName", "BALANCA01");
         plant_ = std::make_unique<testsupport::Plant>(GetParam());
         host_ = plant_->openAsOperator();
         library_ = std::make_unique<Library>();
@@ -90,11 +93,11 @@ protected:
         if (library_)
             library_->libExit();
         library_.reset();
-        qunsetenv("PESAGEM_STANDIN_CLOCK_OFFSET_MIN");
+        clockOffset_.reset();
+        clientName_.reset();
     }
     void writeSessionRow(const QString& name, const QString& value, int order) {
-        db::Query q(*host_, QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values (:n, :v, :o)"));
-        q.bind(u"n", QStringLiteral("*BDE*") + name).bind(u"v", value).bind(u"o", order).exec();
+        testsupport::writeSessionRow(*host_, QStringLiteral("*BDE*") + name, value, order);
     }
     qint64 sessionRows() {
         db::Query q(*host_, QStringLiteral("select count(*) from zelta.zelta_session"));
@@ -104,7 +107,7 @@ protected:
     // Moves the server's clock `minutes` away from the workstation's.
     void shiftServerClock(int minutes) {
         if (GetParam() == Backend::SQLite) {
-            qputenv("PESAGEM_STANDIN_CLOCK_OFFSET_MIN", QByteArray::number(minutes));
+            clockOffset_.emplace("PESAGEM_STANDIN_CLOCK_OFFSET_MIN", QByteArray::number(minutes));
             return;
         }
         const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60 + minutes;
@@ -126,6 +129,8 @@ protected:
     std::unique_ptr<db::Connection> host_;
     std::unique_ptr<Library> library_;
     PesagemDatabaseHandle handle_{};
+    std::optional<testsupport::ScopedEnvironment> clientName_;
+    std::optional<testsupport::ScopedEnvironment> clockOffset_;
 };
 
 TEST_P(Exports, ModalOpeningChecksTheClocks) {
@@ -228,9 +233,7 @@ TEST_P(Exports, AnErrorInsideAnExportIsShownAndTheHostGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Exports, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const ::testing::TestParamInfo<Backend>& p) {
-                             return std::string(testsupport::backendName(p.param));
-                         });
+                         testsupport::backendLabel);
 
 // A listening loopback socket that a log-in of the library's own would reach.
 class Listener {
@@ -264,8 +267,9 @@ TEST(LibraryLifetime, LibExitWithoutDBSyncTouchesNoDatabase) {
     ASSERT_EQ(QCoreApplication::instance(), nullptr) << "the test process has no application object of its own";
     Listener server;
     // Read by the library when it loads: where a log-in of its own would go.
-    qputenv("PESAGEM_DB_DRIVER", "POSTGRESQL");
-    qputenv("PESAGEM_DB_SERVER", QStringLiteral("host=127.0.0.1 port=%1 connect_timeout=2").arg(server.port()).toUtf8());
+    const testsupport::ScopedEnvironment driver("PESAGEM_DB_DRIVER", "POSTGRESQL");
+    const testsupport::ScopedEnvironment serverAddress(
+        "PESAGEM_DB_SERVER", QStringLiteral("host=127.0.0.1 port=%1 connect_timeout=2").arg(server.port()).toUtf8());
     auto library = std::make_unique<Library>();
     EXPECT_NE(QCoreApplication::instance(), nullptr) << "the library created its application object";
     library->libExit();

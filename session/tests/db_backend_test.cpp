@@ -154,6 +154,6 @@ TEST_P(DatabaseLayer, AdoptedHandleSeesHostStateAndIsNeverClosed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseLayer, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const ::testing::TestParamInfo<Backend>& p) { return std::string(testsupport::backendName(p.param)); });
+                         testsupport::backendLabel);
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "grid_localizer.h"
 #include "plant_fixture.h"
 #include "query.h"
+#include "scoped_environment.h"
+#include "session_rows.h"
 #include "tdatamodule_library.h"
 #include "u_zelta.h"
 
@@ -34,8 +36,7 @@ protected:
     }
     void attach() { module_->attachToHost(GetParam(), host_->nativeHandle()); }
     void writeSessionRow(const QString& name, const QString& value, int order) {
-        Query q(*host_, QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values (:n, :v, :o)"));
-        q.bind(u"n", name).bind(u"v", value).bind(u"o", order).exec();
+        testsupport::writeSessionRow(*host_, name, value, order);
     }
     qint64 scalar(const QString& sql) {
         Query q(*host_, sql);
@@ -211,9 +212,7 @@ TEST_P(SessionRoutines, SelfLoginSetsTheDefaultCompany) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SessionRoutines, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const ::testing::TestParamInfo<Backend>& p) {
-                             return std::string(testsupport::backendName(p.param));
-                         });
+                         testsupport::backendLabel);
 
 TEST(HexParaTexto, DecodesLittleEndianUtf16Pairs) {
     struct Case {
@@ -234,10 +233,10 @@ TEST(NomeEstacao, ClientNameOrComputerName) {
     for (const Case& c : {Case{"abc", computer}, Case{"est-1", QStringLiteral("EST-1")}, Case{"Console", computer},
                           Case{"MS Sans Serif", computer}, Case{"   ", computer}, Case{"bal?nca", computer},
                           Case{" balanca01 ", QStringLiteral(" BALANCA01 ")}}) {
-        qputenv("ClientName", c.clientName);
+        const testsupport::ScopedEnvironment clientName("ClientName", c.clientName);
         EXPECT_EQ(NomeEstacao(), c.expected) << c.clientName;
     }
-    qunsetenv("ClientName");
+    const testsupport::ScopedEnvironment noClientName("ClientName");
     EXPECT_EQ(NomeEstacao(), computer);
 }
 

@@ -24,13 +24,6 @@ QString templateName() {
              QString::fromLatin1(hash.result().toHex().left(12)));
 }
 
-std::unique_ptr<db::Connection> admin(const QString& database = {}) {
-    QString info = postgresAdminConnInfo();
-    if (!database.isEmpty())
-        info += QStringLiteral(" dbname=") + database;
-    return db::Connection::open(db::Backend::PostgreSQL, {{QStringLiteral("SERVER NAME"), info}});
-}
-
 bool databaseExists(db::Connection& c, const QString& name) {
     db::Query q(c, QStringLiteral("select 1 from pg_database where datname = :name"));
     q.bind(u"name", name);
@@ -42,14 +35,14 @@ bool databaseExists(db::Connection& c, const QString& name) {
 QString templatePlant() {
     const QString kTemplate = templateName();
     const QString kBuilding = kTemplate + QStringLiteral("_building");
-    auto c = admin();
+    auto c = openPostgresAdmin();
     c->executeScript(QStringLiteral("select pg_advisory_lock(4242001)"));
     try {
         if (!databaseExists(*c, kTemplate)) {
             c->executeScript(QStringLiteral("DROP DATABASE IF EXISTS ") + kBuilding);
             c->executeScript(QStringLiteral("CREATE DATABASE ") + kBuilding);
             {
-                auto building = admin(kBuilding);
+                auto building = openPostgresAdmin(kBuilding);
                 erp::createPostgresPlant(*building);
             }
             erp::createLoginRole(*c, QLatin1String(Plant::kOperator), QLatin1String(Plant::kOperatorPassword));

@@ -20,11 +20,16 @@ const char* backendName(db::Backend backend) {
     return backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite";
 }
 
-namespace {
+std::string backendLabel(const ::testing::TestParamInfo<db::Backend>& info) { return backendName(info.param); }
 
-std::unique_ptr<db::Connection> openAdmin() {
-    return db::Connection::open(db::Backend::PostgreSQL, {{QStringLiteral("SERVER NAME"), postgresAdminConnInfo()}});
+std::unique_ptr<db::Connection> openPostgresAdmin(const QString& database) {
+    QString info = postgresAdminConnInfo();
+    if (!database.isEmpty())
+        info += QStringLiteral(" dbname=") + database;
+    return db::Connection::open(db::Backend::PostgreSQL, {{QStringLiteral("SERVER NAME"), info}});
 }
+
+namespace {
 
 QString quotedIdentifier(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
@@ -43,7 +48,7 @@ ScratchDatabase::ScratchDatabase(db::Backend backend, const QString& templateDat
         throw db::Error(QStringLiteral("PESAGEM_PG_ADMIN is not set"));
     // Names are generated here, never taken from input.
     name_ = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
-    auto admin = openAdmin();
+    auto admin = openPostgresAdmin();
     QString sql = QStringLiteral("CREATE DATABASE ") + quotedIdentifier(name_);
     if (!templateDatabase.isEmpty())
         sql += QStringLiteral(" TEMPLATE ") + quotedIdentifier(templateDatabase);
@@ -54,7 +59,7 @@ ScratchDatabase::~ScratchDatabase() {
     if (backend_ != db::Backend::PostgreSQL || name_.isEmpty())
         return;
     try {
-        auto admin = openAdmin();
+        auto admin = openPostgresAdmin();
         admin->executeScript(QStringLiteral("DROP DATABASE IF EXISTS ") + quotedIdentifier(name_) +
                              QStringLiteral(" WITH (FORCE)"));
     } catch (...) {

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <string>
 
 namespace testsupport {
 
@@ -16,6 +19,10 @@ QString postgresAdminConnInfo();
 // Whether the run demands PostgreSQL (PESAGEM_REQUIRE_PG=1, set by the project's test command).
 bool postgresRequired();
 const char* backendName(db::Backend backend);
+// Name suffix of a test instantiated over the backends ("SQLite", "PostgreSQL").
+std::string backendLabel(const ::testing::TestParamInfo<db::Backend>& info);
+// A connection as the cluster's administrator, to its default database or to `database`.
+std::unique_ptr<db::Connection> openPostgresAdmin(const QString& database = {});
 
 // An empty database of its own for one test: an SQLite file in a temporary folder, or a new
 // PostgreSQL database that is dropped at the end.
