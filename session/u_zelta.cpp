@@ -15,9 +15,11 @@ const QString kUsuarioBanco = QStringLiteral("select {user} \"USER\" {dual}");
 const QString kEmpresaAtual = QStringLiteral("select {fn:ZELTA.PKG_ZELTA.GET_EMPRESA}() EMPRESA {dual}");
 const QString kDataHoraServidor = QStringLiteral("SELECT {sysdate} \"Data\" {dual}");
 const QString kLimpaClausulaIn = QStringLiteral("DELETE FROM ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave");
-const QString kLerSessao = QStringLiteral("select * from zelta.zelta_session where substr(name, 1, 5) = '*BDE*' "
-                                          "order by n_value");
-const QString kApagaSessao = QStringLiteral("delete from zelta.zelta_session where substr(name, 1, 5) = '*BDE*'");
+// The host's rows are those whose name starts with the marker (bound as :marker), case kept.
+const QString kLerSessao = QStringLiteral("select * from zelta.zelta_session "
+                                          "where substr(name, 1, length(:marker)) = :marker order by n_value");
+const QString kApagaSessao =
+    QStringLiteral("delete from zelta.zelta_session where substr(name, 1, length(:marker)) = :marker");
 const char16_t kSetarDataUtilizacao[] = u"zelta_ven.pkg_layout_exp.setar_data_utilizacao";
 
 } // namespace
@@ -183,14 +185,16 @@ QString HexParaTexto(const QByteArray& hex) {
 }
 
 QString SincronizaSessao(Database& database) {
+    const QString marker = QLatin1String(kSessionMarker);
     db::Query q(database.connection(), kLerSessao);
+    q.bind(u"marker", marker);
     q.open();
     QString text;
     for (int r = 0; r < q.rowCount(); ++r) {
         QString name = q.result().at(r, u"NAME").toString();
-        name.remove(QLatin1String(kSessionMarker), Qt::CaseSensitive);
+        name.remove(marker, Qt::CaseSensitive);
         text += name + QLatin1Char('=') + q.result().at(r, u"C_VALUE").toString() + QStringLiteral("\r\n");
     }
-    db::Query(database.connection(), kApagaSessao).exec();
+    db::Query(database.connection(), kApagaSessao).bind(u"marker", marker).exec();
     return text;
 }
