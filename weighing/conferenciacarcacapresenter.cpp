@@ -55,16 +55,12 @@ qint64 ConferenciaCarcacaPresenter::idLinhaProducao() const { return campoLinha(
 
 qint64 ConferenciaCarcacaPresenter::codigoEmpresa() const { return campoLinha(u"codigo_empresa").toInt(); }
 
-void ConferenciaCarcacaPresenter::bindConferencia(db::Query& query) const {
-    query.bind(u"inicio", inicioDoDia(dataConferencia_));
-    query.bind(u"fim", inicioDoDia(dataConferencia_.addDays(1)));
-    query.bind(u"id_linha_producao", static_cast<double>(idLinhaProducao()));
-}
-
 void ConferenciaCarcacaPresenter::abreConferencia(const QDate& data) {
     dataConferencia_ = data;
     Q_ConferenciaCarcaca_.close();
-    bindConferencia(Q_ConferenciaCarcaca_);
+    Q_ConferenciaCarcaca_.bind(u"inicio", inicioDoDia(dataConferencia_));
+    Q_ConferenciaCarcaca_.bind(u"fim", inicioDoDia(dataConferencia_.addDays(1)));
+    Q_ConferenciaCarcaca_.bind(u"id_linha_producao", static_cast<double>(idLinhaProducao()));
     Q_ConferenciaCarcaca_.open();
 }
 

@@ -32,10 +32,9 @@ public:
     qint64 codigoEmpresa() const;
     db::Value campoLinha(QStringView column) const;
 
-    // Reopens the list of `data` for the current line.
+    // Reopens the list of `data` for the current line. A re-sort by a column title keeps these
+    // values, so it re-sorts this search even when the line was changed without searching.
     void abreConferencia(const QDate& data);
-    // Binds the list's parameters again (the grid re-opens the query with the same values).
-    void bindConferencia(db::Query& query) const;
     // Reopens the terminal's scale parametrization for `estacao` and the current line's company.
     // Returns whether the terminal has one.
     bool abreParametroBalanca(const QString& estacao);

@@ -140,8 +140,7 @@ void TF_PesagemConferenciaCarcaca::buildGrid() {
     colunas[ColunaQuantidade].summaryFormat = QStringLiteral("#,#0.0");
     grdConferenciaCarcaca_->setColumns(std::move(colunas));
     grdConferenciaCarcaca_->setFooterVisible(true);
-    grdConferenciaCarcaca_->setQuery(&presenter_.Q_ConferenciaCarcaca(),
-                                     [this](db::Query& query) { presenter_.bindConferencia(query); });
+    grdConferenciaCarcaca_->setQuery(&presenter_.Q_ConferenciaCarcaca());
 }
 
 QDate TF_PesagemConferenciaCarcaca::dataMovimento() const { return edtDataMovimento_->date(); }

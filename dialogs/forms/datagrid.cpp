@@ -87,21 +87,18 @@ int DataGrid::columnOfField(QStringView field) const {
     return -1;
 }
 
-void DataGrid::setQuery(db::Query* query, QueryBinder bind) {
+void DataGrid::setQuery(db::Query* query) {
     query_ = query;
-    binder_ = std::move(bind);
     model_->setResult(query ? &query->result() : nullptr);
 }
 
 void DataGrid::setResult(const db::ResultSet* result) {
     query_ = nullptr;
-    binder_ = {};
     model_->setResult(result);
 }
 
 void DataGrid::setResultCopy(db::ResultSet result) {
     query_ = nullptr;
-    binder_ = {};
     model_->setResultCopy(std::move(result));
 }
 

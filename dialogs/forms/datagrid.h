@@ -4,7 +4,6 @@
 #include "displayformat.h"
 #include "gridcolumn.h"
 #include "gridstyle.h"
-#include "sqlsort.h"
 
 #include <QWidget>
 
@@ -48,11 +47,9 @@ public:
     int columnOfField(QStringView field) const; // -1 when no column shows it
 
     // Shows the result of `query` (which must outlive the grid or be replaced); reload() after
-    // every opening of the query. `bind` binds the query's parameters again when the grid's
-    // screen re-opens it with a new text (sorting by a column title).
-    void setQuery(db::Query* query, QueryBinder bind = {});
+    // every opening of the query.
+    void setQuery(db::Query* query);
     db::Query* query() const { return query_; }
-    const QueryBinder& queryBinder() const { return binder_; }
     void setResult(const db::ResultSet* result);
     void setResultCopy(db::ResultSet result);
     void reload();
@@ -116,7 +113,6 @@ private:
     DataGridStrip* bandStrip_;
     DataGridStrip* footer_;
     db::Query* query_ = nullptr;
-    QueryBinder binder_;
     std::vector<GridBand> bands_;
     CellStyler styler_;
     GridStyle style_;

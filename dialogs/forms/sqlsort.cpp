@@ -56,12 +56,10 @@ QString sortedSql(const QString& sql, const QString& fieldName) {
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-void reopenSorted(db::Query& query, const QString& fieldName, const QueryBinder& bind) {
+void reopenSorted(db::Query& query, const QString& fieldName) {
     WaitCursor cursor;
     query.close();
     query.setSql(sortedSql(query.sql(), fieldName));
-    if (bind)
-        bind(query);
     query.open();
 }
 

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace db {
 class Query;
 }
@@ -20,12 +18,10 @@ inline constexpr const char* kOrderByMarker = "/* Clausula ORDER BY */";
 // double quotes with inner double quotes doubled. Lines end with '\n'; a "\r\n" input is read too.
 QString sortedSql(const QString& sql, const QString& fieldName);
 
-// Binds the parameters of a query again (a new SQL text starts without values).
-using QueryBinder = std::function<void(db::Query&)>;
-
-// Gives `query` the text sorted by `fieldName`, binds its parameters with `bind` (when given) and
-// opens it again under the wait cursor, which is restored also when opening fails (the error then
-// goes to the caller).
-void reopenSorted(db::Query& query, const QString& fieldName, const QueryBinder& bind = {});
+// Gives `query` the text sorted by `fieldName` and opens it again under the wait cursor, which is
+// restored also when opening fails (the error then goes to the caller). The values bound before
+// stay with their parameters (the new text keeps the same names), so the rows are those of the
+// last search, re-sorted.
+void reopenSorted(db::Query& query, const QString& fieldName);
 
 } // namespace ui

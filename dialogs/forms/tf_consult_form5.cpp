@@ -51,7 +51,7 @@ void TF_Consult_Form5::B_LocalizaClick() {
 void TF_Consult_Form5::CliqueTitulo(DataGrid* grid, int column) {
     if (!grid || !grid->query())
         return;
-    reopenSorted(*grid->query(), grid->sortFieldName(column), grid->queryBinder());
+    reopenSorted(*grid->query(), grid->sortFieldName(column));
     grid->reload();
 }
 

@@ -8,10 +8,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
+#include <QTableView>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -252,6 +254,35 @@ TEST_P(CheckListTest, LineFollowsTheSessionCompanyAndTheDropDownSearchesTheChose
     EXPECT_EQ(gridRows().value(0).section(QLatin1Char('|'), 0, 0), QStringLiteral("C10"));
     EXPECT_EQ(form.presenter().idParametroBalancaItem(), 4.0) << "the branch's scale item of the terminal";
     EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join('\n').toStdString();
+}
+
+TEST_P(CheckListTest, TitleClickReSortsTheSearchedLineEvenAfterTheComboMovedWithoutSearching) {
+    loginAs(QString::fromLatin1(testsupport::Plant::kSupervisor), QString::fromLatin1(testsupport::Plant::kSupervisorPassword));
+    setTerminal("DEMO");
+    setCompany(1);
+    TF_PesagemConferenciaCarcaca& form = openList();
+    insertCheck(101, 15, 1, QDateTime(form.dataMovimento(), QTime(9, 0))); // on the branch's line
+    const QStringList searched = gridRows();
+    ASSERT_EQ(searched.size(), 3);
+    ASSERT_EQ(form.presenter().idLinhaProducao(), 1);
+
+    // The arrow key moves the closed combo to the branch's line: no close-up, so no search.
+    form.cmbLinha()->setFocus();
+    QTest::keyClick(form.cmbLinha(), Qt::Key_Down);
+    ASSERT_EQ(form.cmbLinha()->currentText(), QStringLiteral("ABATE FILIAL SUL"));
+    EXPECT_EQ(form.presenter().idLinhaProducao(), 4);
+    EXPECT_EQ(gridRows(), searched);
+
+    // The screen leaves its titles unsorted; attached as any consultation screen may, a title click
+    // re-sorts the rows of the last search.
+    form.attachTitleSorting(form.grdConferenciaCarcaca());
+    QHeaderView* header = form.grdConferenciaCarcaca()->view()->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    EXPECT_TRUE(form.presenter().Q_ConferenciaCarcaca().sql().contains(QStringLiteral("ORDER BY \"")));
+    EXPECT_EQ(gridRows(), searched) << "the re-sorted list is still the searched line's";
+    EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join('\n').toStdString();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
 TEST_P(CheckListTest, UserWithoutActiveLineSeesAnEmptyComboAndAnEmptyList) {

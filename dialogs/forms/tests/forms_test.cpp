@@ -2,6 +2,7 @@
 #include "datagridmodel.h"
 #include "toolbarpanel.h"
 #include "languagedispatcher.h"
+#include "sqlsort.h"
 #include "tf_consult_form5.h"
 #include "tf_single_form5.h"
 #include "tfilter5.h"
@@ -342,8 +343,7 @@ TEST_P(TitleSorting, ThreeTitleClicksLeaveOneMarkerPairAndSortByTheLastColumn) {
                                              "INSERT INTO camara VALUES ('C', 'y', 1);"
                                              "INSERT INTO camara VALUES ('D', 'w', 0);"));
     db::Query query(*connection, QStringLiteral("SELECT codigo, descricao, qtd\nFROM camara\nWHERE qtd > :minimo"));
-    const ui::QueryBinder bind = [](db::Query& q) { q.bind(u"minimo", 0); };
-    bind(query);
+    query.bind(u"minimo", 0);
     query.open();
 
     ui::TF_Consult_Form5 form;
@@ -353,7 +353,7 @@ TEST_P(TitleSorting, ThreeTitleClicksLeaveOneMarkerPairAndSortByTheLastColumn) {
     grid->setColumns({{.caption = "Câmara", .field = "CODIGO"},
                       {.caption = "Descrição", .field = "DESCRICAO"},
                       {.caption = "Quantidade", .field = "QTD"}});
-    grid->setQuery(&query, bind);
+    grid->setQuery(&query);
     form.attachTitleSorting(grid);
     form.resize(600, 400);
     showActive(form);

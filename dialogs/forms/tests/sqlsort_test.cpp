@@ -51,28 +51,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ReopenSortedTest : public ::testing::TestWithParam<db::Backend> {};
 
-TEST_P(ReopenSortedTest, ReopensWithTheBindingsAndRestoresTheCursorEvenOnFailure) {
+TEST_P(ReopenSortedTest, ReSortsTheLastSearchAndRestoresTheCursorEvenOnFailure) {
     PESAGEM_REQUIRE_BACKEND(GetParam());
     testsupport::ScratchDatabase database(GetParam());
     auto connection = database.open();
     connection->executeScript(QStringLiteral("CREATE TABLE camara (codigo VARCHAR(10), qtd INTEGER);"
                                              "INSERT INTO camara VALUES ('C', 3);"
                                              "INSERT INTO camara VALUES ('A', 1);"
+                                             "INSERT INTO camara VALUES ('D', 5);"
                                              "INSERT INTO camara VALUES ('B', 2);"));
-    db::Query query(*connection, QStringLiteral("SELECT codigo, qtd FROM camara\nWHERE qtd >= :minimo"));
-    const ui::QueryBinder bind = [](db::Query& q) { q.bind(u"minimo", 2); };
-    bind(query);
+    // Bound once, by the search; the re-sort binds nothing.
+    db::Query query(*connection, QStringLiteral("SELECT codigo, qtd FROM camara\nWHERE qtd BETWEEN :minimo AND :maximo"));
+    query.bind(u"minimo", 2).bind(u"maximo", 3);
     query.open();
     const QString field = query.result().columns()[0].name;
 
-    ui::reopenSorted(query, field, bind);
-    ASSERT_EQ(query.rowCount(), 2);
-    EXPECT_EQ(query.result().at(0, 0).toString(), QStringLiteral("B"));
-    EXPECT_EQ(query.result().at(1, 0).toString(), QStringLiteral("C"));
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        ui::reopenSorted(query, field);
+        ASSERT_EQ(query.rowCount(), 2);
+        EXPECT_EQ(query.result().at(0, 0).toString(), QStringLiteral("B"));
+        EXPECT_EQ(query.result().at(1, 0).toString(), QStringLiteral("C"));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
 
     connection->executeScript(QStringLiteral("DROP TABLE camara;"));
-    EXPECT_THROW(ui::reopenSorted(query, field, bind), db::Error);
+    EXPECT_THROW(ui::reopenSorted(query, field), db::Error);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
