@@ -7,33 +7,14 @@
 namespace ui {
 namespace {
 
-double numberOf(const db::Value& v) {
-    if (v.isNumber())
-        return v.toDouble();
-    if (v.type() == db::Type::Text) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        return ok ? d : 0.0;
-    }
-    return 0.0;
-}
-
-QDateTime dateOf(const db::Value& v) {
-    if (v.type() == db::Type::DateTime)
-        return v.toDateTime();
-    if (v.type() == db::Type::Text)
-        return parseDateText(v.toString());
-    return {};
-}
-
 // Order of group keys: nulls first, then numbers, dates and texts by their own order.
 bool keyLess(const db::Value& a, const db::Value& b) {
     if (a.isNull() || b.isNull())
         return a.isNull() && !b.isNull();
     if (a.isNumber() && b.isNumber())
         return a.toDouble() < b.toDouble();
-    const QDateTime dateA = dateOf(a);
-    const QDateTime dateB = dateOf(b);
+    const QDateTime dateA = a.toDateTime();
+    const QDateTime dateB = b.toDateTime();
     if (dateA.isValid() && dateB.isValid())
         return dateA < dateB;
     return a.toString() < b.toString();
@@ -136,11 +117,11 @@ QString DataGridModel::displayText(int row, int column) const {
     const GridColumn& c = columns_[static_cast<size_t>(column)];
     switch (c.kind) {
     case DisplayKind::Date: {
-        const QDateTime dt = dateOf(v);
+        const QDateTime dt = v.toDateTime();
         return dt.isValid() ? formatDate(dt) : v.toString();
     }
     case DisplayKind::Number:
-        return formatFloat(numberOf(v), c.format, separators_);
+        return formatFloat(v.toDouble(), c.format, separators_);
     case DisplayKind::Text:
         break;
     }
@@ -154,10 +135,10 @@ double DataGridModel::sum(int column, const std::vector<int>* rows) const {
     double total = 0.0;
     if (rows) {
         for (int r : *rows)
-            total += numberOf(result_->at(r, field));
+            total += result_->at(r, field).toDouble();
     } else {
         for (int r = 0; r < result_->rowCount(); ++r)
-            total += numberOf(result_->at(r, field));
+            total += result_->at(r, field).toDouble();
     }
     return total;
 }

@@ -176,19 +176,4 @@ QString formatDate(const QDateTime& value) {
     return value.isValid() ? value.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
-QDateTime parseDateText(const QString& text) {
-    const QString t = text.trimmed();
-    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (dt.isValid())
-        return dt;
-    static const char* const forms[] = {"yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd", "dd/MM/yyyy hh:mm:ss",
-                                        "dd/MM/yyyy"};
-    for (const char* form : forms) {
-        dt = QDateTime::fromString(t, QString::fromLatin1(form));
-        if (dt.isValid())
-            return dt;
-    }
-    return {};
-}
-
 } // namespace ui

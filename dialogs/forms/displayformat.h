@@ -24,8 +24,4 @@ QString formatFloat(double value, QStringView picture, NumberSeparators separato
 // Date as "dd/MM/yyyy" (the library's short date); empty for an invalid date.
 QString formatDate(const QDateTime& value);
 
-// Date-time from a database value given as text: ISO forms ("yyyy-MM-dd", "yyyy-MM-dd hh:mm:ss",
-// with 'T' or fractions) and "dd/MM/yyyy[ hh:mm:ss]". Invalid when none fits.
-QDateTime parseDateText(const QString& text);
-
 } // namespace ui

@@ -67,6 +67,24 @@ TEST_F(DataGridTest, CellsFollowTheColumnFormats) {
     EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Câmara"));
 }
 
+TEST(DataGridDates, DateColumnsShowDatabaseDateTextsAsTheShortDate) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {{"2024-03-07", "07/03/2024"},          {"2024-03-07 23:59:00", "07/03/2024"},
+                 {"2024-03-07T08:00:00.123", "07/03/2024"}, {"07/03/2024 10:00:00", "07/03/2024"},
+                 {"07/03/2024", "07/03/2024"},           {"not a date", "not a date"}};
+    db::ResultSet rs;
+    rs.setColumns({{"DATA_ABATE", db::Type::Text}});
+    for (const Case& c : cases)
+        rs.addRow({QString::fromLatin1(c.text)});
+    ui::DataGridModel model;
+    model.setColumns({{.caption = "Data Abate", .field = "DATA_ABATE", .kind = ui::DisplayKind::Date}});
+    model.setResultCopy(std::move(rs));
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row)
+        EXPECT_EQ(model.displayText(row, 0).toStdString(), cases[row].shown) << cases[row].text;
+}
+
 TEST_F(DataGridTest, FooterSumsInTheirOwnFormat) {
     grid.setFooterVisible(true);
     EXPECT_DOUBLE_EQ(grid.footerSum(2), 4.0);

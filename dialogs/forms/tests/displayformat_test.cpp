@@ -39,15 +39,4 @@ TEST(FormatFloat, UsesTheGivenSeparators) {
     EXPECT_EQ(ui::formatFloat(1234.5, u"#,#0.00", {QLatin1Char(','), QLatin1Char('.')}), QStringLiteral("1.234,50"));
 }
 
-TEST(DateText, ParsesDatabaseFormsAndShowsTheShortDate) {
-    struct Case {
-        const char* text;
-        const char* shown;
-    } cases[] = {{"2024-03-07", "07/03/2024"},          {"2024-03-07 23:59:00", "07/03/2024"},
-                 {"2024-03-07T08:00:00.123", "07/03/2024"}, {"07/03/2024", "07/03/2024"},
-                 {"not a date", ""}};
-    for (const Case& c : cases)
-        EXPECT_EQ(ui::formatDate(ui::parseDateText(QString::fromLatin1(c.text))).toStdString(), c.shown) << c.text;
-}
-
 } // namespace
