@@ -23,10 +23,6 @@ public:
     }
     void executeScript(const QString& script) override { owner_.active().executeScript(script); }
     std::unique_ptr<db::Statement> prepare(const QString& sql) override { return owner_.active().prepare(sql); }
-    QString placeholder(int index) const override {
-        return (owner_.backend_ == db::Backend::PostgreSQL ? QLatin1Char('$') : QLatin1Char('?')) +
-               QString::number(index);
-    }
 
 private:
     Database& owner_;
@@ -62,6 +58,7 @@ void Database::setBackend(db::Backend backend) {
         return;
     close();
     backend_ = backend;
+    ++generation_; // another dialect: queries parse their text again
 }
 
 void Database::replace(std::unique_ptr<db::Connection> next, bool adopted) {

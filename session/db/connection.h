@@ -38,7 +38,8 @@ public:
     Backend backend() const { return dialect().backend(); }
     virtual const Dialect& dialect() const { return *dialect_; }
     // Changes whenever the connection behind this object changes (a database object that is
-    // re-attached to another handle); prepared statements of an older generation are prepared again.
+    // re-attached to another handle or switched to another backend); queries of an older generation
+    // parse their text for the dialect in force and prepare their statement again.
     virtual quint64 generation() const { return 0; }
     bool ownsHandle() const { return owns_; }
     virtual void* nativeHandle() const = 0;
@@ -56,9 +57,8 @@ public:
     virtual void executeScript(const QString& script) = 0;
 
     // Prepared statement for `sql` whose parameters are already positional (see Query).
+    // Parameter markers are the dialect's placeholder().
     virtual std::unique_ptr<Statement> prepare(const QString& positionalSql) = 0;
-    // Positional marker of parameter number `index` (1-based): "?1" or "$1".
-    virtual QString placeholder(int index) const = 0;
 
 protected:
     Connection(std::unique_ptr<Dialect> dialect, bool owns) : dialect_(std::move(dialect)), owns_(owns) {}

@@ -1,6 +1,7 @@
 #include "dialect.h"
 
 #include "error.h"
+#include "sql_scanner.h"
 
 #include <QStringList>
 
@@ -14,10 +15,6 @@ QStringList routineParts(QStringView qualified) {
     return parts;
 }
 
-QString limitedSelect(QStringView sql, QStringView countParameter) {
-    return QStringLiteral("SELECT * FROM (\n%1\n) limited_rows LIMIT %2").arg(sql, countParameter);
-}
-
 class PostgresDialect final : public Dialect {
 public:
     Backend backend() const override { return Backend::PostgreSQL; }
@@ -27,19 +24,15 @@ public:
             return p[0] + QLatin1Char('.') + p[1];
         return p[0] + QLatin1Char('.') + p[1] + QStringLiteral("__") + p[2];
     }
-    QString procedureCall(QStringView qualified, QStringView arguments) const override {
-        return QStringLiteral("SELECT %1(%2)").arg(routineName(qualified), arguments);
-    }
     QString nextSequenceValue() const override {
         return QStringLiteral("SELECT nextval(:sequence) AS SEQUENCIAL");
     }
     QString serverDateTime() const override { return QStringLiteral("localtimestamp(0)"); }
     QString sessionUser() const override { return QStringLiteral("upper(session_user)"); }
-    QString fromNoTable() const override { return {}; }
     // Roles are granted to the log-in role and inherited: nothing to activate.
     QString roleActivation(QStringView, QStringView) const override { return {}; }
-    QString limitRows(QStringView sql, QStringView n) const override { return limitedSelect(sql, n); }
     QString loginStatement() const override { return {}; }
+    QString placeholder(int index) const override { return QLatin1Char('$') + QString::number(index); }
 };
 
 class SqliteDialect final : public Dialect {
@@ -48,54 +41,47 @@ public:
     QString routineName(QStringView qualified) const override {
         return routineParts(qualified).join(QStringLiteral("__"));
     }
-    QString procedureCall(QStringView qualified, QStringView arguments) const override {
-        return QStringLiteral("SELECT %1(%2)").arg(routineName(qualified), arguments);
-    }
     QString nextSequenceValue() const override {
         return QStringLiteral("SELECT zelta__nextval(:sequence) AS SEQUENCIAL");
     }
     // The embedded plant has no server: its clock is the ERP extension's.
     QString serverDateTime() const override { return QStringLiteral("zelta__sysdate()"); }
     QString sessionUser() const override { return QStringLiteral("zelta__user()"); }
-    QString fromNoTable() const override { return {}; }
     QString roleActivation(QStringView, QStringView) const override { return {}; }
-    QString limitRows(QStringView sql, QStringView n) const override { return limitedSelect(sql, n); }
     QString loginStatement() const override {
         return QStringLiteral("SELECT zelta__pkg_sessao__login(:user, :password)");
     }
+    QString placeholder(int index) const override { return QLatin1Char('?') + QString::number(index); }
 };
 
 } // namespace
 
+QString Dialect::procedureCall(QStringView qualified, QStringView arguments) const {
+    return QStringLiteral("SELECT %1(%2)").arg(routineName(qualified), arguments);
+}
+
+QString Dialect::fromNoTable() const { return {}; }
+
+QString Dialect::limitRows(QStringView sql, QStringView countParameter) const {
+    return QStringLiteral("SELECT * FROM (\n%1\n) limited_rows LIMIT %2").arg(sql, countParameter);
+}
+
 QString Dialect::expand(QStringView sql) const {
     if (!sql.contains(QLatin1Char('{')))
         return sql.toString();
-    QString out;
-    out.reserve(sql.size() + 32);
-    qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype end = sql.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? n : end + 1;
-            out += sql.mid(i, stop - i);
-            i = stop;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            const qsizetype stop = end < 0 ? n : end;
-            out += sql.mid(i, stop - i);
-            i = stop;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            const qsizetype stop = end < 0 ? n : end + 2;
-            out += sql.mid(i, stop - i);
-            i = stop;
-        } else if (c == QLatin1Char('{')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('}'), i);
+    return rewriteSqlCode(sql, [this](QStringView run, QString& out) {
+        qsizetype i = 0;
+        while (i < run.size()) {
+            const qsizetype open = run.indexOf(QLatin1Char('{'), i);
+            if (open < 0) {
+                out += run.mid(i);
+                return;
+            }
+            out += run.mid(i, open - i);
+            const qsizetype end = run.indexOf(QLatin1Char('}'), open);
             if (end < 0)
                 throw Error(QStringLiteral("Macro SQL sem fechamento."));
-            const QStringView macro = sql.mid(i + 1, end - i - 1).trimmed();
+            const QStringView macro = run.mid(open + 1, end - open - 1).trimmed();
             if (macro.compare(u"user", Qt::CaseInsensitive) == 0)
                 out += sessionUser();
             else if (macro.compare(u"sysdate", Qt::CaseInsensitive) == 0)
@@ -107,12 +93,8 @@ QString Dialect::expand(QStringView sql) const {
             else
                 throw Error(QStringLiteral("Macro SQL desconhecida: %1").arg(macro));
             i = end + 1;
-        } else {
-            out += c;
-            ++i;
         }
-    }
-    return out;
+    });
 }
 
 std::unique_ptr<Dialect> makeDialect(Backend backend) {

@@ -28,20 +28,24 @@ public:
     virtual QString routineName(QStringView qualified) const = 0;
     // Statement that runs ERP procedure `qualified` with the argument list `arguments`
     // (parameter markers such as ":empresa"), e.g. "SELECT zelta.pkg_zelta__set_empresa(:empresa)".
-    virtual QString procedureCall(QStringView qualified, QStringView arguments) const = 0;
+    // Default: a select of the routine under routineName().
+    virtual QString procedureCall(QStringView qualified, QStringView arguments) const;
     // Select of one column SEQUENCIAL holding the next value of the sequence bound as :sequence.
     virtual QString nextSequenceValue() const = 0;
     virtual QString serverDateTime() const = 0; // expression
     virtual QString sessionUser() const = 0;    // expression, upper case
-    virtual QString fromNoTable() const = 0;    // "" or " FROM DUAL"
+    virtual QString fromNoTable() const;        // "" or " FROM DUAL"; default ""
     // Statement that activates `role`; empty when the backend grants roles at log-in. The password is
     // an installation setting, never operator input.
     virtual QString roleActivation(QStringView role, QStringView password) const = 0;
-    // `sql` limited to the first rows, the count bound as `countParameter` (":n").
-    virtual QString limitRows(QStringView sql, QStringView countParameter) const = 0;
+    // `sql` limited to the first rows, the count bound as `countParameter` (":n"). Default: an outer
+    // select with LIMIT.
+    virtual QString limitRows(QStringView sql, QStringView countParameter) const;
     // Log-in statement run right after opening a connection as a named user (":user", ":password"),
     // for backends whose server does not authenticate by itself; empty elsewhere.
     virtual QString loginStatement() const = 0;
+    // Positional marker of prepared-statement parameter number `index` (1-based): "?1" or "$1".
+    virtual QString placeholder(int index) const = 0;
 
     // Expands the macros above in `sql`.
     QString expand(QStringView sql) const;

@@ -242,6 +242,5 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& positional
     return std::make_unique<PostgresStatement>(conn_, positionalSql);
 }
 
-QString PostgresConnection::placeholder(int index) const { return QLatin1Char('$') + QString::number(index); }
 
 } // namespace db

@@ -17,7 +17,6 @@ public:
     bool authenticatedByPassword() const override;
     void executeScript(const QString& script) override;
     std::unique_ptr<Statement> prepare(const QString& positionalSql) override;
-    QString placeholder(int index) const override;
 
 private:
     PostgresConnection(pg_conn* conn, bool owns);

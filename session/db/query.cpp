@@ -1,6 +1,7 @@
 #include "query.h"
 
 #include "error.h"
+#include "sql_scanner.h"
 
 #include <utility>
 
@@ -9,73 +10,43 @@ namespace {
 
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
-template <class Placeholder> ParsedSql parse(QStringView sql, Placeholder placeholder) {
-    ParsedSql parsed;
-    parsed.positional.reserve(sql.size() + 8);
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    auto copyUntil = [&](qsizetype stop) {
-        parsed.positional += sql.mid(i, stop - i);
-        i = stop;
-    };
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            // Quoted literal or identifier; a doubled quote stays inside.
-            qsizetype j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            copyUntil(j < n ? j + 1 : n);
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            copyUntil(end < 0 ? n : end);
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
-            copyUntil(end < 0 ? n : end + 2);
-        } else if (c == QLatin1Char(':') && i + 1 < n && sql[i + 1] == QLatin1Char(':')) {
-            copyUntil(i + 2); // a cast
-        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(sql[i + 1]) &&
-                   (i == 0 || !isNameChar(sql[i - 1]))) {
-            qsizetype j = i + 1;
-            while (j < n && isNameChar(sql[j]))
-                ++j;
-            const QString name = sql.mid(i + 1, j - i - 1).toString();
-            qsizetype index = -1;
-            for (qsizetype k = 0; k < parsed.names.size(); ++k)
-                if (parsed.names[k].compare(name, Qt::CaseInsensitive) == 0) {
-                    index = k;
-                    break;
-                }
-            if (index < 0) {
-                parsed.names.append(name);
-                index = parsed.names.size() - 1;
-            }
-            parsed.positional += placeholder(static_cast<int>(index + 1));
-            i = j;
-        } else {
-            parsed.positional += c;
-            ++i;
-        }
-    }
-    return parsed;
-}
-
 } // namespace
 
-ParsedSql parseNamedParameters(QStringView sql, const Connection& connection) {
-    return parse(sql, [&](int k) { return connection.placeholder(k); });
-}
-
-ParsedSql parseNamedParameters(QStringView sql, QString (*placeholder)(int)) {
-    return parse(sql, placeholder);
+ParsedSql parseNamedParameters(QStringView sql, const Dialect& dialect) {
+    ParsedSql parsed;
+    parsed.positional = rewriteSqlCode(sql, [&](QStringView run, QString& out) {
+        const qsizetype n = run.size();
+        qsizetype i = 0;
+        while (i < n) {
+            const QChar c = run[i];
+            if (c == QLatin1Char(':') && i + 1 < n && run[i + 1] == QLatin1Char(':')) {
+                out += run.mid(i, 2); // a cast
+                i += 2;
+            } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(run[i + 1]) &&
+                       (i == 0 || !isNameChar(run[i - 1]))) {
+                qsizetype j = i + 1;
+                while (j < n && isNameChar(run[j]))
+                    ++j;
+                const QString name = run.mid(i + 1, j - i - 1).toString();
+                qsizetype index = -1;
+                for (qsizetype k = 0; k < parsed.names.size(); ++k)
+                    if (parsed.names[k].compare(name, Qt::CaseInsensitive) == 0) {
+                        index = k;
+                        break;
+                    }
+                if (index < 0) {
+                    parsed.names.append(name);
+                    index = parsed.names.size() - 1;
+                }
+                out += dialect.placeholder(static_cast<int>(index + 1));
+                i = j;
+            } else {
+                out += c;
+                ++i;
+            }
+        }
+    });
+    return parsed;
 }
 
 Query::Query(Connection& connection, QString sql) : connection_(&connection) {
@@ -91,8 +62,9 @@ void Query::setSql(const QString& sql) {
     close();
     statement_.reset();
     sql_ = sql;
-    ParsedSql parsed = parseNamedParameters(connection_->dialect().expand(sql_), *connection_);
+    ParsedSql parsed = parseNamedParameters(connection_->dialect().expand(sql_), connection_->dialect());
     positional_ = std::move(parsed.positional);
+    generation_ = connection_->generation();
     // Values bound before keep going to the parameters of the same name (a re-sorted text keeps its
     // filters' values).
     const QStringList oldNames = std::exchange(names_, std::move(parsed.names));
@@ -126,12 +98,18 @@ void Query::clearBindings() { std::fill(values_.begin(), values_.end(), Value())
 void Query::prepare() {
     if (sql_.trimmed().isEmpty())
         throw Error(QStringLiteral("Texto SQL vazio."));
-    if (statement_ && generation_ != connection_->generation())
-        statement_.reset(); // re-attached: the statement belonged to the previous connection
-    if (!statement_) {
-        positional_ = parseNamedParameters(connection_->dialect().expand(sql_), *connection_).positional;
+    if (generation_ != connection_->generation()) {
+        // Re-attached (perhaps to the other backend): the text is parsed again for its dialect and
+        // the statement, which belonged to the previous connection, prepared again.
+        statement_.reset();
+        positional_ = parseNamedParameters(connection_->dialect().expand(sql_), connection_->dialect()).positional;
         generation_ = connection_->generation();
+    }
+    if (!statement_) {
         statement_ = connection_->prepare(positional_);
+        // A database object that logs in by itself does so while preparing: the statement belongs
+        // to the connection of that moment, whose dialect the text was parsed for.
+        generation_ = connection_->generation();
     }
     for (size_t k = 0; k < values_.size(); ++k)
         statement_->bind(static_cast<int>(k + 1), values_[k]);

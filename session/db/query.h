@@ -56,18 +56,17 @@ private:
     QStringList names_;
     std::vector<Value> values_;
     std::unique_ptr<Statement> statement_;
-    quint64 generation_ = 0;
+    quint64 generation_ = 0; // connection generation that positional_ (and statement_) belong to
     ResultSet result_;
     bool open_ = false;
 };
 
-// Splits `sql` into the positional form of `connection` and the parameter names in order of first use.
+// Splits `sql` into the positional form of `dialect` and the parameter names in order of first use.
 // Exposed for tests.
 struct ParsedSql {
     QString positional;
     QStringList names;
 };
-ParsedSql parseNamedParameters(QStringView sql, const Connection& connection);
-ParsedSql parseNamedParameters(QStringView sql, QString (*placeholder)(int));
+ParsedSql parseNamedParameters(QStringView sql, const Dialect& dialect);
 
 } // namespace db

@@ -289,6 +289,5 @@ std::unique_ptr<Statement> SqliteConnection::prepare(const QString& positionalSq
     return std::make_unique<SqliteStatement>(db_, positionalSql);
 }
 
-QString SqliteConnection::placeholder(int index) const { return QLatin1Char('?') + QString::number(index); }
 
 } // namespace db

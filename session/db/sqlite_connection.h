@@ -19,7 +19,6 @@ public:
     bool authenticatedByPassword() const override { return loggedIn_; }
     void executeScript(const QString& script) override;
     std::unique_ptr<Statement> prepare(const QString& positionalSql) override;
-    QString placeholder(int index) const override;
 
     // Attaches the schema files listed in the main file; done by open(), exposed for hosts that
     // open a plant with sqlite3 directly.

@@ -1,3 +1,4 @@
+#include "database.h"
 #include "error.h"
 #include "query.h"
 #include "scratch_database.h"
@@ -155,5 +156,30 @@ TEST_P(DatabaseLayer, AdoptedHandleSeesHostStateAndIsNeverClosed) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseLayer, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          testsupport::backendLabel);
+
+// A query made on a database object keeps working when the object moves to the other backend, before
+// or after its first run: its text is parsed again for the new dialect's markers.
+TEST(DatabaseObject, QueryFollowsTheObjectToTheOtherBackend) {
+    PESAGEM_REQUIRE_BACKEND(Backend::PostgreSQL);
+    testsupport::ScratchDatabase lite(Backend::SQLite);
+    testsupport::ScratchDatabase pg(Backend::PostgreSQL);
+    const auto paramsOf = [](const testsupport::ScratchDatabase& d) {
+        return QStringList{QStringLiteral("SERVER NAME=") + d.parameters().value(QStringLiteral("SERVER NAME"))};
+    };
+    Database database;
+    database.setParams(paramsOf(lite));
+    Query q(database.connection(), QStringLiteral("select :a + 1 n, :a n2"));
+    q.bind(u"a", 41);
+    database.setParams(paramsOf(pg));
+    database.setBackend(Backend::PostgreSQL); // not yet logged in: parsed for SQLite, run on PostgreSQL
+    q.open();
+    EXPECT_EQ(q.first(u"n").toInt(), 42);
+    EXPECT_TRUE(database.connected());
+
+    database.setParams(paramsOf(lite));
+    database.setBackend(Backend::SQLite);
+    q.open();
+    EXPECT_EQ(q.first(u"n").toInt(), 42);
+}
 
 } // namespace

@@ -4,8 +4,6 @@
 
 namespace {
 
-QString questionMark(int k) { return QLatin1Char('?') + QString::number(k); }
-
 struct ParseCase {
     const char* sql;
     const char* positional;
@@ -16,7 +14,8 @@ class NamedParameters : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(NamedParameters, RewritesOnlyRealParameters) {
     const ParseCase& c = GetParam();
-    const db::ParsedSql parsed = db::parseNamedParameters(QString::fromUtf8(c.sql), &questionMark);
+    const auto sqlite = db::makeDialect(db::Backend::SQLite); // markers "?N"
+    const db::ParsedSql parsed = db::parseNamedParameters(QString::fromUtf8(c.sql), *sqlite);
     EXPECT_EQ(parsed.positional.toStdString(), c.positional);
     EXPECT_EQ(parsed.names, c.names);
 }
@@ -48,6 +47,21 @@ TEST(Dialects, RoutineNamesFollowTheConvention) {
     EXPECT_EQ(pg->expand(u"select {fn:ZELTA.PERMISSAO_EMPRESA}(1), {user}, '{user}'{dual}"),
               "select zelta.permissao_empresa(1), upper(session_user), '{user}'");
     EXPECT_THROW(pg->expand(u"select {nonsense}"), std::exception);
+    EXPECT_THROW(pg->expand(u"select {user"), std::exception);
+}
+
+TEST(Dialects, MacrosInsideLiteralsAndCommentsStay) {
+    const auto lite = db::makeDialect(db::Backend::SQLite);
+    EXPECT_EQ(lite->expand(u"select 'it''s {user}' a, {user} b{dual}"), "select 'it''s {user}' a, zelta__user() b");
+    EXPECT_EQ(lite->expand(u"select \"a\"\"{dual}\" -- {user}\n, {sysdate} /* {x} */"),
+              "select \"a\"\"{dual}\" -- {user}\n, zelta__sysdate() /* {x} */");
+}
+
+TEST(Dialects, ParametersTakeTheBackendsMarkers) {
+    const auto pg = db::makeDialect(db::Backend::PostgreSQL);
+    const db::ParsedSql parsed = db::parseNamedParameters(u"select :b, ':a', :A, :b", *pg);
+    EXPECT_EQ(parsed.positional, "select $1, ':a', $2, $1");
+    EXPECT_EQ(parsed.names, (QStringList{"b", "A"}));
 }
 
 } // namespace
