@@ -24,13 +24,18 @@ bool ConferenciaCarcacaPresenter::versaoControleEstoquePermitida() const {
     return !versao.isNull() && versao.toDouble() == 2.0;
 }
 
-int ConferenciaCarcacaPresenter::abreLinhas(qint64 empresa) {
+QDate ConferenciaCarcacaPresenter::abreTela() {
+    abreLinhas(EmpresaAtual(*database_).toInt());
+    return DataHoraServidor(*database_).date();
+}
+
+void ConferenciaCarcacaPresenter::abreLinhas(qint64 empresa) {
     Q_Linha_.close();
     linhaAtual_ = -1;
     Q_Linha_.open();
     const db::ResultSet& linhas = Q_Linha_.result();
     if (linhas.isEmpty())
-        return linhaAtual_;
+        return;
     linhaAtual_ = 0;
     for (int row = 0; row < linhas.rowCount(); ++row) {
         if (linhas.at(row, u"codigo_empresa").toInt() == empresa) {
@@ -38,7 +43,6 @@ int ConferenciaCarcacaPresenter::abreLinhas(qint64 empresa) {
             break;
         }
     }
-    return linhaAtual_;
 }
 
 void ConferenciaCarcacaPresenter::setLinhaAtual(int row) {
@@ -64,9 +68,10 @@ void ConferenciaCarcacaPresenter::abreConferencia(const QDate& data) {
     Q_ConferenciaCarcaca_.open();
 }
 
-bool ConferenciaCarcacaPresenter::abreParametroBalanca(const QString& estacao) {
+bool ConferenciaCarcacaPresenter::abreParametroBalanca() {
+    estacao_ = NomeEstacao();
     Q_Parametro_Balanca_.close();
-    Q_Parametro_Balanca_.bind(u"ESTACAO", estacao);
+    Q_Parametro_Balanca_.bind(u"ESTACAO", estacao_);
     Q_Parametro_Balanca_.bind(u"CODIGO_EMPRESA", static_cast<double>(codigoEmpresa()));
     Q_Parametro_Balanca_.open();
     return !Q_Parametro_Balanca_.isEmpty();

@@ -21,9 +21,10 @@ public:
     // does not).
     bool versaoControleEstoquePermitida() const;
 
-    // Reopens Q_Linha and makes current the first line of company `empresa`, or the first line
-    // when none belongs to it. Returns the current row (-1 when the user has no line).
-    int abreLinhas(qint64 empresa);
+    // The screen's opening: reopens Q_Linha and makes current the first line of the session's
+    // company (EmpresaAtual), or the first line when none belongs to it (no current row when the
+    // user has no line); then reads and returns the server's current date (DataHoraServidor).
+    QDate abreTela();
     int linhaAtual() const { return linhaAtual_; }
     // Makes row `row` of Q_Linha current (-1: none).
     void setLinhaAtual(int row);
@@ -35,9 +36,11 @@ public:
     // Reopens the list of `data` for the current line. A re-sort by a column title keeps these
     // values, so it re-sorts this search even when the line was changed without searching.
     void abreConferencia(const QDate& data);
-    // Reopens the terminal's scale parametrization for `estacao` and the current line's company.
-    // Returns whether the terminal has one.
-    bool abreParametroBalanca(const QString& estacao);
+    // Reopens the scale parametrization of this terminal (NomeEstacao, kept in estacao()) and the
+    // current line's company. Returns whether the terminal has one.
+    bool abreParametroBalanca();
+    // The terminal name of the last abreParametroBalanca.
+    const QString& estacao() const { return estacao_; }
     // The default scale item of the terminal; 0 when it has none or no parametrization.
     double idParametroBalancaItem() const;
     // Reopens the company parameters of the current line.
@@ -56,6 +59,8 @@ public:
     const QDate& dataConferencia() const { return dataConferencia_; }
 
 private:
+    void abreLinhas(qint64 empresa);
+
     Database* database_;
     db::Query Q_Linha_;
     db::Query Q_ConferenciaCarcaca_;
@@ -63,4 +68,5 @@ private:
     db::Query Q_Parametro_Balanca_;
     int linhaAtual_ = -1;
     QDate dataConferencia_;
+    QString estacao_;
 };

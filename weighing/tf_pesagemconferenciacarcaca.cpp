@@ -7,7 +7,6 @@
 #include "lookupcombobox.h"
 #include "tdatamodule_library.h"
 #include "tf_pesagemconferenciacarcacadetalhe.h"
-#include "u_zelta.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -147,9 +146,9 @@ QDate TF_PesagemConferenciaCarcaca::dataMovimento() const { return edtDataMovime
 
 void TF_PesagemConferenciaCarcaca::FormShow() {
     ui::TF_Consult_Form5::FormShow();
-    presenter_.abreLinhas(EmpresaAtual().toInt());
+    const QDate hoje = presenter_.abreTela();
     preencheLinhas();
-    edtDataMovimento_->setDate(DataHoraServidor().date());
+    edtDataMovimento_->setDate(hoje);
     B_LocalizaClick();
 }
 
@@ -166,11 +165,11 @@ void TF_PesagemConferenciaCarcaca::B_LocalizaClick() {
     ui::TF_Consult_Form5::B_LocalizaClick();
     presenter_.abreConferencia(dataMovimento());
     grdConferenciaCarcaca_->reload();
-    const QString estacao = NomeEstacao();
-    if (!presenter_.abreParametroBalanca(estacao)) {
-        ui::feedback().errorBox(
-            tr("Erro"), tr("Terminal: %1. É necessário parametrizar a Balança / Leitor para esta estação!").arg(estacao),
-            this);
+    if (!presenter_.abreParametroBalanca()) {
+        ui::feedback().errorBox(tr("Erro"),
+                                tr("Terminal: %1. É necessário parametrizar a Balança / Leitor para esta estação!")
+                                    .arg(presenter_.estacao()),
+                                this);
         ui::abortSilently();
     }
 }
@@ -202,10 +201,5 @@ void TF_PesagemConferenciaCarcaca::translateTexts() {
     lblDataMovimento_->setText(tr("Data Movimento"));
     Localizar1_->setText(tr("&Localizar"));
     Pesagem1_->setText(tr("&Pesagem"));
-    const QString legendas[] = {tr("Câmara"), tr("Descrição"), tr("Data Abate"), tr("Quantidade")};
-    for (int coluna = 0; coluna < grdConferenciaCarcaca_->columnCount(); ++coluna) {
-        ui::GridColumn ajuste = grdConferenciaCarcaca_->columns()[static_cast<size_t>(coluna)];
-        ajuste.caption = legendas[coluna];
-        grdConferenciaCarcaca_->updateColumn(coluna, ajuste);
-    }
+    grdConferenciaCarcaca_->setCaptions({tr("Câmara"), tr("Descrição"), tr("Data Abate"), tr("Quantidade")});
 }
