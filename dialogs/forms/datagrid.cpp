@@ -80,6 +80,8 @@ void DataGrid::updateColumn(int column, const GridColumn& settings) {
     setColumns(std::move(all));
 }
 
+void DataGrid::setCaptions(const QStringList& captions) { model_->setCaptions(captions); }
+
 int DataGrid::columnOfField(QStringView field) const {
     for (int c = 0; c < columnCount(); ++c)
         if (columns()[static_cast<size_t>(c)].field.compare(field, Qt::CaseInsensitive) == 0)
@@ -140,11 +142,7 @@ void DataGrid::setGroupColumn(int column) {
 
 int DataGrid::groupCount() const { return model_->groupCount(); }
 
-QString DataGrid::groupFooterText(int group, int column) const {
-    if (group < 0 || group >= groupCount())
-        return {};
-    return model_->sumText(column, &model_->groupRows(group));
-}
+QString DataGrid::groupFooterText(int group, int column) const { return model_->groupSumText(group, column); }
 
 void DataGrid::setGroupExpanded(int group, bool expanded) { model_->setGroupExpanded(group, expanded); }
 

@@ -44,6 +44,9 @@ public:
     int columnCount() const;
     // Changes one column (caption, format, width, visibility, ...).
     void updateColumn(int column, const GridColumn& settings);
+    // Changes the column titles in order (a language change): only the headers and the group
+    // headings change; rows, current row and sums stay.
+    void setCaptions(const QStringList& captions);
     int columnOfField(QStringView field) const; // -1 when no column shows it
 
     // Shows the result of `query` (which must outlive the grid or be replaced); reload() after

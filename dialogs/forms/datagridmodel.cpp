@@ -35,6 +35,17 @@ void DataGridModel::setColumns(std::vector<GridColumn> columns) {
     endResetModel();
 }
 
+void DataGridModel::setCaptions(const QStringList& captions) {
+    const int count = static_cast<int>(std::min(static_cast<size_t>(captions.size()), columns_.size()));
+    if (count == 0)
+        return;
+    for (int c = 0; c < count; ++c)
+        columns_[static_cast<size_t>(c)].caption = captions[c];
+    emit headerDataChanged(Qt::Horizontal, 0, count - 1);
+    if (groupColumn_ >= 0 && groupColumn_ < count && rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
 void DataGridModel::setResult(const db::ResultSet* result) {
     beginResetModel();
     ownResult_.reset();
@@ -128,7 +139,7 @@ QString DataGridModel::displayText(int row, int column) const {
     return v.toString();
 }
 
-double DataGridModel::sum(int column, const std::vector<int>* rows) const {
+double DataGridModel::sumOf(int column, const std::vector<int>* rows) const {
     const int field = fieldIndex(column);
     if (!result_ || field < 0)
         return 0.0;
@@ -143,13 +154,49 @@ double DataGridModel::sum(int column, const std::vector<int>* rows) const {
     return total;
 }
 
-QString DataGridModel::sumText(int column, const std::vector<int>* rows) const {
+void DataGridModel::computeSums() {
+    totals_.assign(columns_.size(), 0.0);
+    for (Group& g : groups_)
+        g.sums.assign(columns_.size(), 0.0);
+    for (size_t c = 0; c < columns_.size(); ++c) {
+        if (!columns_[c].summed)
+            continue;
+        totals_[c] = sumOf(static_cast<int>(c), nullptr);
+        for (Group& g : groups_)
+            g.sums[c] = sumOf(static_cast<int>(c), &g.rows);
+    }
+}
+
+double DataGridModel::sum(int column) const {
+    if (column >= 0 && column < static_cast<int>(totals_.size()) && columns_[static_cast<size_t>(column)].summed)
+        return totals_[static_cast<size_t>(column)];
+    return sumOf(column, nullptr);
+}
+
+double DataGridModel::groupSum(int group, int column) const {
+    if (group < 0 || group >= groupCount())
+        return 0.0;
+    const Group& g = groups_[static_cast<size_t>(group)];
+    if (column >= 0 && column < static_cast<int>(g.sums.size()) && columns_[static_cast<size_t>(column)].summed)
+        return g.sums[static_cast<size_t>(column)];
+    return sumOf(column, &g.rows);
+}
+
+QString DataGridModel::summaryText(int column, double value) const {
     if (column < 0 || column >= static_cast<int>(columns_.size()))
         return {};
     const GridColumn& c = columns_[static_cast<size_t>(column)];
     if (!c.summed)
         return {};
-    return formatFloat(sum(column, rows), c.summaryFormat.isEmpty() ? c.format : c.summaryFormat, separators_);
+    return formatFloat(value, c.summaryFormat.isEmpty() ? c.format : c.summaryFormat, separators_);
+}
+
+QString DataGridModel::sumText(int column) const { return summaryText(column, sum(column)); }
+
+QString DataGridModel::groupSumText(int group, int column) const {
+    if (group < 0 || group >= groupCount())
+        return {};
+    return summaryText(column, groupSum(group, column));
 }
 
 DataGridModel::RowKind DataGridModel::rowKind(int modelRow) const {
@@ -195,7 +242,7 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
         case RowKind::GroupHeading:
             return groupText(e.group); // shown once: the heading spans the row
         case RowKind::GroupFooter:
-            return sumText(index.column(), &groups_[static_cast<size_t>(e.group)].rows);
+            return groupSumText(e.group, index.column());
         }
         return {};
     case Qt::TextAlignmentRole:
@@ -256,6 +303,7 @@ void DataGridModel::rebuild() {
             groups_.back().rows.push_back(r);
         }
     }
+    computeSums();
     buildRows();
 }
 

@@ -6,6 +6,7 @@
 #include "resultset.h"
 
 #include <QAbstractTableModel>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -25,7 +26,9 @@ public:
 
     void setColumns(std::vector<GridColumn> columns);
     const std::vector<GridColumn>& columns() const { return columns_; }
-    GridColumn& column(int index) { return columns_.at(static_cast<size_t>(index)); }
+    // Changes the column titles in order (columns past the list keep theirs): the headers and the
+    // group headings change, the rows are not rebuilt.
+    void setCaptions(const QStringList& captions);
 
     // Shows `result`, which must outlive the model or the next setResult (a query's result).
     void setResult(const db::ResultSet* result);
@@ -52,9 +55,13 @@ public:
     int fieldIndex(int column) const;
     // Text of a cell of result row `row` in grid column `column`, as the grid shows it.
     QString displayText(int row, int column) const;
-    // Sum of grid column `column` over `rows` (all rows when empty optional).
-    double sum(int column, const std::vector<int>* rows = nullptr) const;
-    QString sumText(int column, const std::vector<int>* rows = nullptr) const;
+    // Sum of grid column `column` over all rows, and over the rows of group `group`, each in the
+    // column's summary format as text. Sums of summed columns are kept from the last time the rows
+    // changed (columns, result, reload, grouping).
+    double sum(int column) const;
+    QString sumText(int column) const;
+    double groupSum(int group, int column) const;
+    QString groupSumText(int group, int column) const;
 
     RowKind rowKind(int modelRow) const;
     // Result row shown in model row `modelRow`; -1 for group rows.
@@ -72,6 +79,7 @@ private:
     struct Group {
         db::Value key;
         std::vector<int> rows;
+        std::vector<double> sums; // per grid column; summed columns only
         bool expanded = true;
     };
     struct Entry {
@@ -83,6 +91,9 @@ private:
     void rebuild();
     void resolveFields();
     void buildRows();
+    void computeSums();
+    double sumOf(int column, const std::vector<int>* rows) const;
+    QString summaryText(int column, double value) const;
 
     std::vector<GridColumn> columns_;
     std::vector<int> fields_;
@@ -91,6 +102,7 @@ private:
     int groupColumn_ = -1;
     std::vector<Group> groups_;
     std::vector<Entry> entries_;
+    std::vector<double> totals_; // per grid column; summed columns only
     NumberSeparators separators_;
 };
 

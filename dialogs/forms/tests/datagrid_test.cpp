@@ -129,6 +129,27 @@ TEST_F(DataGridTest, GroupingShowsHeadingsRowsAndGroupFooters) {
     EXPECT_EQ(m.dataRow(grid.view()->currentIndex().row()), 3);
 }
 
+TEST_F(DataGridTest, NewCaptionsChangeTitlesAndGroupHeadingsWithoutRebuildingTheRows) {
+    grid.setGroupColumn(0);
+    grid.setCurrentRow(3);
+    QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy headers(grid.model(), &QAbstractItemModel::headerDataChanged);
+    grid.setCaptions({"Slaughter date", "Chamber", "Quantity", "Weight", "ignored"});
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(headers.count(), 1);
+    QStringList titles;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        titles << grid.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(titles, (QStringList{"Slaughter date", "Chamber", "Quantity", "Weight"}));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("Slaughter date: 01/03/2024"));
+    EXPECT_EQ(grid.currentRow(), 3);
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("4.0"));
+
+    grid.setCaptions({"Data"}); // columns past the list keep theirs
+    EXPECT_EQ(grid.columns()[0].caption, QStringLiteral("Data"));
+    EXPECT_EQ(grid.columns()[1].caption, QStringLiteral("Chamber"));
+}
+
 TEST_F(DataGridTest, CellStylerSeesTheRowAndTheSelection) {
     grid.setCellStyler([](const ui::CellContext& cell, ui::CellColors& colors) {
         colors.text = QColor(0, 185, 0);
@@ -227,10 +248,14 @@ TEST_F(DataGridTest, BandsAndReloadAfterTheResultChanges) {
     EXPECT_FALSE(grid.findChild<QWidget*>(QStringLiteral("bands"))->isHidden());
     db::ResultSet rs = summaryRows();
     grid.setResult(&rs);
+    grid.setGroupColumn(0);
     rs.mutableRows().pop_back();
+    rs.mutableRows().erase(rs.mutableRows().begin()); // C2 of 02/03, 1.5 and 1234.25
     grid.reload();
-    EXPECT_EQ(grid.model()->rowCount(), 3);
-    EXPECT_EQ(grid.footerText(2), QStringLiteral("4.0"));
+    EXPECT_EQ(grid.model()->rowCount(), 6); // two groups of one row, each with heading and footer
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("2.5"));
+    EXPECT_EQ(grid.footerText(3), QStringLiteral("110.050"));
+    EXPECT_EQ(grid.groupFooterText(1, 2), QStringLiteral("0.5"));
 }
 
 } // namespace
