@@ -92,10 +92,13 @@ Value readValue(const char* text, int length, Type type) {
         if (iso.size() == 10)
             return Value(QDate::fromString(iso, Qt::ISODate).startOfDay());
         iso[10] = QLatin1Char('T');
-        // Drop a time-zone suffix: date-times of the plant are local.
-        const qsizetype zone = iso.indexOf(QLatin1Char('+'), 19);
-        if (zone > 0)
-            iso.truncate(zone);
+        // Drop a time-zone suffix ("+05:30", "-03"): date-times of the plant are local. It is looked
+        // for after the seconds, past the date's own dashes.
+        for (qsizetype i = 19; i < iso.size(); ++i)
+            if (iso[i] == QLatin1Char('+') || iso[i] == QLatin1Char('-')) {
+                iso.truncate(i);
+                break;
+            }
         return Value(QDateTime::fromString(iso, Qt::ISODateWithMs));
     }
     default:

@@ -66,6 +66,31 @@ TEST_P(DatabaseLayer, TypedValuesRoundTrip) {
     EXPECT_EQ(text.first(u"nome").toString(), "2026-01-01");
 }
 
+// The server prints a timestamptz with the session's offset ("2026-12-15 10:00:00-03"); the value
+// read is the wall-clock time of the session, whatever the offset's sign.
+TEST(PostgresValues, TimestampWithTimeZoneReadsAsLocalWallClock) {
+    PESAGEM_REQUIRE_BACKEND(Backend::PostgreSQL);
+    testsupport::ScratchDatabase database(Backend::PostgreSQL);
+    auto conn = database.open();
+    struct Case {
+        const char* zone;
+        const char* text;
+        QDateTime expected;
+    };
+    const QDate day(2026, 12, 15);
+    for (const Case& c : {Case{"-03:00", "2026-12-15 10:00:00", QDateTime(day, QTime(10, 0))},
+                          Case{"-09:30", "2026-12-15 23:59:59.250", QDateTime(day, QTime(23, 59, 59, 250))},
+                          Case{"+05:30", "2026-12-15 00:00:01", QDateTime(day, QTime(0, 0, 1))},
+                          Case{"+00:00", "2026-12-15 10:00:00", QDateTime(day, QTime(10, 0))}}) {
+        // The zones are constants of this table.
+        conn->executeScript(QStringLiteral("SET TIME ZONE INTERVAL '%1' HOUR TO MINUTE").arg(QLatin1String(c.zone)));
+        Query q(*conn, QStringLiteral("select cast(cast(:t as text) as timestamptz) quando"));
+        q.bind(u"t", QString::fromLatin1(c.text)).open();
+        EXPECT_EQ(q.first(u"quando").type(), Type::DateTime) << c.zone;
+        EXPECT_EQ(q.first(u"quando").toDateTime(), c.expected) << c.zone;
+    }
+}
+
 TEST_P(DatabaseLayer, NameUsedSeveralTimesTakesOneValueAndLiteralsAreNotParameters) {
     Query q(*conn_, QStringLiteral("select :v + 1 as a, :V * 2 as b, ':v' as c /* :v */ {dual}"));
     ASSERT_EQ(q.parameterNames().size(), 1);
