@@ -13,9 +13,13 @@
 //   database/password          PESAGEM_DB_PASSWORD          its password
 //   database/role_password     PESAGEM_DB_ROLE_PASSWORD     password of the ERP role activated at log-in (Oracle)
 //   database/sqlite_extension  PESAGEM_SQLITE_EXTENSION     the ERP extension loaded by SQLite connections
+//   devices/port_map           PESAGEM_PORT_MAP             serial port names to device paths (devices/mapeamentoportas.h)
+//   devices/config_dir         PESAGEM_CONFIG_DIR           the workstation's configuration folder (devices/diretorioconfiguracao.h)
+//   sounds/erro                PESAGEM_SOUND_ERRO           the message forms' error sound (dialogs/messages/soundsettings.h)
+// The database keys are read by load(); the others through value() by their owners, at each use.
 class InstallationSettings {
 public:
-    // Reads the file and the environment once.
+    // Reads the database keys from the file (opened once) and the environment.
     static InstallationSettings load();
 
     QString driver;
@@ -25,7 +29,8 @@ public:
     QString rolePassword;
     QString sqliteExtension;
 
-    // A value by file key with its environment override; empty when neither has it.
+    // A value by file key with its environment override, reading the file again at each call;
+    // `fallback` when neither has it.
     static QString value(const QString& fileKey, const char* environmentName, const QString& fallback = {});
     static QString settingsFilePath();
 };

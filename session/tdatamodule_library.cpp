@@ -13,6 +13,13 @@ const char16_t kSetNlsParameters[] = u"ZELTA.SET_NLS_PARAMETERS";
 const char16_t kSetEmpresa[] = u"ZELTA.PKG_ZELTA.SET_EMPRESA";
 const char16_t kErpRole[] = u"ZELTA_USER";
 
+// Sets the session's current company on `c`.
+void setCompany(db::Connection& c, double company) {
+    db::Query q(c, c.dialect().procedureCall(kSetEmpresa, u":empresa"));
+    q.bind(u"empresa", company);
+    q.exec();
+}
+
 // The initial parameter list, in use only until the host's session rows replace it.
 QStringList initialParams(const InstallationSettings& s) {
     return {QStringLiteral("SERVER NAME=") + s.server,
@@ -40,13 +47,13 @@ QStringList initialParams(const InstallationSettings& s) {
 
 } // namespace
 
-TDataModule_Library::TDataModule_Library(QObject* parent) : QObject(parent) {
+TDataModule_Library::TDataModule_Library(QObject* parent)
+    : QObject(parent), settings_(InstallationSettings::load()) {
     setObjectName(QStringLiteral("DataModule_Library"));
-    const InstallationSettings settings = InstallationSettings::load();
-    Database1.setParams(initialParams(settings));
-    Database1.setBackend(settings.driver == QLatin1String("POSTGRESQL") ? db::Backend::PostgreSQL
-                                                                         : db::Backend::SQLite);
-    Database1.setSqliteExtension(settings.sqliteExtension);
+    Database1.setParams(initialParams(settings_));
+    Database1.setBackend(settings_.driver == QLatin1String("POSTGRESQL") ? db::Backend::PostgreSQL
+                                                                          : db::Backend::SQLite);
+    Database1.setSqliteExtension(settings_.sqliteExtension);
     Database1.afterConnect = [this](Database& sender) { Database1AfterConnect(sender); };
     DataModuleCreate();
 }
@@ -60,9 +67,7 @@ TDataModule_Library::~TDataModule_Library() {
 
 void TDataModule_Library::Database1AfterConnect(Database& sender) {
     db::Connection& c = sender.connection();
-    const QString role = c.dialect().roleActivation(kErpRole,
-                                                    InstallationSettings::value(QStringLiteral("database/role_password"),
-                                                                                "PESAGEM_DB_ROLE_PASSWORD"));
+    const QString role = c.dialect().roleActivation(kErpRole, settings_.rolePassword);
     if (!role.isEmpty())
         db::Query(c, role).exec();
     db::Query(c, c.dialect().procedureCall(kSetNlsParameters, {})).exec();
@@ -70,25 +75,15 @@ void TDataModule_Library::Database1AfterConnect(Database& sender) {
     double company = sender.param(QStringLiteral("DEFAULT COMPANY")).trimmed().toDouble(&ok);
     if (!ok)
         company = 1;
-    db::Query setCompany(c, c.dialect().procedureCall(kSetEmpresa, u":empresa"));
-    setCompany.bind(u"empresa", company);
-    setCompany.exec();
+    setCompany(c, company);
 }
 
-void TDataModule_Library::SetEmpresa(double codigo_empresa) {
-    db::Connection& c = Database1.connection();
-    db::Query q(c, c.dialect().procedureCall(kSetEmpresa, u":empresa"));
-    q.bind(u"empresa", codigo_empresa);
-    q.exec();
-}
+void TDataModule_Library::SetEmpresa(double codigo_empresa) { setCompany(Database1.connection(), codigo_empresa); }
 
 void TDataModule_Library::attachToHost(db::Backend backend, void* nativeHandle) {
-    Database1.close();
     Database1.setHandle(backend, nativeHandle);
-    const QString text = SincronizaSessao(Database1);
-    Database1.clearHandle();
+    const QString text = SincronizaSessao(Database1); // a failure leaves the previous parameter list
     Database1.setParams(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
-    Database1.setHandle(backend, nativeHandle);
     emit attached();
 }
 

@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "grid_localizer.h"
+#include "installation_settings.h"
 
 #include <QObject>
 #include <QStringList>
@@ -33,6 +34,10 @@ public:
 
 signals:
     void attached();
+
+private:
+    // Read once when the module is created; the log-ins of its own use them.
+    const InstallationSettings settings_;
 };
 
 // The library-wide data module (created at load, freed by LibExit).
