@@ -8,7 +8,6 @@
 #include "feedback.h"
 #include "languagedispatcher.h"
 #include "tdatamodule_library.h"
-#include "f_pesagemconferenciacarcaca.h"
 #include "tf_pesagemconferenciacarcaca.h"
 #include "u_zelta.h"
 
@@ -52,7 +51,6 @@ void openCheckList(bool modal) {
         throw db::Error(QStringLiteral("Biblioteca não carregada."));
     auto* form = new TF_PesagemConferenciaCarcaca();
     form->setProperty("pesagemLibraryForm", true);
-    F_PesagemConferenciaCarcaca = form;
     QDateTime server;
     try {
         server = DataHoraServidor();
