@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run on a fresh Debian machine: installs the packages, builds, starts a throwaway
-# PostgreSQL cluster (stopped at the end whatever happens), runs every test on SQLite and
-# PostgreSQL, then the bounded fuzz run of the scale-string parser.
+# PostgreSQL cluster (stopped at the end whatever happens), runs the bounded fuzz run of the
+# scale-string parser, then every test on SQLite and PostgreSQL. Either failing fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$root/build}
@@ -29,8 +29,6 @@ export PESAGEM_CONFIG_DIR="$work/config"
 mkdir -p "$PESAGEM_CONFIG_DIR"
 
 status=0
-if [ -f "$root/devices/fuzz/run_fuzz.sh" ]; then
-  bash "$root/devices/fuzz/run_fuzz.sh" "${PESAGEM_FUZZ_SECONDS:-60}" || status=$?
-fi
+bash "$root/devices/fuzz/run_fuzz.sh" "${PESAGEM_FUZZ_SECONDS:-60}" || status=$?
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
 exit $status
