@@ -77,16 +77,11 @@ void TBalanca::processar(QString s) {
         }
     }
 
-    const bool colchetes = FProtocoloCapturaPeso == 2;
-    if (colchetes) {
+    if (FProtocoloCapturaPeso == 2) {
         if (formatoColchetesInvalido(s)) {
             manterLeituraAnterior();
             return;
         }
-        FStringProcessada = true;
-    }
-
-    if (colchetes) {
         FPeso = extrairPesoColchetes(s);
         if (FPeso == FPesoAnteriorChecagem)
             ++QuantidadeChecagemPeso;

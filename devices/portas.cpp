@@ -75,16 +75,14 @@ private:
 
 } // namespace
 
-bool ConfiguraPortaBalanca(QObject* dispositivo, const TParametrizacaoPeriferico& parametrizacao) {
-    const TParametrizacaoPeriferico p = parametrizacao;
-    const QString pasta = DiretorioConfiguracao();
+bool ConfiguraPortaBalanca(QObject* dispositivo, const TParametrizacaoPeriferico& p) {
     FechaDispositivo(dispositivo);
 
     if (auto* porta = qobject_cast<PortaSerial*>(dispositivo)) {
         if (p.Parametrizado)
             devices::aplicaParametrosBalanca(*porta, p);
         else
-            carregaConfiguracaoGravada(*porta, pasta);
+            carregaConfiguracaoGravada(*porta, DiretorioConfiguracao());
         if (p.PortaComunicacao.isEmpty())
             return false;
         if (!PortaSerialDisponivel(p.PortaComunicacao)) {
@@ -120,9 +118,7 @@ bool ConfiguraPortaBalanca(QObject* dispositivo, const TParametrizacaoPeriferico
     return false;
 }
 
-bool ConfiguraPortaLeitor(QObject* dispositivo, PacoteDados& pacote, const TParametrizacaoPeriferico& parametrizacao) {
-    const TParametrizacaoPeriferico p = parametrizacao;
-    const QString pasta = DiretorioConfiguracao();
+bool ConfiguraPortaLeitor(QObject* dispositivo, PacoteDados& pacote, const TParametrizacaoPeriferico& p) {
     FechaDispositivo(dispositivo);
 
     auto* porta = qobject_cast<PortaSerial*>(dispositivo);
@@ -132,7 +128,7 @@ bool ConfiguraPortaLeitor(QObject* dispositivo, PacoteDados& pacote, const TPara
     }
     QString nome = p.PortaComunicacaoLeitor;
     if (!p.Parametrizado) {
-        carregaConfiguracaoGravada(*porta, pasta);
+        carregaConfiguracaoGravada(*porta, DiretorioConfiguracao());
         nome = porta->porta();
     }
     if (!PortaSerialDisponivel(nome)) {
@@ -183,15 +179,13 @@ void GravaConfiguracaoPorta(QObject* dispositivo, const QString& pasta, const QS
 }
 
 bool PortaSerialDisponivel(const QString& nome) {
-    for (const QString& candidato : {nome, QStringLiteral("\\\\.\\") + nome}) {
-        QSerialPort porta;
-        porta.setPortName(devices::caminhoDispositivo(candidato));
-        if (porta.open(QIODevice::ReadWrite)) {
-            porta.close();
-            return true;
-        }
-    }
-    return false;
+    // The device path of "\\.\COMn" is that of "COMn": one probe answers for both spellings.
+    QSerialPort porta;
+    porta.setPortName(devices::caminhoDispositivo(nome));
+    if (!porta.open(QIODevice::ReadWrite))
+        return false;
+    porta.close();
+    return true;
 }
 
 bool VerificaConexaoBalanca(SocketBalanca& socket) {
@@ -239,7 +233,6 @@ void DetectaPortaSerialBalanca(const TParametrizacaoPeriferico& parametrizacao, 
             return;
         }
     }
-    ui::feedback().warningBox(QString::fromUtf16(kTituloAdvertencia),
-                              QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
-                                             "conectada na Estação de Trabalho!!"));
+    advertencia(QStringLiteral("Atenção! Balança não localizada! Verifique se a Balança está ligada e "
+                               "conectada na Estação de Trabalho!!"));
 }

@@ -2,18 +2,15 @@
 
 #include "erroportaserial.h"
 #include "mapeamentoportas.h"
+#include "parametrosporta.h"
 
 #include <QSettings>
 
 #include <algorithm>
-#include <array>
+#include <span>
 
 namespace devices {
 namespace {
-
-// Rates the INI file names directly; any other is stored as a custom rate.
-constexpr std::array<qint32, 15> kTaxasFixas{110,   300,   600,   1200,  2400,   4800,   9600,  14400,
-                                             19200, 38400, 56000, 57600, 115200, 128000, 256000};
 
 QString textoBitsParada(PortaSerial::BitsParada b) {
     switch (b) {
@@ -175,7 +172,9 @@ void PortaSerial::gravarConfiguracao(const QString& arquivo) const {
     QSettings ini(arquivo, QSettings::IniFormat);
     ini.beginGroup(objectName());
     ini.setValue(QStringLiteral("Port"), porta_);
-    const bool fixa = std::find(kTaxasFixas.begin(), kTaxasFixas.end(), taxa_) != kTaxasFixas.end();
+    // The INI file names the rates a scale accepts directly; any other is stored as a custom rate.
+    const std::span<const qint32> nomeadas = taxasBalanca();
+    const bool fixa = std::find(nomeadas.begin(), nomeadas.end(), taxa_) != nomeadas.end();
     if (fixa) {
         ini.setValue(QStringLiteral("BaudRate"), QString::number(taxa_));
         ini.remove(QStringLiteral("CustomBaudRate"));

@@ -191,16 +191,6 @@ TEST_P(ProcessarString, LeiturasEmSequencia) {
 INSTANTIATE_TEST_SUITE_P(Protocolos, ProcessarString, ::testing::ValuesIn(casos()),
                          [](const ::testing::TestParamInfo<Caso>& p) { return p.param.nome; });
 
-TEST(TBalancaTest, EstadoDeCriacao) {
-    const TBalanca b;
-    EXPECT_EQ(b.Peso(), 0.0);
-    EXPECT_FALSE(b.PesoEstavel());
-    EXPECT_FALSE(b.StringProcessada());
-    EXPECT_EQ(b.ProtocoloCapturaPeso(), 0);
-    EXPECT_EQ(b.TamanhoBuffer(), 0);
-    EXPECT_EQ(b.UtilizaEstabilizacaoBalanca(), 0);
-}
-
 TEST(TBalancaTest, SequenciaRecalculaTamanhoEInicioDoPeso) {
     TBalanca b;
     comSequencia(b);

@@ -228,13 +228,7 @@ TEST_P(Parametrizacao, PortaDetectadaGravadaParaOItem) {
 }
 
 TEST_P(Parametrizacao, DeteccaoGravaAPortaEncontradaParaOItem) {
-    std::vector<std::unique_ptr<devicestest::Pty>> ptys;
-    QStringList mapa;
-    for (int n = 1; n <= 20; ++n) {
-        ptys.push_back(std::make_unique<devicestest::Pty>());
-        mapa << QStringLiteral("COM%1=%2").arg(n).arg(ptys.back()->caminho());
-    }
-    const devicestest::VariavelAmbiente variavel("PESAGEM_PORT_MAP", mapa.join(QLatin1Char(';')));
+    const devicestest::PortasCom portas;
     const devicestest::PastaConfiguracao pasta;
     testing_support::RecordingFeedback feedback;
     const ui::ScopedFeedback escopoFeedback(feedback);
@@ -243,7 +237,7 @@ TEST_P(Parametrizacao, DeteccaoGravaAPortaEncontradaParaOItem) {
     ASSERT_EQ(p.detectar_porta_serial, 1);
     devices::PortaSerial porta;
     ASSERT_TRUE(ConfiguraPortaBalanca(&porta, p));
-    ptys[6]->escrever("\x02" "E0251350\r");
+    portas.com(7).escrever("\x02" "E0251350\r");
     DetectaPortaSerialBalanca(p, porta, *conexao_);
     EXPECT_EQ(porta.porta(), S("COM7"));
     EXPECT_TRUE(feedback.boxes.empty());

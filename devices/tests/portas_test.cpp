@@ -36,19 +36,7 @@ const QString kTitulo = S(".:: Advertência ::.");
 
 class PortasTest : public ::testing::Test {
 protected:
-    PortasTest() : mapa_("PESAGEM_PORT_MAP", definicaoMapa()) {}
-
-    QString definicaoMapa() {
-        QStringList entradas;
-        for (int i = 0; i < 20; ++i) {
-            ptys_.push_back(std::make_unique<Pty>());
-            entradas << QStringLiteral("COM%1=%2").arg(i + 1).arg(ptys_.back()->caminho());
-        }
-        entradas << S("COM99=/nonexistent/ttyX");
-        return entradas.join(QLatin1Char(';'));
-    }
-
-    Pty& com(int n) { return *ptys_[static_cast<size_t>(n - 1)]; }
+    Pty& com(int n) { return portas_.com(n); }
 
     static TParametrizacaoPeriferico balancaSerial(const char* porta) {
         TParametrizacaoPeriferico p;
@@ -63,8 +51,7 @@ protected:
 
     static bool aguarda(const std::function<bool()>& condicao) { return QTest::qWaitFor(condicao, 5000); }
 
-    std::vector<std::unique_ptr<Pty>> ptys_;
-    devicestest::VariavelAmbiente mapa_;
+    devicestest::PortasCom portas_{{S("COM99=/nonexistent/ttyX")}};
     devicestest::PastaConfiguracao pasta_;
     testing_support::RecordingFeedback feedback_;
     ui::ScopedFeedback escopoFeedback_{feedback_};

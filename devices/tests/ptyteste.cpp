@@ -29,4 +29,16 @@ QByteArray Pty::lerDisponivel() const {
     return r;
 }
 
+PortasCom::PortasCom(const QStringList& extras) : variavel_("PESAGEM_PORT_MAP", mapa(ptys_, extras)) {}
+
+QString PortasCom::mapa(std::vector<std::unique_ptr<Pty>>& ptys, const QStringList& extras) {
+    QStringList entradas;
+    for (int n = 1; n <= 20; ++n) {
+        ptys.push_back(std::make_unique<Pty>());
+        entradas << QStringLiteral("COM%1=%2").arg(n).arg(ptys.back()->caminho());
+    }
+    entradas << extras;
+    return entradas.join(QLatin1Char(';'));
+}
+
 } // namespace devicestest
