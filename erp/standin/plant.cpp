@@ -4,13 +4,14 @@
 #include "passwordhash.h"
 #include "query.h"
 #include "scripts.h"
+#include "sqlite_connection.h"
 
 #include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <QDir>
-#include <QThread>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <memory>
 
@@ -28,10 +29,9 @@ constexpr const char* kCreateSchemaFileTable =
     " schema_name TEXT PRIMARY KEY,"
     " file_name TEXT NOT NULL)";
 constexpr const char* kInsertSchemaFile =
-    "INSERT OR IGNORE INTO main.schema_file (schema_name, file_name) VALUES (?1, ?2)";
+    "INSERT OR IGNORE INTO main.schema_file (schema_name, file_name) VALUES (:schema, :file)";
 constexpr const char* kSchemaFiles = "SELECT schema_name, file_name FROM main.schema_file";
-constexpr const char* kAttachedSchemas = "SELECT name FROM pragma_database_list";
-constexpr const char* kAttach = "ATTACH DATABASE ?1 AS "; // + a schema name of schemaNames()
+constexpr const char* kMainFile = "SELECT file FROM pragma_database_list WHERE name = 'main'";
 
 constexpr const char* kRoleExists = "SELECT count(*) AS n FROM pg_roles WHERE rolname = :name";
 constexpr const char* kCreateRoleDdl =
@@ -45,104 +45,48 @@ constexpr const char* kUpsertPassword =
     "INSERT INTO zelta.usuario_senha (usuario, sal, hash) VALUES (:usuario, :sal, :hash) "
     "ON CONFLICT (usuario) DO UPDATE SET sal = excluded.sal, hash = excluded.hash";
 
-struct StatementCloser {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
-struct HandleCloser {
-    void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-};
-using HandlePtr = std::unique_ptr<sqlite3, HandleCloser>;
-
-[[noreturn]] void fail(sqlite3* handle) {
-    throw db::Error(QString::fromUtf8(sqlite3_errmsg(handle)), QString::number(sqlite3_extended_errcode(handle)));
-}
-
-StatementPtr prepare(sqlite3* handle, const QByteArray& sql) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-        fail(handle);
-    return StatementPtr(raw);
-}
-
-void bindText(sqlite3* handle, sqlite3_stmt* statement, int index, const QString& value) {
-    const QByteArray utf8 = value.toUtf8();
-    if (sqlite3_bind_text(statement, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-        fail(handle);
-}
-
-void runToEnd(sqlite3* handle, sqlite3_stmt* statement) {
-    int rc = SQLITE_ROW;
-    while (rc == SQLITE_ROW)
-        rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE)
-        fail(handle);
-}
-
 QString schemaFileName(const QString& schema) { return schema + QStringLiteral(".db"); }
 
-// Creates an empty SQLite file when it does not exist, so that ATTACH finds it even when the
-// connection was opened without the right to create files.
+// Creates an empty file when it does not exist: SQLite takes an empty file for an empty database,
+// and ATTACH then finds it even on a connection opened without the right to create files.
 void ensureFile(const QString& path) {
     if (QFileInfo::exists(path))
         return;
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    HandlePtr handle(raw);
-    if (rc != SQLITE_OK)
-        fail(raw);
-    // An empty file is only a database once something is written to it.
-    if (sqlite3_exec(raw, "PRAGMA user_version = 0", nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(raw);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw db::Error(QStringLiteral("Cannot create %1: %2").arg(path, file.errorString()));
 }
 
-// Lists the schema files in main.schema_file and attaches those not attached yet.
-void attachSchemaFiles(sqlite3* handle) {
-    const char* mainPath = sqlite3_db_filename(handle, "main");
-    if (!mainPath || !*mainPath)
+// Lists the stand-in's schema files in main.schema_file, creates the missing ones beside the main
+// file and attaches those not attached yet.
+void attachSchemaFiles(db::Connection& connection) {
+    db::Query mainFile(connection, QString::fromLatin1(kMainFile));
+    mainFile.open();
+    const QString mainPath = mainFile.isEmpty() ? QString() : mainFile.first(u"file").toString();
+    if (mainPath.isEmpty())
         throw db::Error(QStringLiteral("The SQLite plant needs a main file on disk"));
-    const QDir folder = QFileInfo(QString::fromUtf8(mainPath)).absoluteDir();
+    const QDir folder = QFileInfo(mainPath).absoluteDir();
 
-    if (sqlite3_exec(handle, kCreateSchemaFileTable, nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(handle);
-    {
-        StatementPtr insert = prepare(handle, kInsertSchemaFile);
-        for (const QString& schema : schemaNames()) {
-            sqlite3_reset(insert.get());
-            bindText(handle, insert.get(), 1, schema);
-            bindText(handle, insert.get(), 2, schemaFileName(schema));
-            runToEnd(handle, insert.get());
-        }
-    }
+    connection.executeScript(QString::fromLatin1(kCreateSchemaFileTable));
+    db::Query insert(connection, QString::fromLatin1(kInsertSchemaFile));
+    for (const QString& schema : schemaNames())
+        insert.bind(u"schema", schema).bind(u"file", schemaFileName(schema)).exec();
 
-    QStringList attached;
-    {
-        StatementPtr list = prepare(handle, kAttachedSchemas);
-        while (sqlite3_step(list.get()) == SQLITE_ROW)
-            attached << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list.get(), 0))).toLower();
-    }
-
-    StatementPtr files = prepare(handle, kSchemaFiles);
-    while (sqlite3_step(files.get()) == SQLITE_ROW) {
-        const QString schema = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(files.get(), 0)));
-        const QString file = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(files.get(), 1)));
-        // Only the stand-in's own schema names are ever pasted into the ATTACH statement.
-        if (!schemaNames().contains(schema) || attached.contains(schema))
-            continue;
-        const QString path = folder.absoluteFilePath(file);
-        ensureFile(path);
-        StatementPtr attach = prepare(handle, QByteArray(kAttach) + schema.toUtf8());
-        bindText(handle, attach.get(), 1, path);
-        runToEnd(handle, attach.get());
-    }
+    db::Query files(connection, QString::fromLatin1(kSchemaFiles));
+    files.open();
+    for (int r = 0; r < files.rowCount(); ++r)
+        if (schemaNames().contains(files.result().at(r, 0).toString()))
+            ensureFile(folder.absoluteFilePath(files.result().at(r, 1).toString()));
+    db::SqliteConnection::attachSchemaFiles(static_cast<sqlite3*>(connection.nativeHandle()));
 }
 
-void runScripts(db::Connection& connection) {
+// The backend's schema, routine and seed scripts, then `extra` (when given), in one transaction.
+void runScripts(db::Connection& connection, const QString& extra = {}) {
     db::Transaction transaction(connection);
     for (const QString& script : plantScripts(connection.backend()))
         connection.executeScript(script);
+    if (!extra.isEmpty())
+        connection.executeScript(extra);
     transaction.commit();
 }
 
@@ -157,7 +101,7 @@ const QStringList& schemaNames() {
 
 void createPlant(db::Connection& connection) {
     if (connection.backend() == db::Backend::SQLite)
-        attachSchemaFiles(static_cast<sqlite3*>(connection.nativeHandle()));
+        attachSchemaFiles(connection);
     runScripts(connection);
 }
 
@@ -173,15 +117,10 @@ QString createSqlitePlant(const QString& folder) {
             throw db::Error(QStringLiteral("A plant already exists in %1").arg(folder));
     }
 
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(mainPath).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    HandlePtr handle(raw);
-    if (rc != SQLITE_OK)
-        fail(raw);
-    if (sqlite3_exec(raw, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(raw);
-    const std::unique_ptr<db::Connection> connection = db::Connection::adopt(raw);
+    ensureFile(mainPath);
+    // A connection of the layer's own (foreign keys on), without the ERP extension.
+    const std::unique_ptr<db::Connection> connection =
+        db::Connection::open(db::Backend::SQLite, {{QStringLiteral("SERVER NAME"), mainPath}});
     createPlant(*connection);
     return mainPath;
 }
@@ -222,13 +161,7 @@ template <class F> void retryingRoleChanges(F&& work) {
 void createPostgresPlant(db::Connection& admin) {
     if (admin.backend() != db::Backend::PostgreSQL)
         throw db::Error(QStringLiteral("createPostgresPlant needs a PostgreSQL connection"));
-    retryingRoleChanges([&] {
-        db::Transaction transaction(admin);
-        for (const QString& script : plantScripts(db::Backend::PostgreSQL))
-            admin.executeScript(script);
-        admin.executeScript(postgresGrantsScript());
-        transaction.commit();
-    });
+    retryingRoleChanges([&] { runScripts(admin, postgresGrantsScript()); });
 }
 
 void createLoginRole(db::Connection& admin, const QString& name, const QString& password) {
