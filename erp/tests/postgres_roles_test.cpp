@@ -1,9 +1,9 @@
-// PostgreSQL: login roles of the stand-in and the privileges of zelta_user.
-#include "standin_plant.h"
-
+// PostgreSQL: a plant made by createPostgresPlant itself (not cloned from the fixtures' template),
+// login roles of the stand-in and the privileges of zelta_user.
 #include "error.h"
 #include "plant.h"
 #include "query.h"
+#include "scratch_database.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,24 @@ class PostgresRoles : public ::testing::Test {
 protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(db::Backend::PostgreSQL);
-        plant_ = std::make_unique<erptest::StandinPlant>(db::Backend::PostgreSQL);
+        plant_ = std::make_unique<testsupport::ScratchDatabase>(db::Backend::PostgreSQL);
+        erp::createPostgresPlant(*plant_->open());
     }
-    std::unique_ptr<erptest::StandinPlant> plant_;
+    // A session of `user` over the administrator's connection path.
+    std::unique_ptr<db::Connection> sessionOf(const QString& user, const QString& password) const {
+        db::Parameters p = plant_->parameters();
+        p[QStringLiteral("USER NAME")] = user;
+        p[QStringLiteral("PASSWORD")] = password;
+        return db::Connection::open(db::Backend::PostgreSQL, p);
+    }
+    std::unique_ptr<testsupport::ScratchDatabase> plant_;
 };
 
 TEST_F(PostgresRoles, LoginRoleWithQuotesInItsPasswordWorksThroughZeltaUser) {
     const QString role = QStringLiteral("ERP_TESTE_ASPAS");
     const QString password = QStringLiteral("o'brien\"; DROP TABLE x; --");
     {
-        auto admin = plant_->session();
+        auto admin = plant_->open();
         erp::createLoginRole(*admin, role, password);
         erp::createLoginRole(*admin, role, password); // an existing role gets its password replaced
         db::Query check(*admin, QStringLiteral("select rolcanlogin, rolpassword is not null as has_password "
@@ -32,7 +40,7 @@ TEST_F(PostgresRoles, LoginRoleWithQuotesInItsPasswordWorksThroughZeltaUser) {
         ASSERT_EQ(check.rowCount(), 1);
         EXPECT_TRUE(check.first(u"rolcanlogin").toString() == QStringLiteral("t") || check.first(u"rolcanlogin").toInt() == 1);
     }
-    auto session = db::Connection::open(db::Backend::PostgreSQL, plant_->parameters(role, password));
+    auto session = sessionOf(role, password);
     db::Query who(*session, QStringLiteral("select {user} u"));
     who.open();
     EXPECT_EQ(who.first(u"u").toString(), role);

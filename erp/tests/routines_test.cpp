@@ -1,5 +1,5 @@
 // The ERP routines as the library relies on them, on both backends.
-#include "standin_plant.h"
+#include "plant_fixture.h"
 
 #include "error.h"
 #include "query.h"
@@ -8,13 +8,13 @@
 
 namespace {
 
-using erptest::StandinPlant;
+using testsupport::Plant;
 
 class ErpRoutines : public ::testing::TestWithParam<db::Backend> {
 protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
-        plant_ = std::make_unique<StandinPlant>(GetParam());
+        plant_ = std::make_unique<Plant>(GetParam());
     }
 
     // Runs `sql` (dialect macros allowed) and returns the first column of the first row.
@@ -36,12 +36,12 @@ protected:
         q.open();
     }
 
-    std::unique_ptr<StandinPlant> plant_;
+    std::unique_ptr<Plant> plant_;
 };
 
 TEST_P(ErpRoutines, CurrentCompanyIsPerSession) {
-    auto first = plant_->session(QStringLiteral("OPERADOR"));
-    auto second = plant_->session(QStringLiteral("OPERADOR"));
+    auto first = plant_->openAsOperator();
+    auto second = plant_->openAsOperator();
     const QString get = QStringLiteral("SELECT {fn:ZELTA.PKG_ZELTA.Get_Empresa}() AS EMPRESA");
 
     EXPECT_EQ(scalar(*first, get).toInt(), 0) << "no company before set_empresa";
@@ -61,7 +61,7 @@ TEST_P(ErpRoutines, CurrentCompanyIsPerSession) {
 }
 
 TEST_P(ErpRoutines, SetNlsParametersRuns) {
-    auto session = plant_->session(QStringLiteral("OPERADOR"));
+    auto session = plant_->openAsOperator();
     EXPECT_NO_THROW(call(*session, u"ZELTA.SET_NLS_PARAMETERS", u""));
 }
 
@@ -76,7 +76,7 @@ TEST_P(ErpRoutines, CompanyPermissionFollowsTheSessionUser) {
         {"SUPERVISOR", 1, 1}, {"SUPERVISOR", 2, 1},
     };
     for (const Case& c : cases) {
-        auto session = plant_->session(QString::fromLatin1(c.user));
+        auto session = plant_->openAs(QString::fromLatin1(c.user), QString::fromLatin1(c.user).toLower());
         const db::Value permitted = scalar(*session, QStringLiteral("SELECT {fn:ZELTA.PERMISSAO_EMPRESA}(:empresa) AS p {dual}"),
                                            {{QStringLiteral("empresa"), static_cast<double>(c.company)}});
         EXPECT_EQ(permitted.toInt(), c.expected) << c.user << " company " << c.company;
@@ -84,7 +84,7 @@ TEST_P(ErpRoutines, CompanyPermissionFollowsTheSessionUser) {
 }
 
 TEST_P(ErpRoutines, ErrorMessageUsesPatternsAndElseTheRawText) {
-    auto session = plant_->session(QStringLiteral("OPERADOR"));
+    auto session = plant_->openAsOperator();
     const QString sql = QStringLiteral("select {fn:zelta.pkg_erro.mensagem_erro}(:1) mensagem {dual}");
     const auto message = [&](const QString& raw) {
         return scalar(*session, sql, {{QStringLiteral("1"), raw}}).toString();
@@ -117,7 +117,7 @@ TEST_P(ErpRoutines, ErrorMessageUsesPatternsAndElseTheRawText) {
 }
 
 TEST_P(ErpRoutines, NomePecuaristaOfAPurchaseOrder) {
-    auto session = plant_->session(QStringLiteral("OPERADOR"));
+    auto session = plant_->openAsOperator();
     const QString sql = QStringLiteral("select {fn:zelta_pec.pkg_lote_abate.nome_pecuarista}(:ordem) pecuarista {dual}");
     EXPECT_EQ(scalar(*session, sql, {{QStringLiteral("ordem"), 2.0}}).toString(), QStringLiteral("AGROPECUARIA BOA VISTA LTDA"));
     EXPECT_TRUE(scalar(*session, sql, {{QStringLiteral("ordem"), 999.0}}).isNull());
@@ -132,7 +132,7 @@ TEST_P(ErpRoutines, NomePecuaristaOfAPurchaseOrder) {
 }
 
 TEST_P(ErpRoutines, SerialPortOfAScaleItemIsStored) {
-    auto session = plant_->session(QStringLiteral("OPERADOR"));
+    auto session = plant_->openAsOperator();
     call(*session, u"zelta_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca", u":p_id_parametro_balanca_item, :p_porta",
          {{QStringLiteral("p_id_parametro_balanca_item"), 3.0}, {QStringLiteral("p_porta"), QStringLiteral("COM7")}});
     const QString port = QStringLiteral("select porta from zelta_pcp.parametro_balanca_item where id_parametro_balanca_item = :item");
@@ -141,7 +141,7 @@ TEST_P(ErpRoutines, SerialPortOfAScaleItemIsStored) {
 }
 
 TEST_P(ErpRoutines, LayoutUseIsStamped) {
-    auto session = plant_->session(QStringLiteral("OPERADOR"));
+    auto session = plant_->openAsOperator();
     const QString used = QStringLiteral("select data_utilizacao from zelta_ven.layout_exp where id_layout_exp = :id");
     ASSERT_TRUE(scalar(*session, used, {{QStringLiteral("id"), 1}}).isNull());
     call(*session, u"zelta_ven.pkg_layout_exp.setar_data_utilizacao", u":id_layout_exp", {{QStringLiteral("id_layout_exp"), 1.0}});
@@ -153,7 +153,7 @@ TEST_P(ErpRoutines, LayoutUseIsStamped) {
 }
 
 TEST_P(ErpRoutines, InconsistencyPackageFillsTheReportTableForTheCurrentCompany) {
-    auto session = plant_->session(QStringLiteral("OPERADOR"));
+    auto session = plant_->openAsOperator();
     const QString count = QStringLiteral("select count(*) n from zelta_fis.inconsistencia_contabilizacao");
     const auto grava = [&] {
         session->executeScript(session->dialect().procedureCall(u"ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia", u""));
@@ -191,7 +191,7 @@ TEST_P(ErpRoutines, InconsistencyPackageFillsTheReportTableForTheCurrentCompany)
 }
 
 TEST_P(ErpRoutines, NextSequenceValueIncrementsAndFailsForUnknownNames) {
-    auto session = plant_->session(QStringLiteral("OPERADOR"));
+    auto session = plant_->openAsOperator();
     const QString next = session->dialect().nextSequenceValue();
     const auto value = [&](const QString& name) {
         return scalar(*session, next, {{QStringLiteral("sequence"), name}}).toInt();

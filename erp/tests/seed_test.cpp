@@ -1,5 +1,5 @@
 // The seeded plant has what the demo and the check weighing need, on both backends.
-#include "standin_plant.h"
+#include "plant_fixture.h"
 
 #include "query.h"
 
@@ -9,14 +9,14 @@
 
 namespace {
 
-using erptest::StandinPlant;
+using testsupport::Plant;
 
 class ErpSeed : public ::testing::TestWithParam<db::Backend> {
 protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
-        plant_ = std::make_unique<StandinPlant>(GetParam());
-        session_ = plant_->session(QStringLiteral("OPERADOR"));
+        plant_ = std::make_unique<Plant>(GetParam());
+        session_ = plant_->openAsOperator();
     }
 
     db::Query& open(const QString& sql) {
@@ -24,7 +24,7 @@ protected:
         return *query_;
     }
 
-    std::unique_ptr<StandinPlant> plant_;
+    std::unique_ptr<Plant> plant_;
     std::unique_ptr<db::Connection> session_;
     std::unique_ptr<db::Query> query_;
 };

@@ -1,5 +1,5 @@
 // The embedded plant's session routines: log-in judge, session user, clock and sequences.
-#include "standin_plant.h"
+#include "plant_fixture.h"
 
 #include "error.h"
 #include "plant.h"
@@ -14,11 +14,11 @@
 
 namespace {
 
-using erptest::StandinPlant;
+using testsupport::Plant;
 
 class SqliteSession : public ::testing::Test {
 protected:
-    StandinPlant plant_{db::Backend::SQLite};
+    Plant plant_{db::Backend::SQLite};
 
     static db::Value scalar(db::Connection& c, const QString& sql) {
         db::Query q(c, sql);
@@ -44,7 +44,7 @@ TEST_F(SqliteSession, LoginJudgeAcceptsOnlyTheRightPassword) {
         {"", "operador", nullptr},
     };
     for (const Case& c : cases) {
-        auto session = db::Connection::open(db::Backend::SQLite, plant_.parameters({}, {}));
+        auto session = db::Connection::open(db::Backend::SQLite, plant_.parameters());
         db::Query login(*session, session->dialect().loginStatement());
         login.bind(u"user", QString::fromLatin1(c.user));
         login.bind(u"password", QString::fromLatin1(c.password));
@@ -67,24 +67,24 @@ TEST_F(SqliteSession, LoginJudgeAcceptsOnlyTheRightPassword) {
 }
 
 TEST_F(SqliteSession, OpeningAsAUserGoesThroughTheJudge) {
-    EXPECT_NO_THROW(db::Connection::open(db::Backend::SQLite, plant_.parameters(QStringLiteral("SUPERVISOR"), QStringLiteral("supervisor"))));
-    EXPECT_THROW(db::Connection::open(db::Backend::SQLite, plant_.parameters(QStringLiteral("SUPERVISOR"), QStringLiteral("x"))), db::Error);
+    EXPECT_NO_THROW(db::Connection::open(db::Backend::SQLite, plant_.parametersFor(QStringLiteral("SUPERVISOR"), QStringLiteral("supervisor"))));
+    EXPECT_THROW(db::Connection::open(db::Backend::SQLite, plant_.parametersFor(QStringLiteral("SUPERVISOR"), QStringLiteral("x"))), db::Error);
 }
 
 TEST_F(SqliteSession, StoredPasswordReplacesTheOldOne) {
     {
-        auto admin = plant_.session();
+        auto admin = plant_.open();
         erp::setSqlitePassword(*admin, QStringLiteral("operador"), QStringLiteral("nova senha"));
         db::Query stored(*admin, QStringLiteral("select hash from zelta.usuario_senha where usuario = 'OPERADOR'"));
         stored.open();
         EXPECT_FALSE(stored.first(u"hash").toString().contains(QStringLiteral("nova senha"))) << "never the clear password";
     }
-    EXPECT_THROW(plant_.session(QStringLiteral("OPERADOR")), db::Error);
-    EXPECT_NO_THROW(db::Connection::open(db::Backend::SQLite, plant_.parameters(QStringLiteral("OPERADOR"), QStringLiteral("nova senha"))));
+    EXPECT_THROW(plant_.openAsOperator(), db::Error);
+    EXPECT_NO_THROW(db::Connection::open(db::Backend::SQLite, plant_.parametersFor(QStringLiteral("OPERADOR"), QStringLiteral("nova senha"))));
 }
 
 TEST_F(SqliteSession, ServerClockFollowsTheConfiguredOffset) {
-    auto session = plant_.session(QStringLiteral("OPERADOR"));
+    auto session = plant_.openAsOperator();
     const QString now = QStringLiteral("select {sysdate} agora");
     const auto serverClock = [&] { return scalar(*session, now).toDateTime(); };
 
@@ -102,24 +102,24 @@ TEST_F(SqliteSession, ServerClockFollowsTheConfiguredOffset) {
 }
 
 TEST_F(SqliteSession, SequenceIncrementInsideAQueryIsKept) {
-    auto session = plant_.session(QStringLiteral("OPERADOR"));
+    auto session = plant_.openAsOperator();
     // Several values in one statement, as a select over rows would take them.
     db::Query q(*session, QStringLiteral("select zelta__nextval('zelta_pec.sq_carcaca_pesagem_conferencia') v "
                                          "from zelta_pec.registro_abate where codigo_empresa = 2 order by 1"));
     q.open();
     ASSERT_EQ(q.rowCount(), 2);
     EXPECT_EQ(q.result().at(1, 0).toInt(), q.result().at(0, 0).toInt() + 1);
-    auto other = plant_.session(QStringLiteral("SUPERVISOR"));
+    auto other = plant_.openAs(Plant::kSupervisor, Plant::kSupervisorPassword);
     EXPECT_EQ(scalar(*other, QStringLiteral("select valor from zelta.sequencia where nome = 'zelta_pec.sq_carcaca_pesagem_conferencia'")).toInt(),
               q.result().at(1, 0).toInt()) << "committed for every session";
 }
 
 TEST_F(SqliteSession, PlantFilesAreListedRelativeToTheMainFile) {
-    auto session = plant_.session();
+    auto session = plant_.open();
     db::Query files(*session, QStringLiteral("select schema_name, file_name from main.schema_file order by schema_name"));
     files.open();
     ASSERT_EQ(files.rowCount(), erp::schemaNames().size());
-    const QDir folder = QFileInfo(plant_.sqliteMainFile()).absoluteDir();
+    const QDir folder = QFileInfo(plant_.name()).absoluteDir();
     for (int r = 0; r < files.rowCount(); ++r) {
         const QString file = files.result().at(r, 1).toString();
         EXPECT_TRUE(QFileInfo(file).isRelative()) << file.toStdString();
