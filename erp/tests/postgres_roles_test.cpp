@@ -16,12 +16,14 @@ protected:
         plant_ = std::make_unique<testsupport::ScratchDatabase>(db::Backend::PostgreSQL);
         erp::createPostgresPlant(*plant_->open());
     }
-    // A session of `user` over the administrator's connection path.
+    // A session of `user` over loopback TCP, where the cluster checks every role's password.
     std::unique_ptr<db::Connection> sessionOf(const QString& user, const QString& password) const {
-        db::Parameters p = plant_->parameters();
-        p[QStringLiteral("USER NAME")] = user;
-        p[QStringLiteral("PASSWORD")] = password;
-        return db::Connection::open(db::Backend::PostgreSQL, p);
+        const QString server = QStringLiteral("host=%1 port=%2 dbname=%3")
+                                   .arg(qEnvironmentVariable("PESAGEM_PG_HOST", QStringLiteral("127.0.0.1")),
+                                        qEnvironmentVariable("PESAGEM_PG_PORT", QStringLiteral("5432")), plant_->name());
+        return db::Connection::open(db::Backend::PostgreSQL, {{QStringLiteral("SERVER NAME"), server},
+                                                              {QStringLiteral("USER NAME"), user},
+                                                              {QStringLiteral("PASSWORD"), password}});
     }
     std::unique_ptr<testsupport::ScratchDatabase> plant_;
 };
@@ -40,7 +42,9 @@ TEST_F(PostgresRoles, LoginRoleWithQuotesInItsPasswordWorksThroughZeltaUser) {
         ASSERT_EQ(check.rowCount(), 1);
         EXPECT_TRUE(check.first(u"rolcanlogin").toString() == QStringLiteral("t") || check.first(u"rolcanlogin").toInt() == 1);
     }
+    EXPECT_THROW(sessionOf(role, QStringLiteral("o'brien")), db::Error) << "the password is checked";
     auto session = sessionOf(role, password);
+    EXPECT_TRUE(session->authenticatedByPassword());
     db::Query who(*session, QStringLiteral("select {user} u"));
     who.open();
     EXPECT_EQ(who.first(u"u").toString(), role);
