@@ -3,6 +3,7 @@
 #include "waveplayer.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace ui {
@@ -58,7 +59,7 @@ ScopedFeedback::~ScopedFeedback() { current = previous_; }
 
 void playErrorSound(const QString& path) {
     try {
-        if (!feedback().playWave(path))
+        if (!QFileInfo::exists(path) || !feedback().playWave(path))
             feedback().beep();
     } catch (...) {
     }

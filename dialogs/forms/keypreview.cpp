@@ -66,6 +66,11 @@ QWidget* focusedControl(const QWidget& window) {
     return (focus && focus->window() == &window) ? focus : nullptr;
 }
 
+void clearActiveControl(const QWidget& window) {
+    if (QWidget* focus = focusedControl(window))
+        focus->clearFocus();
+}
+
 bool isMemo(const QWidget* widget) {
     if (!widget)
         return false;

@@ -47,6 +47,9 @@ QChar keyCharacter(const QKeyEvent& event);
 
 // The control of `window` that has the keyboard focus, or nullptr.
 QWidget* focusedControl(const QWidget& window);
+// Takes the focus from the focused control of `window` (when it has one), so that its exit handling
+// (editingFinished and the like) runs: the forms' "clear the active control".
+void clearActiveControl(const QWidget& window);
 
 // Whether `widget` is a memo (a multi-line text editor) or its viewport.
 bool isMemo(const QWidget* widget);

@@ -52,18 +52,13 @@ bool TFilter5::keyPreview() const { return keyPreview_->isEnabled(); }
 
 void TFilter5::setKeyPreview(bool on) { keyPreview_->setEnabled(on); }
 
-void TFilter5::clearActiveControl() {
-    if (QWidget* focus = focusedControl(*this))
-        focus->clearFocus();
-}
-
 void TFilter5::SpeedButton2Click() {
-    clearActiveControl();
+    clearActiveControl(*this);
     accept();
 }
 
 void TFilter5::SpeedButton1Click() {
-    clearActiveControl();
+    clearActiveControl(*this);
     reject();
 }
 

@@ -41,7 +41,6 @@ protected:
     virtual void retranslateUi();
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void clearActiveControl();
 
 private:
     void translateTexts();

@@ -20,10 +20,7 @@ void ErrorSoundPlayer::play() noexcept {
     try {
         const QString path = fileName();
         enabled_ = QFileInfo::exists(path);
-        if (enabled_)
-            playErrorSound(path); // beeps by itself when the player cannot start
-        else
-            feedback().beep();
+        playErrorSound(path); // beeps when the file is missing or cannot be played
     } catch (...) {
     }
 }

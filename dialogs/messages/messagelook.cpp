@@ -64,9 +64,4 @@ AnswerButtons addAnswerButtons(QBoxLayout* layout, QWidget* parent, const Messag
     return buttons;
 }
 
-void clearActiveControl(QWidget* form) {
-    if (QWidget* active = form->focusWidget())
-        active->clearFocus();
-}
-
 } // namespace ui

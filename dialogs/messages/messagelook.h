@@ -40,7 +40,4 @@ struct AnswerButtons {
 // Creates the answer buttons on `parent` and adds their row to `layout`.
 AnswerButtons addAnswerButtons(QBoxLayout* layout, QWidget* parent, const MessageButtonLook& look);
 
-// Takes the focus from whichever child of `form` holds it, as an answer does before the form closes.
-void clearActiveControl(QWidget* form);
-
 } // namespace ui

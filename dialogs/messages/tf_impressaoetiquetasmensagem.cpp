@@ -2,6 +2,7 @@
 
 #include "captionpanel.h"
 #include "errorsoundplayer.h"
+#include "keypreview.h"
 #include "messagelook.h"
 #include "modalresult.h"
 #include "guard.h"
@@ -75,19 +76,19 @@ void TF_ImpressaoEtiquetasMensagem::changeEvent(QEvent* event) {
 }
 
 void TF_ImpressaoEtiquetasMensagem::SpeedButton1Click() {
-    resultado = resultadoOk;
+    resultado = mrOk;
     done(mrOk);
 }
 
 void TF_ImpressaoEtiquetasMensagem::SpeedButton2Click() {
-    clearActiveControl(this);
-    resultado = resultadoSim;
+    clearActiveControl(*this);
+    resultado = mrYes;
     done(mrOk);
 }
 
 void TF_ImpressaoEtiquetasMensagem::SpeedButton3Click() {
-    clearActiveControl(this);
-    resultado = resultadoNao;
+    clearActiveControl(*this);
+    resultado = mrNo;
     done(mrCancel);
 }
 

@@ -12,17 +12,13 @@ class ErrorSoundPlayer;
 
 // Message form with a Yes/No/OK answer (F_ImpressaoEtiquetasMensagem). Its owner creates it once
 // and shows it as often as needed: the caller puts the text in Panel1's caption, chooses the
-// visible buttons, shows it modally and reads `resultado` (6 Sim, 7 Não, 1 OK), which is kept
-// between showings. Escape answers "&Não". Plays the error sound at every showing. Its captions
+// visible buttons, shows it modally and reads `resultado` (mrYes 6 Sim, mrNo 7 Não, mrOk 1 OK),
+// which is kept between showings. Escape answers "&Não". Plays the error sound at every showing. Its captions
 // follow the session language.
 class TF_ImpressaoEtiquetasMensagem : public QDialog {
     Q_OBJECT
 public:
     explicit TF_ImpressaoEtiquetasMensagem(QWidget* parent = nullptr);
-
-    static constexpr int resultadoSim = 6;
-    static constexpr int resultadoNao = 7;
-    static constexpr int resultadoOk = 1;
 
     CaptionPanel* Panel1;
     QToolButton* SpeedButton2; // "&Sim"

@@ -2,6 +2,7 @@
 
 #include "captionpanel.h"
 #include "errorsoundplayer.h"
+#include "keypreview.h"
 #include "messagelook.h"
 #include "messagetext.h"
 #include "modalresult.h"
@@ -131,12 +132,12 @@ void TF_Mensagem::mostraLinhas(QWidget* parent, const QString& texto, int tamanh
 void TF_Mensagem::SpeedButton1Click() { done(mrOk); }
 
 void TF_Mensagem::SpeedButton2Click() {
-    clearActiveControl(this);
+    clearActiveControl(*this);
     done(mrOk);
 }
 
 void TF_Mensagem::SpeedButton3Click() {
-    clearActiveControl(this);
+    clearActiveControl(*this);
     done(mrCancel);
 }
 
