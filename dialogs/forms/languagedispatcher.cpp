@@ -11,10 +11,6 @@ LanguageDispatcher::LanguageDispatcher(QObject* parent) : QObject(parent) {}
 
 LanguageDispatcher::~LanguageDispatcher() { removeTranslators(); }
 
-QStringList LanguageDispatcher::languageNames() {
-    return {QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")};
-}
-
 QString LanguageDispatcher::fileSuffix(int language) {
     switch (language) {
     case Spanish:

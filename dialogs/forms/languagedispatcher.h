@@ -27,8 +27,6 @@ public:
     void setLanguage(int language);
     int language() const { return language_; }
 
-    // Names of the languages in dispatcher order.
-    static QStringList languageNames();
     // Suffix of the translation files of a language ("" for Portuguese, the source language).
     static QString fileSuffix(int language);
 

@@ -36,17 +36,20 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent) : TF_Single_Form5(parent) {
     b_grafico_ = button("b_grafico", QStyle::SP_FileDialogInfoView);
     b_grafico_->hide();
 
-    PrintDialog1_ = new QPrintDialog(this);
-    PrintDialog1_->setObjectName(QStringLiteral("PrintDialog1"));
-
     connect(B_Localiza_, &QToolButton::clicked, this, guarded([this] { B_LocalizaClick(); }));
     translateTexts();
 }
 
-void TF_Consult_Form5::B_LocalizaClick() {
-    if (QWidget* focus = focusedControl(*this))
-        focus->clearFocus();
+QPrintDialog* TF_Consult_Form5::PrintDialog1() {
+    // Built on first use: a printer dialog asks the print system for its printers.
+    if (!PrintDialog1_) {
+        PrintDialog1_ = new QPrintDialog(this);
+        PrintDialog1_->setObjectName(QStringLiteral("PrintDialog1"));
+    }
+    return PrintDialog1_;
 }
+
+void TF_Consult_Form5::B_LocalizaClick() { clearActiveControl(*this); }
 
 void TF_Consult_Form5::CliqueTitulo(DataGrid* grid, int column) {
     if (!grid || !grid->query())

@@ -9,8 +9,8 @@ namespace ui {
 class DataGrid;
 
 // Consultation screen: adds "&Localizar" (`B_Localiza`), "&Detalhes" (`b_detalhe`), "&Imprime"
-// (`b_imprime`), a hidden "&Gráfico" (`b_grafico`), the printer dialog `PrintDialog1`, and the
-// re-sorting of a grid's query by a click on a column title (CliqueTitulo).
+// (`b_imprime`), a hidden "&Gráfico" (`b_grafico`), the printer dialog `PrintDialog1` (made on
+// first use), and the re-sorting of a grid's query by a click on a column title (CliqueTitulo).
 class TF_Consult_Form5 : public TF_Single_Form5 {
     Q_OBJECT
 public:
@@ -20,7 +20,8 @@ public:
     QToolButton* b_detalhe() const { return b_detalhe_; }
     QToolButton* b_imprime() const { return b_imprime_; }
     QToolButton* b_grafico() const { return b_grafico_; }
-    QPrintDialog* PrintDialog1() const { return PrintDialog1_; }
+    // The printer dialog, created the first time it is asked for.
+    QPrintDialog* PrintDialog1();
 
     // Clears the form's active control, so that its exit handling runs before the screen's search.
     // Screens override it and call the inherited handler first.
@@ -42,7 +43,7 @@ private:
     QToolButton* b_detalhe_;
     QToolButton* b_imprime_;
     QToolButton* b_grafico_;
-    QPrintDialog* PrintDialog1_;
+    QPrintDialog* PrintDialog1_ = nullptr;
 };
 
 } // namespace ui

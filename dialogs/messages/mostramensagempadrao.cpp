@@ -11,7 +11,6 @@ namespace ui {
 
 void MostraMensagemPadrao(const QString& texto, int tamanhoFonte, bool disparaSomErro) {
     auto form = std::make_unique<TF_MensagemPadrao>();
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->setMensagem(trimMessage(texto));
     form->setTamanhoFonte(tamanhoFonte);
     form->btnSim->setVisible(false);

@@ -21,6 +21,8 @@ QString VerificacaoSenha::usuarioBanco() { return UsuarioBanco(shared_); }
 
 db::Parameters VerificacaoSenha::parametrosLogin(const QString& usuario, const QString& senha) const {
     db::Parameters parameters = shared_.connectParameters();
+    // The login names the shared connection's server explicitly, as its own step, whatever the
+    // copied parameters hold.
     parameters.insert(kServerName, shared_.param(kServerName));
     parameters.insert(kUserName, usuario);
     parameters.insert(kPassword, senha);

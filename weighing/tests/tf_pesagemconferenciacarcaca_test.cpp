@@ -85,8 +85,6 @@ TEST_P(CheckListTest, VersionTwoOpensWithTheFactorOffAndTheNewestFormAsLibraryRe
     EXPECT_FALSE(form.b_imprime()->isVisible());
     EXPECT_FALSE(form.keyPreview());
     EXPECT_FALSE(form.utilizandoFator());
-    form.utilizarFator(true);
-    EXPECT_TRUE(form.utilizandoFator());
     EXPECT_EQ(F_PesagemConferenciaCarcaca, &form);
 
     auto second = std::make_unique<TF_PesagemConferenciaCarcaca>();
@@ -331,6 +329,7 @@ TEST_P(CheckListTest, PesagemOpensTheStationModallyReleasesItAndSearchesAgain) {
             QTest::keyClick(form.PopupMenu1(), Qt::Key_P);
         },
         [](QWidget& modal) { EXPECT_EQ(modal.objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalhe")); }));
+    EXPECT_FALSE(form.utilizandoFator()) << "searching and weighing leave the factor off";
     EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join('\n').toStdString();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }

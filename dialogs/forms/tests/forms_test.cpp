@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
@@ -73,12 +74,11 @@ TEST(SingleForm, EnterMovesToTheNextControlLikeTab) {
     EXPECT_EQ(QApplication::focusWidget(), s.memo);
     EXPECT_TRUE(s.first->text().isEmpty());
 
-    // Also with no control focused.
+    // Also with no control focused: the first control in tab order, as Tab would.
     s.form.setFocus();
-    s.memo->clearFocus();
-    ASSERT_EQ(QApplication::focusWidget() == s.memo, false);
+    ASSERT_EQ(QApplication::focusWidget(), &s.form);
     QTest::keyClick(&s.form, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), s.first);
 }
 
 TEST(SingleForm, EnterInAMemoOfASingleScreenBreaksTheLine) {
@@ -289,8 +289,15 @@ TEST(Forms, ComponentsCarryTheirNamesTextsAndSizes) {
     }
     EXPECT_TRUE(consult.b_grafico()->isHidden());
     for (const char* name : {"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1", "Panel_Separator_1", "Bevel_Panel",
-                             "ToolButton1", "PrintDialog1", "PopupMenu3"})
+                             "ToolButton1", "PopupMenu3"})
         EXPECT_NE(consult.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+    // The printer dialog is made when first asked for, once.
+    EXPECT_EQ(consult.findChild<QObject*>(QStringLiteral("PrintDialog1")), nullptr);
+    QPrintDialog* printDialog = consult.PrintDialog1();
+    ASSERT_NE(printDialog, nullptr);
+    EXPECT_EQ(printDialog->objectName(), QStringLiteral("PrintDialog1"));
+    EXPECT_EQ(printDialog->parent(), &consult);
+    EXPECT_EQ(consult.PrintDialog1(), printDialog);
     EXPECT_EQ(consult.Sair1()->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(consult.objectName(), QStringLiteral("F_Consult_Form5"));
     EXPECT_EQ(consult.windowTitle(), QStringLiteral("<Inserir um Título>"));
