@@ -2,6 +2,7 @@
 
 #include "datagrid.h"
 #include "lookupcombobox.h"
+#include "modaldriver.h"
 #include "tf_pesagemconferenciacarcacadetalhe.h"
 
 #include <QAbstractItemView>
@@ -11,7 +12,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
-#include <QTimer>
 #include <QToolButton>
 #include <QTableView>
 #include <QtTest/QTest>
@@ -26,22 +26,12 @@ const QString kVersionRefusal =
 // Runs `whileOpen` on the first modal window that appears while `action` runs, then leaves it
 // with Esc. Returns whether a modal window appeared.
 bool withModal(const std::function<void()>& action, const std::function<void(QWidget&)>& whileOpen) {
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        poll.stop();
-        seen = true;
+    testing_support::ModalDriver driver([&](QWidget* modal) {
         whileOpen(*modal);
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    poll.start();
     action();
-    poll.stop();
-    return seen;
+    return driver.ran();
 }
 
 void clickLocalizar(TF_PesagemConferenciaCarcaca& form) { QTest::mouseClick(form.B_Localiza(), Qt::LeftButton); }

@@ -1,4 +1,5 @@
-// Test runner of the weighing check: one QApplication for all widget tests.
+// Test runner of the widget tests: one QApplication for all tests, on the off-screen platform unless
+// QT_QPA_PLATFORM names another.
 #include <QApplication>
 
 #include <gtest/gtest.h>
