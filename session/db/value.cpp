@@ -62,7 +62,8 @@ QDateTime Value::toDateTime() const {
     return std::visit(Overloaded{[](std::monostate) { return QDateTime(); },
                                  [](qint64) { return QDateTime(); },
                                  [](double) { return QDateTime(); },
-                                 [](const QString& v) {
+                                 [](const QString& text) {
+                                     const QString v = text.trimmed();
                                      QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
                                      if (!dt.isValid())
                                          dt = QDateTime::fromString(v, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
