@@ -1,11 +1,11 @@
 // Logic of the port layer that needs no device: packet framing, port-name mapping, parameter
 // mappings, the configuration folder and SubstituiCaracter.
-#include "ambiente.h"
 #include "diretorioconfiguracao.h"
 #include "enquadradorpacotes.h"
 #include "mapeamentoportas.h"
 #include "pacotedados.h"
 #include "parametrosporta.h"
+#include "scoped_environment.h"
 #include "substituicaracter.h"
 
 #include <QDir>
@@ -166,7 +166,7 @@ TEST(MapeamentoPortas, CaminhoEmMaiusculasEncontraODispositivo) {
 }
 
 TEST(MapeamentoPortas, AmbienteEmVigor) {
-    const devicestest::VariavelAmbiente v("PESAGEM_PORT_MAP", S("COM2=/dev/pts/77"));
+    const testsupport::ScopedEnvironment v("PESAGEM_PORT_MAP", "COM2=/dev/pts/77");
     EXPECT_EQ(devices::caminhoDispositivo(S("COM2")), S("/dev/pts/77"));
 }
 
@@ -215,14 +215,14 @@ TEST(ParametrosPorta, BitsParidadeEFluxo) {
 TEST(DiretorioConfiguracao, CriaPastaComSeparadorFinal) {
     QTemporaryDir raiz;
     const QString alvo = raiz.path() + S("/a/b/TAVORIN");
-    const devicestest::VariavelAmbiente v("PESAGEM_CONFIG_DIR", alvo);
+    const testsupport::ScopedEnvironment v("PESAGEM_CONFIG_DIR", alvo.toLocal8Bit());
     EXPECT_EQ(DiretorioConfiguracao(), alvo + S("/"));
     EXPECT_TRUE(QFileInfo(alvo).isDir());
 }
 
 TEST(DiretorioConfiguracao, PadraoNaPastaTemporaria) {
-    const devicestest::VariavelAmbiente v("PESAGEM_CONFIG_DIR", QString());
-    const devicestest::VariavelAmbiente s("PESAGEM_SETTINGS", S("/nonexistent/pesagem.ini"));
+    const testsupport::ScopedEnvironment v("PESAGEM_CONFIG_DIR", QByteArray());
+    const testsupport::ScopedEnvironment s("PESAGEM_SETTINGS", "/nonexistent/pesagem.ini");
     EXPECT_EQ(DiretorioConfiguracao(), QDir::tempPath() + S("/TAVORIN/"));
 }
 

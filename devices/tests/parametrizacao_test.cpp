@@ -1,7 +1,7 @@
 // CarregaParametrizacaoPeriferico and GravaPortaSerialDetectada on a fresh stand-in plant, on SQLite
 // and on PostgreSQL.
-#include "ambiente.h"
 #include "carregaparametrizacao.h"
+#include "pastaconfiguracao.h"
 #include "plant_fixture.h"
 #include "portas.h"
 #include "portaserial.h"
@@ -244,9 +244,8 @@ TEST_P(Parametrizacao, DeteccaoGravaAPortaEncontradaParaOItem) {
     EXPECT_EQ(CarregaParametrizacaoPeriferico(*conexao_, 1, S("DEMO"), 3).PortaComunicacao, S("COM7"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Parametrizacao, ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
-                         [](const ::testing::TestParamInfo<db::Backend>& i) {
-                             return std::string(testsupport::backendName(i.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Backends, Parametrizacao,
+                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+                         testsupport::backendLabel);
 
 } // namespace

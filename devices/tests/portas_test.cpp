@@ -1,12 +1,12 @@
 // The port routines on real pseudo-terminals (COM1 to COM20 mapped to ptys) and a real local TCP
 // server.
-#include "ambiente.h"
 #include "balanca.h"
 #include "pacotedados.h"
+#include "pastaconfiguracao.h"
 #include "portas.h"
 #include "portaserial.h"
-#include "recordingfeedback.h"
 #include "ptyteste.h"
+#include "recordingfeedback.h"
 #include "socketbalanca.h"
 
 #include <QCoreApplication>

@@ -29,7 +29,8 @@ QByteArray Pty::lerDisponivel() const {
     return r;
 }
 
-PortasCom::PortasCom(const QStringList& extras) : variavel_("PESAGEM_PORT_MAP", mapa(ptys_, extras)) {}
+PortasCom::PortasCom(const QStringList& extras)
+    : variavel_("PESAGEM_PORT_MAP", mapa(ptys_, extras).toLocal8Bit()) {}
 
 QString PortasCom::mapa(std::vector<std::unique_ptr<Pty>>& ptys, const QStringList& extras) {
     QStringList entradas;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ambiente.h"
 #include "pseudoterminal.h"
+#include "scoped_environment.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -33,7 +33,7 @@ private:
     static QString mapa(std::vector<std::unique_ptr<Pty>>& ptys, const QStringList& extras);
 
     std::vector<std::unique_ptr<Pty>> ptys_;
-    VariavelAmbiente variavel_;
+    testsupport::ScopedEnvironment variavel_;
 };
 
 } // namespace devicestest

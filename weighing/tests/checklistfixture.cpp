@@ -26,7 +26,6 @@ void CheckListTest::TearDown() {
     plant_.reset();
     scopedErrors_.reset();
     scopedFeedback_.reset();
-    qunsetenv("ClientName");
 }
 
 void CheckListTest::loginAs(const QString& user, const QString& password) {

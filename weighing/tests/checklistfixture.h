@@ -3,6 +3,7 @@
 #include "errorhandler.h"
 #include "plant_fixture.h"
 #include "recordingfeedback.h"
+#include "scoped_environment.h"
 #include "tdatamodule_library.h"
 #include "tf_pesagemconferenciacarcaca.h"
 
@@ -25,7 +26,7 @@ public:
 
     // Logs the host in as another user (attaches the data module again).
     void loginAs(const QString& user, const QString& password);
-    void setTerminal(const QByteArray& name) { qputenv("ClientName", name); }
+    void setTerminal(const QByteArray& name) { terminal_.set(name); }
     void setCompany(double codigoEmpresa);
 
     // Runs `sql` on the host connection; `values` bind :p1, :p2, ... in order.
@@ -39,6 +40,8 @@ public:
     QStringList gridRows() const;
     QString footerQuantity() const;
 
+    // ClientName for the test's lifetime; the value from before the test comes back afterwards.
+    testsupport::ScopedEnvironment terminal_{"ClientName"};
     std::unique_ptr<testsupport::Plant> plant_;
     std::unique_ptr<db::Connection> host_;
     std::unique_ptr<TDataModule_Library> module_;

@@ -324,5 +324,6 @@ TEST_P(CheckListTest, PesagemOpensTheStationModallyReleasesItAndSearchesAgain) {
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CheckListTest, ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
-                         [](const auto& backend) { return std::string(testsupport::backendName(backend.param)); });
+INSTANTIATE_TEST_SUITE_P(Backends, CheckListTest,
+                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+                         testsupport::backendLabel);

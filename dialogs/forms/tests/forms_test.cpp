@@ -382,7 +382,8 @@ TEST_P(TitleSorting, ThreeTitleClicksLeaveOneMarkerPairAndSortByTheLastColumn) {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, TitleSorting, ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
-                         [](const auto& p) { return std::string(testsupport::backendName(p.param)); });
+INSTANTIATE_TEST_SUITE_P(Backends, TitleSorting,
+                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+                         testsupport::backendLabel);
 
 } // namespace

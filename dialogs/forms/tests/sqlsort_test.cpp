@@ -80,7 +80,8 @@ TEST_P(ReopenSortedTest, ReSortsTheLastSearchAndRestoresTheCursorEvenOnFailure) 
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ReopenSortedTest, ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
-                         [](const auto& p) { return std::string(testsupport::backendName(p.param)); });
+INSTANTIATE_TEST_SUITE_P(Backends, ReopenSortedTest,
+                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+                         testsupport::backendLabel);
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "errorsoundplayer.h"
 #include "recordingfeedback.h"
-#include "scopedenv.h"
+#include "scoped_environment.h"
 #include "soundsettings.h"
 
 #include <QFile>
@@ -13,7 +13,7 @@
 namespace {
 
 using testing_support::RecordingFeedback;
-using testing_support::ScopedEnv;
+using testsupport::ScopedEnvironment;
 
 QString writeWave(const QTemporaryDir& dir) {
     const QString path = dir.filePath(QStringLiteral("Erro.wav"));
@@ -102,9 +102,9 @@ TEST(SoundSettingsTest, ThePathComesFromTheEnvironmentElseTheSettingsFileElseThe
         file.write(c.fileLine ? QByteArray("[sounds]\n") + c.fileLine + '\n'
                               : QByteArray("[database]\ndriver=SQLITE\n"));
         file.close();
-        ScopedEnv settings("PESAGEM_SETTINGS", ini.toUtf8());
-        ScopedEnv environment(ui::SoundSettings::errorSoundVariable,
-                              c.environment ? QByteArray(c.environment) : QByteArray());
+        ScopedEnvironment settings("PESAGEM_SETTINGS", ini.toUtf8());
+        ScopedEnvironment environment(ui::SoundSettings::errorSoundVariable,
+                                      c.environment ? QByteArray(c.environment) : QByteArray());
         EXPECT_EQ(ui::SoundSettings::errorSound(), c.expected);
         ui::ErrorSoundPlayer player;
         EXPECT_EQ(player.fileName(), c.expected);

@@ -1,7 +1,7 @@
 #include "captionpanel.h"
 #include "languagedispatcher.h"
 #include "recordingfeedback.h"
-#include "scopedenv.h"
+#include "scoped_environment.h"
 #include "soundsettings.h"
 #include "tf_impressaoetiquetasmensagem.h"
 #include "tf_mensagem.h"
@@ -19,14 +19,15 @@
 namespace {
 
 using testing_support::RecordingFeedback;
-using testing_support::ScopedEnv;
+using testsupport::ScopedEnvironment;
 
 // The message forms' own captions follow the screen language while they are open (Portuguese
 // source, Spanish as language 2, English as language 3); the message texts come from the callers,
 // already translated, and stay as they were given.
 TEST(MessageFormsLanguage, CaptionsFollowTheSessionLanguageAndMessagesStayAsGiven) {
     QTemporaryDir dir;
-    ScopedEnv env{ui::SoundSettings::errorSoundVariable, dir.filePath(QStringLiteral("Erro.wav")).toUtf8()};
+    ScopedEnvironment env{ui::SoundSettings::errorSoundVariable,
+                          dir.filePath(QStringLiteral("Erro.wav")).toUtf8()};
     RecordingFeedback fake;
     ui::ScopedFeedback scope{fake};
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recordingfeedback.h"
-#include "scopedenv.h"
+#include "scoped_environment.h"
 #include "soundsettings.h"
 
 #include <QTemporaryDir>
@@ -22,7 +22,8 @@ inline QWidget* keyTarget(QWidget* window) {
 class MessageFormTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    ScopedEnv env{ui::SoundSettings::errorSoundVariable, dir.filePath(QStringLiteral("Erro.wav")).toUtf8()};
+    testsupport::ScopedEnvironment env{ui::SoundSettings::errorSoundVariable,
+                                       dir.filePath(QStringLiteral("Erro.wav")).toUtf8()};
     RecordingFeedback fake;
     ui::ScopedFeedback scope{fake};
 };

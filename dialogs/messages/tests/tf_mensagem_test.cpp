@@ -3,7 +3,7 @@
 #include "modaldriver.h"
 #include "modalresult.h"
 #include "recordingfeedback.h"
-#include "scopedenv.h"
+#include "scoped_environment.h"
 #include "soundsettings.h"
 #include "tf_mensagem.h"
 
@@ -20,7 +20,7 @@ namespace {
 using testing_support::keyTarget;
 using testing_support::ModalDriver;
 using testing_support::RecordingFeedback;
-using testing_support::ScopedEnv;
+using testsupport::ScopedEnvironment;
 
 // Every test runs with a sound file that does not exist, so each showing beeps once.
 using TF_MensagemFixture = testing_support::MessageFormTest;
@@ -156,7 +156,7 @@ TEST(TF_MensagemSoundTest, PlaysTheSoundFileAlsoForSuccessMessages) {
     QFile file(wave);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    ScopedEnv env(ui::SoundSettings::errorSoundVariable, wave.toUtf8());
+    ScopedEnvironment env(ui::SoundSettings::errorSoundVariable, wave.toUtf8());
     RecordingFeedback fake;
     ui::ScopedFeedback scope(fake);
     ModalDriver driver([](QWidget* modal) { QTest::keyClick(keyTarget(modal), Qt::Key_F5); });

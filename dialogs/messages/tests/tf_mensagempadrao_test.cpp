@@ -3,7 +3,7 @@
 #include "modalresult.h"
 #include "mostramensagempadrao.h"
 #include "recordingfeedback.h"
-#include "scopedenv.h"
+#include "scoped_environment.h"
 #include "soundsettings.h"
 #include "tf_mensagempadrao.h"
 
@@ -20,7 +20,7 @@ namespace {
 using testing_support::keyTarget;
 using testing_support::ModalDriver;
 using testing_support::RecordingFeedback;
-using testing_support::ScopedEnv;
+using testsupport::ScopedEnvironment;
 
 struct StandardCase {
     const char* name;
@@ -43,7 +43,7 @@ TEST_P(MostraMensagemPadraoTest, ShowsTrimmedTextWithOnlyOkAndTheRightSound) {
         QFile file(wave);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    ScopedEnv env(ui::SoundSettings::errorSoundVariable, wave.toUtf8());
+    ScopedEnvironment env(ui::SoundSettings::errorSoundVariable, wave.toUtf8());
     RecordingFeedback fake;
     ui::ScopedFeedback scope(fake);
 

@@ -182,6 +182,6 @@ TEST_P(TF_VerificaSenhaTest, TextsFollowTheSessionLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, TF_VerificaSenhaTest,
                          ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
-                         [](const auto& testCase) { return std::string(testsupport::backendName(testCase.param)); });
+                         testsupport::backendLabel);
 
 } // namespace

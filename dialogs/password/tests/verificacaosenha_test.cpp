@@ -109,6 +109,6 @@ TEST(VerificacaoSenhaPostgres, ALoginThatNeedsNoPasswordProvesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, VerificacaoSenhaBackendTest,
                          ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
-                         [](const auto& testCase) { return std::string(testsupport::backendName(testCase.param)); });
+                         testsupport::backendLabel);
 
 } // namespace
