@@ -1,11 +1,11 @@
 #include "tf_pesagemconferenciacarcaca.h"
 
 #include "datagrid.h"
+#include "displayformat.h"
 #include "feedback.h"
 #include "guard.h"
 #include "habilitacontroles.h"
 #include "lookupcombobox.h"
-#include "tdatamodule_library.h"
 #include "tf_pesagemconferenciacarcacadetalhe.h"
 
 #include <QAction>
@@ -47,8 +47,8 @@ private:
 
 } // namespace
 
-TF_PesagemConferenciaCarcaca::TF_PesagemConferenciaCarcaca(QWidget* parent)
-    : ui::TF_Consult_Form5(parent), presenter_(Data_Base()), lblLinha_(new QLabel(clientArea())),
+TF_PesagemConferenciaCarcaca::TF_PesagemConferenciaCarcaca(Database& database, QWidget* parent)
+    : ui::TF_Consult_Form5(parent), presenter_(database), lblLinha_(new QLabel(clientArea())),
       cmbLinha_(new LookupComboBox(clientArea())), lblDataMovimento_(new QLabel(clientArea())),
       edtDataMovimento_(new QDateEdit(clientArea())), grdConferenciaCarcaca_(new ui::DataGrid(clientArea())),
       btnPesagem_(addToolButton(QStringLiteral("btnPesagem"), QString(), QString())), PopupMenu1_(new QMenu(this)),
@@ -66,7 +66,8 @@ TF_PesagemConferenciaCarcaca::TF_PesagemConferenciaCarcaca(QWidget* parent)
     lblDataMovimento_->setObjectName(QStringLiteral("lblDataMovimento"));
     lblDataMovimento_->setBuddy(edtDataMovimento_);
     edtDataMovimento_->setObjectName(QStringLiteral("edtDataMovimento"));
-    edtDataMovimento_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edtDataMovimento_->setLocale(ui::libraryLocale());
+    edtDataMovimento_->setDisplayFormat(QLatin1String(ui::kShortDatePicture));
     edtDataMovimento_->setCalendarPopup(true);
     edtDataMovimento_->setMinimumWidth(110);
     grdConferenciaCarcaca_->setObjectName(QStringLiteral("grdConferenciaCarcaca"));
@@ -122,15 +123,17 @@ TF_PesagemConferenciaCarcaca::~TF_PesagemConferenciaCarcaca() {
 }
 
 void TF_PesagemConferenciaCarcaca::buildGrid() {
+    grdConferenciaCarcaca_->setModel(&presenter_.modeloConferencia());
+    using P = ConferenciaCarcacaPresenter;
     std::vector<ui::GridColumn> colunas(4);
-    colunas[ColunaCamara].field = QStringLiteral("CODIGO_CAMARA");
+    colunas[ColunaCamara].field = QString::fromLatin1(P::kCampoCodigoCamara);
     colunas[ColunaCamara].width = 80;
-    colunas[ColunaDescricao].field = QStringLiteral("DESCRICAO");
+    colunas[ColunaDescricao].field = QString::fromLatin1(P::kCampoDescricao);
     colunas[ColunaDescricao].width = 460;
-    colunas[ColunaDataAbate].field = QStringLiteral("DATA_ABATE");
+    colunas[ColunaDataAbate].field = QString::fromLatin1(P::kCampoDataAbate);
     colunas[ColunaDataAbate].width = 104;
     colunas[ColunaDataAbate].kind = ui::DisplayKind::Date;
-    colunas[ColunaQuantidade].field = QStringLiteral("QUANTIDADE");
+    colunas[ColunaQuantidade].field = QString::fromLatin1(P::kCampoQuantidade);
     colunas[ColunaQuantidade].width = 100;
     colunas[ColunaQuantidade].kind = ui::DisplayKind::Number;
     colunas[ColunaQuantidade].format = QStringLiteral("0.0");
@@ -139,7 +142,6 @@ void TF_PesagemConferenciaCarcaca::buildGrid() {
     colunas[ColunaQuantidade].summaryFormat = QStringLiteral("#,#0.0");
     grdConferenciaCarcaca_->setColumns(std::move(colunas));
     grdConferenciaCarcaca_->setFooterVisible(true);
-    grdConferenciaCarcaca_->setQuery(&presenter_.Q_ConferenciaCarcaca());
 }
 
 QDate TF_PesagemConferenciaCarcaca::dataMovimento() const { return edtDataMovimento_->date(); }
@@ -155,16 +157,14 @@ void TF_PesagemConferenciaCarcaca::FormShow() {
 void TF_PesagemConferenciaCarcaca::preencheLinhas() {
     const QSignalBlocker bloqueio(cmbLinha_);
     cmbLinha_->clear();
-    const db::ResultSet& linhas = presenter_.Q_Linha().result();
-    for (int row = 0; row < linhas.rowCount(); ++row)
-        cmbLinha_->addItem(linhas.at(row, u"descricao").toString(), linhas.at(row, u"id_linha_producao").toVariant());
+    for (const LinhaProducao& linha : presenter_.linhas())
+        cmbLinha_->addItem(linha.descricao, linha.idLinhaProducao);
     cmbLinha_->setCurrentIndex(presenter_.linhaAtual());
 }
 
 void TF_PesagemConferenciaCarcaca::B_LocalizaClick() {
     ui::TF_Consult_Form5::B_LocalizaClick();
     presenter_.abreConferencia(dataMovimento());
-    grdConferenciaCarcaca_->reload();
     if (!presenter_.abreParametroBalanca()) {
         ui::feedback().errorBox(tr("Erro"),
                                 tr("Terminal: %1. É necessário parametrizar a Balança / Leitor para esta estação!")

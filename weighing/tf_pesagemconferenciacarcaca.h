@@ -18,13 +18,14 @@ class DataGrid;
 
 // The check list "Pesagem Conferência Abate": the released check weighings of a production line
 // and day per chamber and slaughter date, and the door to the weighing station ("&Pesagem").
-// A thin view over ConferenciaCarcacaPresenter, which owns the queries.
+// A thin view over ConferenciaCarcacaPresenter, which owns the queries and runs them on the
+// database its creator gives.
 class TF_PesagemConferenciaCarcaca : public ui::TF_Consult_Form5 {
     Q_OBJECT
 public:
     // Refuses (error box, then a posted close) when the stock-control version is not 2. Database
     // errors of the creation go to the caller.
-    explicit TF_PesagemConferenciaCarcaca(QWidget* parent = nullptr);
+    explicit TF_PesagemConferenciaCarcaca(Database& database, QWidget* parent = nullptr);
     ~TF_PesagemConferenciaCarcaca() override;
 
     LookupComboBox* cmbLinha() const { return cmbLinha_; }
@@ -37,7 +38,8 @@ public:
     QAction* Localizar1() const { return Localizar1_; }
     QAction* Pesagem1() const { return Pesagem1_; }
 
-    // Queries, current line and scale item: the context of the weighing station and the reversal.
+    // Current line, list, company parameters and scale item: the context of the weighing station
+    // and the reversal.
     ConferenciaCarcacaPresenter& presenter() { return presenter_; }
     const ConferenciaCarcacaPresenter& presenter() const { return presenter_; }
     QDate dataMovimento() const;

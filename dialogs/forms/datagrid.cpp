@@ -3,11 +3,14 @@
 #include "datagriddelegate.h"
 #include "datagridmodel.h"
 #include "datagridstrip.h"
+#include "gridtexts.h"
 #include "guard.h"
 
 #include "query.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -15,9 +18,9 @@
 namespace ui {
 
 DataGrid::DataGrid(QWidget* parent)
-    : QWidget(parent), model_(new DataGridModel(this)), view_(new QTableView(this)),
+    : QWidget(parent), ownModel_(new DataGridModel(this)), model_(ownModel_), view_(new QTableView(this)),
       bandStrip_(new DataGridStrip(*this, DataGridStrip::Kind::Bands)),
-      footer_(new DataGridStrip(*this, DataGridStrip::Kind::Footer)) {
+      footer_(new DataGridStrip(*this, DataGridStrip::Kind::Footer)), emptyText_(new QLabel(view_->viewport())) {
     view_->setObjectName(QStringLiteral("view"));
     view_->setModel(model_);
     view_->setItemDelegate(new DataGridDelegate(*this));
@@ -50,9 +53,12 @@ DataGrid::DataGrid(QWidget* parent)
     connect(header, &QHeaderView::geometriesChanged, this, repaintStrips);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintStrips);
     connect(header, &QHeaderView::sectionClicked, this, guarded([this](int column) { emit titleClicked(column); }));
-    connect(model_, &QAbstractItemModel::modelReset, this, guarded([this] { afterReset(); }));
-    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            guarded([this](const QModelIndex& current) { emit currentRowChanged(model_->dataRow(current.row())); }));
+    connectModel();
+    emptyText_->setObjectName(QStringLiteral("emptyText"));
+    emptyText_->setAlignment(Qt::AlignCenter);
+    emptyText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    emptyText_->setText(emptyText());
+    view_->viewport()->installEventFilter(this);
     connect(view_, &QAbstractItemView::doubleClicked, this, guarded([this](const QModelIndex& index) {
                 if (model_->rowKind(index.row()) == DataGridModel::RowKind::GroupHeading) {
                     const int group = model_->groupOfRow(index.row());
@@ -62,6 +68,52 @@ DataGrid::DataGrid(QWidget* parent)
 }
 
 DataGrid::~DataGrid() = default;
+
+void DataGrid::connectModel() {
+    for (const QMetaObject::Connection& c : modelConnections_)
+        disconnect(c);
+    modelConnections_.clear();
+    modelConnections_ << connect(model_, &QAbstractItemModel::modelReset, this, guarded([this] { afterReset(); }));
+    modelConnections_ << connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                                 guarded([this](const QModelIndex& current) {
+                                     emit currentRowChanged(model_->dataRow(current.row()));
+                                 }));
+}
+
+void DataGrid::setModel(DataGridModel* model) {
+    DataGridModel* next = model ? model : ownModel_;
+    if (next == model_)
+        return;
+    // The grid's column settings go with it to the model it shows.
+    if (next->columns().empty() && !model_->columns().empty())
+        next->setColumns(model_->columns());
+    query_ = nullptr;
+    model_ = next;
+    QItemSelectionModel* previousSelection = view_->selectionModel();
+    view_->setModel(model_);
+    delete previousSelection;
+    connectModel();
+    applyColumns();
+}
+
+QString DataGrid::emptyText() const { return gridText(kGridTextNoData, tr("<Sem dados>")); }
+
+void DataGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        emptyText_->setText(emptyText());
+    QWidget::changeEvent(event);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+        placeEmptyText();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::placeEmptyText() {
+    emptyText_->setGeometry(view_->viewport()->rect());
+    emptyText_->setVisible(model_->rowCount() == 0);
+}
 
 void DataGrid::setColumns(std::vector<GridColumn> columns) {
     model_->setColumns(std::move(columns));
@@ -90,16 +142,19 @@ int DataGrid::columnOfField(QStringView field) const {
 }
 
 void DataGrid::setQuery(db::Query* query) {
+    setModel(nullptr);
     query_ = query;
     model_->setResult(query ? &query->result() : nullptr);
 }
 
 void DataGrid::setResult(const db::ResultSet* result) {
+    setModel(nullptr);
     query_ = nullptr;
     model_->setResult(result);
 }
 
 void DataGrid::setResultCopy(db::ResultSet result) {
+    setModel(nullptr);
     query_ = nullptr;
     model_->setResultCopy(std::move(result));
 }
@@ -249,6 +304,7 @@ void DataGrid::afterReset() {
             view_->setSpan(r, first, 1, columns - first);
     bandStrip_->update();
     footer_->update();
+    placeEmptyText();
 }
 
 } // namespace ui

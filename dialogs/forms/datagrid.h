@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QLabel;
 class QTableView;
 
 namespace db {
@@ -29,6 +30,7 @@ class DataGrid : public QWidget {
     Q_OBJECT
     Q_PROPERTY(EnterKey enterKey READ enterKey WRITE setEnterKey)
     Q_PROPERTY(bool footerVisible READ isFooterVisible WRITE setFooterVisible)
+    Q_PROPERTY(QString emptyText READ emptyText)
 public:
     // What Enter does while the grid has the focus under the forms' Enter-as-Tab rule:
     // PlainGrid  - a plain data grid: the selected column moves one to the right, wrapping;
@@ -56,6 +58,11 @@ public:
     void setResult(const db::ResultSet* result);
     void setResultCopy(db::ResultSet result);
     void reload();
+    // Shows `model` (a presenter's, which must outlive the grid or be replaced) instead of the
+    // grid's own; the grid's column settings apply to it. nullptr: back to the grid's own model.
+    void setModel(DataGridModel* model);
+    // The text shown over the grid while it has no rows (a grid text, see gridtexts.h).
+    QString emptyText() const;
 
     // Columns share the grid's width (their widths become proportions) instead of keeping them.
     void setFillWidth(bool fill);
@@ -107,15 +114,24 @@ signals:
     void titleClicked(int column);
     void currentRowChanged(int row);
 
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void connectModel();
     void applyColumns();
     void afterReset();
+    void placeEmptyText();
 
+    DataGridModel* ownModel_;
     DataGridModel* model_;
     QTableView* view_;
     DataGridStrip* bandStrip_;
     DataGridStrip* footer_;
+    QLabel* emptyText_;
     db::Query* query_ = nullptr;
+    QList<QMetaObject::Connection> modelConnections_;
     std::vector<GridBand> bands_;
     CellStyler styler_;
     GridStyle style_;

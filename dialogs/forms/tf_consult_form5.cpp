@@ -1,6 +1,7 @@
 #include "tf_consult_form5.h"
 
 #include "datagrid.h"
+#include "datagridmodel.h"
 #include "guard.h"
 #include "keypreview.h"
 #include "sqlsort.h"
@@ -52,8 +53,13 @@ QPrintDialog* TF_Consult_Form5::PrintDialog1() {
 void TF_Consult_Form5::B_LocalizaClick() { clearActiveControl(*this); }
 
 void TF_Consult_Form5::CliqueTitulo(DataGrid* grid, int column) {
-    if (!grid || !grid->query())
+    if (!grid)
         return;
+    if (!grid->query()) {
+        // A presenter's list re-sorts its own query.
+        grid->model()->sortBy(grid->sortFieldName(column));
+        return;
+    }
     reopenSorted(*grid->query(), grid->sortFieldName(column));
     grid->reload();
 }

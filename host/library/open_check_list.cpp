@@ -49,7 +49,7 @@ void dbSync(const PesagemDatabaseHandle* handle) {
 void openCheckList(bool modal) {
     if (!loaded())
         throw db::Error(QStringLiteral("Biblioteca não carregada."));
-    auto* form = new TF_PesagemConferenciaCarcaca();
+    auto* form = new TF_PesagemConferenciaCarcaca(Data_Base());
     form->setProperty("pesagemLibraryForm", true);
     QDateTime server;
     try {

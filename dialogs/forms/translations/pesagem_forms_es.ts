@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
 <context>
+    <name>ui::DataGrid</name>
+    <message>
+        <source>&lt;Sem dados&gt;</source>
+        <translation>&lt;Sin datos&gt;</translation>
+    </message>
+</context>
+<context>
     <name>ui::TF_Consult_Form5</name>
     <message>
         <source>Fechar a janela</source>

@@ -2,10 +2,20 @@
 
 #include <QChar>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 
+// The library's own formats. Screens and grids show dates as "dd/mm/yyyy" and numbers with "."
+// decimals and "," thousands through these functions, whatever the host process's locale (its
+// QLocale default, its C-level locale) is; the library never changes either.
 namespace ui {
+
+// Picture of the library's short date (QDate::toString / QDateEdit::setDisplayFormat).
+inline constexpr char kShortDatePicture[] = "dd/MM/yyyy";
+// Weights: three decimals, without and with thousands grouping.
+inline constexpr char kWeightPicture[] = "###0.000";
+inline constexpr char kGroupedWeightPicture[] = "#,##0.000";
 
 // Separators used when numbers are shown. The weighing station works with '.' and ','.
 struct NumberSeparators {
@@ -23,5 +33,11 @@ QString formatFloat(double value, QStringView picture, NumberSeparators separato
 
 // Date as "dd/MM/yyyy" (the library's short date); empty for an invalid date.
 QString formatDate(const QDateTime& value);
+QString formatDate(const QDate& value);
+
+// The locale of the library's editors (date and number edits): digits, "." decimals and ","
+// thousands whatever the host's default locale is. Given to each editor widget, never made the
+// process's default.
+QLocale libraryLocale();
 
 } // namespace ui

@@ -172,8 +172,12 @@ QString formatFloat(double value, QStringView picture, NumberSeparators separato
     return render(std::fabs(value), main, value < 0, separators);
 }
 
-QString formatDate(const QDateTime& value) {
-    return value.isValid() ? value.date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
+QString formatDate(const QDateTime& value) { return value.isValid() ? formatDate(value.date()) : QString(); }
+
+QString formatDate(const QDate& value) {
+    return value.isValid() ? value.toString(QLatin1String(kShortDatePicture)) : QString();
 }
+
+QLocale libraryLocale() { return QLocale::c(); }
 
 } // namespace ui

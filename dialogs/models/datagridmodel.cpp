@@ -68,6 +68,22 @@ void DataGridModel::reload() {
     endResetModel();
 }
 
+void DataGridModel::clear() {
+    beginResetModel();
+    ownResult_.reset();
+    result_ = nullptr;
+    rebuild();
+    endResetModel();
+}
+
+bool DataGridModel::sortBy(const QString& field) {
+    if (!sorter_)
+        return false;
+    sorter_(field);
+    reload();
+    return true;
+}
+
 void DataGridModel::setGroupColumn(int column) {
     beginResetModel();
     groupColumn_ = (column >= 0 && column < static_cast<int>(columns_.size())) ? column : -1;

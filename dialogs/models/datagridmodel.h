@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,15 @@ public:
     // Reads the result again (after its query was re-opened).
     void reload();
     const db::ResultSet* result() const { return result_; }
+    // Drops the rows: the model shows nothing until the next setResult or reload. For a source
+    // whose rows are gone (a query that failed to open again).
+    void clear();
+
+    // Re-sorting by a field for sources that are not a grid's own query (a presenter's list): the
+    // sorter re-reads the rows sorted by the field; the model reloads afterwards. Returns whether
+    // there is a sorter.
+    void setSorter(std::function<void(const QString& field)> sorter) { sorter_ = std::move(sorter); }
+    bool sortBy(const QString& field);
 
     // Grouping by the grid column `column` (-1: none). Groups are ordered by their value.
     void setGroupColumn(int column);
@@ -104,6 +114,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<double> totals_; // per grid column; summed columns only
     NumberSeparators separators_;
+    std::function<void(const QString&)> sorter_;
 };
 
 } // namespace ui

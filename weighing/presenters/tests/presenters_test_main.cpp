@@ -1,0 +1,11 @@
+// Test runner of the presenters: a GUI application object and no widgets (the presenters' target
+// does not link Qt Widgets).
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
