@@ -5,8 +5,10 @@ class QWidget;
 // Makes every control inside `container` editable and enabled (`enable` true) or not. For each
 // control directly inside the container, in order, a control that holds other controls is handled
 // first for its own controls; then, by the first kind that matches:
-//   single-line edit box (QLineEdit)                    read-only := !enable (stays enabled)
-//   other edit boxes (text edits, spin and date edits)  enabled := enable
+//   plain single-line edit box (a QLineEdit without an   read-only := !enable (stays enabled)
+//     input mask or a validator)
+//   other edit boxes (masked and numeric line edits,    enabled := enable
+//     text edits, spin and date edits)
 //   buttons, tool buttons, check boxes                  enabled := enable
 //   radio groups (a group box holding radio buttons)    enabled := enable
 //   combo boxes and the query grid (ui::DataGrid)       enabled := enable

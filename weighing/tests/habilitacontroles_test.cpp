@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QDoubleValidator>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +31,8 @@ struct Screen {
     QFrame* panel = new QFrame(&container);
     QGroupBox* inner = new QGroupBox(panel); // a panel-like group box without radio buttons
     QLineEdit* edit = new QLineEdit(inner);
+    QLineEdit* masked = new QLineEdit(panel);        // e.g. a label code typed into a mask
+    QLineEdit* numericEdit = new QLineEdit(&container); // e.g. the station's tare: digits only
     QTextEdit* memo = new QTextEdit(&container);
     QPlainTextEdit* plain = new QPlainTextEdit(panel);
     QSpinBox* spin = new QSpinBox(inner);
@@ -47,7 +50,11 @@ struct Screen {
     QDialog* ownedWindow = new QDialog(&container);
     QPushButton* windowButton = new QPushButton(ownedWindow);
 
-    Screen() { combo->setEditable(true); }
+    Screen() {
+        combo->setEditable(true);
+        masked->setInputMask(QStringLiteral("R0000000000000;_"));
+        numericEdit->setValidator(new QDoubleValidator(0.0, 999.999, 3, numericEdit));
+    }
 };
 
 } // namespace
@@ -60,6 +67,8 @@ TEST(HabilitaControles, EachKindOfControlFollowsTheFlagItsOwnWay) {
     };
     const Case cases[] = {
         {"line edit", [](Screen& s) { return s.edit; }, Case::ReadOnly},
+        {"masked line edit", [](Screen& s) { return s.masked; }, Case::Enabled},
+        {"numeric line edit", [](Screen& s) { return s.numericEdit; }, Case::Enabled},
         {"text edit", [](Screen& s) { return s.memo; }, Case::Enabled},
         {"plain text edit", [](Screen& s) { return s.plain; }, Case::Enabled},
         {"spin box", [](Screen& s) { return s.spin; }, Case::Enabled},
@@ -83,7 +92,7 @@ TEST(HabilitaControles, EachKindOfControlFollowsTheFlagItsOwnWay) {
             Screen s;
             QWidget* w = c.widget(s);
             // Start from the opposite state, so that every change is seen.
-            if (auto* edit = qobject_cast<QLineEdit*>(w))
+            if (auto* edit = qobject_cast<QLineEdit*>(w); edit && c.rule == Case::ReadOnly)
                 edit->setReadOnly(enable);
             else
                 w->setEnabled(!enable);
@@ -96,6 +105,9 @@ TEST(HabilitaControles, EachKindOfControlFollowsTheFlagItsOwnWay) {
                 break;
             case Case::Enabled:
                 EXPECT_EQ(w->isEnabled(), enable);
+                if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                    EXPECT_FALSE(edit->isReadOnly()) << "switched as a whole, never made read-only";
+                }
                 break;
             case Case::Unchanged:
                 EXPECT_EQ(w->isEnabled(), enabledBefore);
