@@ -23,12 +23,8 @@ template <class F> void runExport(F&& work) noexcept {
     }
 }
 
-__attribute__((constructor)) void libraryLoaded() {
-    try {
-        library::load();
-    } catch (...) {
-    }
-}
+// The load sequence keeps its first error for the exports to show (the host cannot be told here).
+__attribute__((constructor)) void libraryLoaded() { library::load(); }
 
 } // namespace
 

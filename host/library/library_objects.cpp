@@ -1,15 +1,21 @@
 #include "library_objects.h"
 
+#include "errorhandler.h"
 #include "feedback.h"
+#include "gridtexts.h"
+#include "installation_settings.h"
 #include "languagedispatcher.h"
 #include "tdatamodule_library.h"
 
-#include <QApplication>
-#include <QWidget>
-#include <QLocale>
-#include <QPointer>
+#include "error.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <clocale>
 #include <memory>
+#include <string>
 
 QObject* F_PesquisaGlobal = nullptr;
 QObject* F_PesquisaGlobal2 = nullptr;
@@ -26,14 +32,14 @@ std::unique_ptr<QApplication>& ownApplication() {
     return application;
 }
 
-QLocale& hostLocale() {
-    static QLocale locale;
-    return locale;
-}
-
 bool& isLoaded() {
     static bool value = false;
     return value;
+}
+
+QString& firstLoadError() {
+    static QString message;
+    return message;
 }
 
 QObject* createPlaceholder(const char* name) {
@@ -48,17 +54,45 @@ template <class T> void release(T*& variable) {
     delete object;
 }
 
-} // namespace
+// Creates the library's own application object. On Unix Qt's application object adopts the
+// environment's C-level locale (setlocale(LC_ALL, "")) as it starts; a host that runs with another
+// one (the "C" locale of a program that never chose, or a locale of its own choosing) gets its own
+// back at once, so that its printf and strtod read and write numbers as before the library came.
+void createOwnApplication() {
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    const std::string hostLocale = current ? current : "C";
+    static int argc = 1;
+    static char name[] = "pesagem";
+    static char* argv[] = {name, nullptr};
+    ownApplication() = std::make_unique<QApplication>(argc, argv);
+    const char* now = std::setlocale(LC_ALL, nullptr);
+    if (!now || hostLocale != now)
+        std::setlocale(LC_ALL, hostLocale.c_str());
+}
 
-void load() {
-    if (isLoaded())
-        return;
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "pesagem";
-        static char* argv[] = {name, nullptr};
-        ownApplication() = std::make_unique<QApplication>(argc, argv);
-    }
+// The database kinds the library knows; any other setting is an installation error that the host
+// must hear of at its first call, not a log-in of the wrong kind later.
+void checkDatabaseDriver() {
+    const QString driver =
+        InstallationSettings::value(QStringLiteral("database/driver"), "PESAGEM_DB_DRIVER", QStringLiteral("SQLITE"))
+            .toUpper();
+    if (driver != QLatin1String("SQLITE") && driver != QLatin1String("POSTGRESQL"))
+        throw db::Error(QStringLiteral("Driver de banco de dados desconhecido na configuração: %1.").arg(driver));
+}
+
+void releaseObjects() {
+    release(F_PesquisaGlobal);
+    release(F_PesquisaGlobal2);
+    release(F_PesquisaGlobal5);
+    release(F_PesquisaGlobal5Report);
+    siLangDispatcher_Main = nullptr;
+    release(DataModule_Library);
+}
+
+void runLoad() {
+    if (!QCoreApplication::instance())
+        createOwnApplication();
+    checkDatabaseDriver();
     F_PesquisaGlobal = createPlaceholder("F_PesquisaGlobal");
     F_PesquisaGlobal2 = createPlaceholder("F_PesquisaGlobal2");
     F_PesquisaGlobal5 = createPlaceholder("F_PesquisaGlobal5");
@@ -66,23 +100,46 @@ void load() {
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
     siLangDispatcher_Main = new ui::LanguageDispatcher(DataModule_Library);
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
-    // Short date format of the library: dd/mm/yyyy. The host's default is given back at exit.
-    hostLocale() = QLocale();
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    isLoaded() = true;
+    // The plant's grid translation file, when the data module found one, gives the grids' own
+    // texts; the translator goes with the data module.
+    if (DataModule_Library->cxLocalizer.active()) {
+        TDataModule_Library* module = DataModule_Library;
+        auto* gridTexts = new ui::GridTextTranslator(
+            [module](const QString& id) { return module->cxLocalizer.text(id, QString()); }, module);
+        gridTexts->setObjectName(QStringLiteral("cxLocalizer"));
+        QCoreApplication::installTranslator(gridTexts);
+    }
+}
+
+void releaseApplication() {
+    // The sound player goes before the application object it belongs to.
+    ui::releaseFeedbackResources();
+    ownApplication().reset();
+}
+
+} // namespace
+
+void load() noexcept {
+    if (isLoaded())
+        return;
+    try {
+        runLoad();
+        isLoaded() = true;
+    } catch (...) {
+        if (firstLoadError().isEmpty())
+            firstLoadError() = ui::exceptionMessage(std::current_exception());
+        releaseObjects();
+    }
 }
 
 void exit() {
-    if (!isLoaded())
+    if (!isLoaded()) {
+        // A failed load keeps only its application object.
+        releaseApplication();
         return;
-    release(F_PesquisaGlobal);
-    release(F_PesquisaGlobal2);
-    release(F_PesquisaGlobal5);
-    release(F_PesquisaGlobal5Report);
-    siLangDispatcher_Main = nullptr;
-    release(DataModule_Library);
+    }
+    releaseObjects();
     isLoaded() = false;
-    QLocale::setDefault(hostLocale());
     // Check lists opened without a modal session belong to the library's application object: they
     // are freed here, before the library can be unloaded, rather than left to an object that may
     // outlive the library's code.
@@ -92,11 +149,17 @@ void exit() {
             forms.append(widget);
     for (const QPointer<QWidget>& form : forms)
         delete form.data();
-    // The sound player goes before the application object it belongs to.
-    ui::releaseFeedbackResources();
-    ownApplication().reset();
+    releaseApplication();
 }
 
 bool loaded() { return isLoaded(); }
+
+QString loadError() { return firstLoadError(); }
+
+QString notLoadedMessage() {
+    const QString error = loadError();
+    return error.isEmpty() ? QStringLiteral("Biblioteca não carregada.")
+                           : QStringLiteral("Biblioteca não carregada: %1").arg(error);
+}
 
 } // namespace library

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QObject;
 namespace ui {
 class LanguageDispatcher;
@@ -17,12 +19,19 @@ extern ui::LanguageDispatcher* siLangDispatcher_Main;
 namespace library {
 
 // Load sequence: the library's application object (when the process has none), the search dialogs,
-// the data module, the date format. Runs once, when the library is loaded.
-void load();
+// the data module and its grid texts. Runs once, when the library is loaded; it throws nothing: the
+// first error ends the sequence, what it created is freed, and the error is kept (loadError()).
+// The host's locale (its QLocale default and its C-level locale) is left as it was: the library's
+// formats are its own (displayformat.h).
+void load() noexcept;
 // Frees the objects of load() in creation order, then every list form still open and the
 // application object the library created.
 void exit();
 // Whether load() ran and exit() did not.
 bool loaded();
+// The first error of the load sequence; empty when it ran through.
+QString loadError();
+// The error of an export called while the library is not loaded, with the load's error.
+QString notLoadedMessage();
 
 } // namespace library

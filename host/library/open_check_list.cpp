@@ -33,7 +33,7 @@ bool clocksAgree(const QDateTime& server, const QDateTime& local) {
 
 void dbSync(const PesagemDatabaseHandle* handle) {
     if (!loaded())
-        throw db::Error(QStringLiteral("Biblioteca não carregada."));
+        throw db::Error(notLoadedMessage());
     if (!handle || !handle->native)
         throw db::Error(QStringLiteral("Handle de banco de dados inválido."));
     // Every error that escapes a screen of the library from here on reaches the error handling.
@@ -48,7 +48,7 @@ void dbSync(const PesagemDatabaseHandle* handle) {
 
 void openCheckList(bool modal) {
     if (!loaded())
-        throw db::Error(QStringLiteral("Biblioteca não carregada."));
+        throw db::Error(notLoadedMessage());
     auto* form = new TF_PesagemConferenciaCarcaca(Data_Base());
     form->setProperty("pesagemLibraryForm", true);
     QDateTime server;

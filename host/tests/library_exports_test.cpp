@@ -1,6 +1,7 @@
 // Drives the library through its three exports, loaded with dlopen as a host loads it, on both
 // backends. The test process creates no application object: the library brings its own.
 
+#include "loaded_library.h"
 #include "pesagem.h"
 
 #include "plant_fixture.h"
@@ -9,6 +10,9 @@
 #include "session_rows.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -35,28 +39,6 @@ struct Seen {
     QString objectName;
     QString title;
     QString text;
-};
-
-class Library {
-public:
-    Library() {
-        handle_ = dlopen(PESAGEM_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!handle_)
-            throw std::runtime_error(dlerror());
-        dbSync = reinterpret_cast<PesagemDBSyncFn>(dlsym(handle_, "DBSync"));
-        open = reinterpret_cast<PesagemOpenFn>(dlsym(handle_, "Ex_F_PesagemConferenciaCarcaca"));
-        libExit = reinterpret_cast<PesagemLibExitFn>(dlsym(handle_, "LibExit"));
-    }
-    ~Library() { dlclose(handle_); }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    PesagemDBSyncFn dbSync = nullptr;
-    PesagemOpenFn open = nullptr;
-    PesagemLibExitFn libExit = nullptr;
-
-private:
-    void* handle_ = nullptr;
 };
 
 // Inspects the modal widget once the event loop runs, records it and closes it.
@@ -232,6 +214,74 @@ TEST_P(Exports, AnErrorInsideAnExportIsShownAndTheHostGoesOn) {
     EXPECT_EQ(sessionRows(), 0);
 }
 
+TEST_P(Exports, ClockWarningFollowsTheScreenLanguage) {
+    struct Case {
+        const char* language;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"1", "Aviso", "Data/hora do servidor é muito diferente do computador local."},
+        {"2", "Aviso", "La fecha/hora del servidor es muy diferente de la de la computadora local."},
+        {"3", "Warning", "The server date/time is very different from the local computer."},
+    };
+    shiftServerClock(-240);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        writeSessionRow(QStringLiteral("LANGUAGE"), QString::fromLatin1(c.language), 1);
+        library_->dbSync(0, &handle_, 0);
+        Seen seen;
+        inspectModalThenClose(seen);
+        library_->open(0, 1);
+        EXPECT_EQ(seen.modalClass, "QMessageBox");
+        EXPECT_EQ(seen.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(seen.text, QString::fromUtf8(c.text));
+    }
+}
+
+// The plant's grid translation file beside the host's executable, for the scope's lifetime.
+class GridTranslationFile {
+public:
+    explicit GridTranslationFile(const QByteArray& content)
+        : path_(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2) +
+                QStringLiteral("/traducaodevexpress.ini")) {
+        QFile file(path_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
+            throw std::runtime_error("cannot write the grid translation file");
+    }
+    ~GridTranslationFile() { QFile::remove(path_); }
+    GridTranslationFile(const GridTranslationFile&) = delete;
+    GridTranslationFile& operator=(const GridTranslationFile&) = delete;
+
+private:
+    QString path_;
+};
+
+TEST_P(Exports, GridTextsComeFromThePlantsTranslationFile) {
+    const auto emptyTextOfTheList = [this] {
+        library_->dbSync(0, &handle_, 0);
+        library_->open(0, 0);
+        QWidget* list = visibleCheckList();
+        if (!list)
+            return QStringLiteral("(no list)");
+        QWidget* grid = list->findChild<QWidget*>(QStringLiteral("grdConferenciaCarcaca"));
+        auto* shown = grid ? grid->findChild<QLabel*>(QStringLiteral("emptyText")) : nullptr;
+        const QString text = shown ? shown->text() : QStringLiteral("(no grid text)");
+        EXPECT_EQ(grid->property("emptyText").toString(), text);
+        list->close();
+        return text;
+    };
+    EXPECT_EQ(emptyTextOfTheList(), QStringLiteral("<Sem dados>")) << "without a file the grid keeps its own text";
+
+    // The file is read when the library is loaded: load it again with the file in place. The
+    // language at index 1 of the file is the one used.
+    library_->libExit();
+    library_.reset();
+    const GridTranslationFile file("[Portuguese]\nNoData=Nada aqui\n[Spanish]\nNoData=Sin registros en la planta\n");
+    library_ = std::make_unique<Library>();
+    EXPECT_EQ(emptyTextOfTheList(), QStringLiteral("Sin registros en la planta"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Exports, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          testsupport::backendLabel);
 
@@ -274,6 +324,29 @@ TEST(LibraryLifetime, LibExitWithoutDBSyncTouchesNoDatabase) {
     EXPECT_NE(QCoreApplication::instance(), nullptr) << "the library created its application object";
     library->libExit();
     EXPECT_FALSE(server.connectionPending());
+    library.reset();
+}
+
+TEST(LibraryLifetime, TheFirstLoadErrorIsKeptAndShownByTheExports) {
+    ASSERT_EQ(QCoreApplication::instance(), nullptr) << "the test process has no application object of its own";
+    const testsupport::ScopedEnvironment driver("PESAGEM_DB_DRIVER", "ORACLE");
+    auto library = std::make_unique<Library>();
+    for (const char* call : {"DBSync", "Ex_F_PesagemConferenciaCarcaca"}) {
+        SCOPED_TRACE(call);
+        Seen seen;
+        inspectModalThenClose(seen);
+        if (QLatin1String(call) == QLatin1String("DBSync")) {
+            PesagemDatabaseHandle none{PESAGEM_BACKEND_SQLITE, nullptr};
+            library->dbSync(0, &none, 0);
+        } else {
+            library->open(0, 1);
+        }
+        EXPECT_EQ(seen.modalClass, "QMessageBox");
+        EXPECT_TRUE(seen.text.contains(QStringLiteral("Biblioteca não carregada"))) << seen.text.toStdString();
+        EXPECT_TRUE(seen.text.contains(QStringLiteral("ORACLE"))) << "the load's own error: " << seen.text.toStdString();
+    }
+    library->libExit();
+    EXPECT_EQ(QCoreApplication::instance(), nullptr) << "LibExit frees the application object of a failed load";
     library.reset();
 }
 

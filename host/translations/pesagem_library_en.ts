@@ -5,11 +5,11 @@
     <name>library</name>
     <message>
         <source>Aviso</source>
-        <translation type="vanished">Warning</translation>
+        <translation>Warning</translation>
     </message>
     <message>
         <source>Data/hora do servidor é muito diferente do computador local.</source>
-        <translation type="vanished">The server date/time is very different from the local computer.</translation>
+        <translation>The server date/time is very different from the local computer.</translation>
     </message>
 </context>
 </TS>

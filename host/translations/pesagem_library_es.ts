@@ -5,11 +5,11 @@
     <name>library</name>
     <message>
         <source>Aviso</source>
-        <translation type="vanished">Aviso</translation>
+        <translation>Aviso</translation>
     </message>
     <message>
         <source>Data/hora do servidor é muito diferente do computador local.</source>
-        <translation type="vanished">La fecha/hora del servidor es muy diferente de la de la computadora local.</translation>
+        <translation>La fecha/hora del servidor es muy diferente de la de la computadora local.</translation>
     </message>
 </context>
 </TS>
