@@ -118,6 +118,8 @@ TF_PesagemConferenciaCarcaca::TF_PesagemConferenciaCarcaca(Database& database, Q
 
 TF_PesagemConferenciaCarcaca::~TF_PesagemConferenciaCarcaca() {
     FormDestroy();
+    // The presenter (and its model) goes before the child widgets: the grid lets go of it first.
+    grdConferenciaCarcaca_->setModel(nullptr);
     if (F_PesagemConferenciaCarcaca == this)
         F_PesagemConferenciaCarcaca = nullptr;
 }

@@ -1,5 +1,5 @@
-// A host running under the locale of its environment (CTest runs this test under en_US and under
-// de_DE) loads the library with dlopen, attaches it and opens the check list: the host's own
+// A host running under the locale of its environment (CTest runs this test with
+// --host-locale=en_US.UTF-8 and with --host-locale=de_DE.UTF-8) loads the library with dlopen, attaches it and opens the check list: the host's own
 // formatting (its QLocale default and its C-level locale) is the same before, during and after,
 // and the library's screens show dd/mm/yyyy dates and "." decimals whatever the host uses.
 
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -66,7 +67,7 @@ class HostLocale : public ::testing::TestWithParam<Backend> {};
 TEST_P(HostLocale, TheHostKeepsItsFormattingAndTheScreensKeepTheLibrarysOwn) {
     PESAGEM_REQUIRE_BACKEND(GetParam());
     const QString environment = qEnvironmentVariable("LC_ALL");
-    ASSERT_FALSE(environment.isEmpty()) << "run under a locale (LC_ALL), as CTest does";
+    ASSERT_FALSE(environment.isEmpty()) << "run under a locale (--host-locale=<name> or LC_ALL), as CTest does";
     const testsupport::ScopedEnvironment clientName("ClientName", "BALANCA01");
     const testsupport::Plant plant(GetParam());
     const auto host = plant.openAsOperator();
@@ -129,3 +130,19 @@ INSTANTIATE_TEST_SUITE_P(Backends, HostLocale, ::testing::Values(Backend::SQLite
                          testsupport::backendLabel);
 
 } // namespace
+
+// The host's environment names the locale given as --host-locale=<name>, from the start of the
+// process (before Qt or the C library read it).
+int main(int argc, char** argv) {
+    const std::string option = "--host-locale=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind(option, 0) == 0) {
+            const std::string name = argument.substr(option.size());
+            setenv("LC_ALL", name.c_str(), 1);
+            setenv("LANG", name.c_str(), 1);
+        }
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

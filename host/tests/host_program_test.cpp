@@ -42,9 +42,10 @@ TEST(HostSessionRows, ServerNameNeverCarriesThePassword) {
 }
 
 TEST(HostOptions, ParsesTheCommandLineAndRefusesBadOptions) {
-    auto parse = [](std::vector<const char*> args) {
-        args.insert(args.begin(), "pesagem_host");
-        return parseHostOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()));
+    auto parse = [](const std::vector<const char*>& args) {
+        std::vector<const char*> all{"pesagem_host"};
+        all.insert(all.end(), args.begin(), args.end());
+        return parseHostOptions(static_cast<int>(all.size()), const_cast<char**>(all.data()));
     };
     const HostOptions o = parse({"--database", "dbname=x", "--company", "2", "--language", "3", "--non-modal"});
     EXPECT_EQ(o.database, "dbname=x");

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -54,6 +55,37 @@ protected:
     }
     ui::DataGrid grid;
 };
+
+TEST_F(DataGridTest, ShowsAPresentersModelWithItsOwnColumnsAndItsEmptyText) {
+    grid.show();
+    auto* emptyText = grid.findChild<QLabel*>(QStringLiteral("emptyText"));
+    ASSERT_NE(emptyText, nullptr);
+    EXPECT_FALSE(emptyText->isVisible()) << "rows on screen: no empty text";
+
+    // A presenter's model: the grid's column settings go with it, the view shows its rows.
+    ui::DataGridModel presenterModel;
+    db::ResultSet rows = summaryRows();
+    presenterModel.setResult(&rows);
+    grid.setModel(&presenterModel);
+    EXPECT_EQ(grid.model(), &presenterModel);
+    EXPECT_EQ(grid.view()->model(), &presenterModel);
+    EXPECT_EQ(cell(0, 3), QStringLiteral("1234.250"));
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("4.0"));
+
+    // The presenter empties its rows: the grid shows none, and says so.
+    rows = db::ResultSet();
+    presenterModel.reload();
+    EXPECT_EQ(grid.view()->model()->rowCount(), 0);
+    EXPECT_TRUE(emptyText->isVisible());
+    EXPECT_EQ(emptyText->text(), grid.emptyText());
+    EXPECT_EQ(grid.emptyText(), QStringLiteral("<Sem dados>"));
+
+    // Rows of its own again: back to the grid's own model.
+    grid.setResultCopy(summaryRows());
+    EXPECT_NE(grid.model(), &presenterModel);
+    EXPECT_EQ(grid.view()->model()->rowCount(), 4);
+    EXPECT_FALSE(emptyText->isVisible());
+}
 
 TEST_F(DataGridTest, CellsFollowTheColumnFormats) {
     EXPECT_EQ(cell(0, 0), QStringLiteral("02/03/2024"));
