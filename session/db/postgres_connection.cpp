@@ -197,17 +197,18 @@ public:
         if (runs_ == 0) {
             raw = PQexecParams(conn, sql_.constData(), count, types, values_.data(), nullptr, nullptr, 0);
         } else {
-            if (name_.isEmpty() || preparedTypes_ != types_) {
-                session_->releaseStale();
-                if (!name_.isEmpty())
-                    session_->stale.push_back(std::exchange(name_, {}));
-                const QByteArray name = session_->newName();
-                ResultHandle prepared(PQprepare(conn, name.constData(), sql_.constData(), count, types));
-                check(conn, prepared);
-                name_ = name;
-                preparedTypes_ = types_;
-            }
+            if (name_.isEmpty() || preparedTypes_ != types_)
+                prepareOnServer(conn, count, types);
             raw = PQexecPrepared(conn, name_.constData(), count, values_.data(), nullptr, nullptr, 0);
+            // The host may have released every prepared statement of its session (DEALLOCATE ALL,
+            // DISCARD ALL). Outside a transaction nothing was lost: prepare again and run once more.
+            if (PQresultStatus(raw) == PGRES_FATAL_ERROR && sqlState(raw) == QLatin1String("26000") &&
+                PQtransactionStatus(conn) == PQTRANS_IDLE) {
+                PQclear(raw);
+                name_.clear();
+                prepareOnServer(conn, count, types);
+                raw = PQexecPrepared(conn, name_.constData(), count, values_.data(), nullptr, nullptr, 0);
+            }
         }
         ResultHandle result(raw);
         check(conn, result);
@@ -219,6 +220,17 @@ public:
     }
 
 private:
+    void prepareOnServer(PGconn* conn, int count, const ::Oid* types) {
+        session_->releaseStale();
+        if (!name_.isEmpty())
+            session_->stale.push_back(std::exchange(name_, {}));
+        const QByteArray name = session_->newName();
+        ResultHandle prepared(PQprepare(conn, name.constData(), sql_.constData(), count, types));
+        check(conn, prepared);
+        name_ = name;
+        preparedTypes_ = types_;
+    }
+
     void readRows(const PGresult* result, ResultSet& out) {
         out.clear();
         const int columns = PQnfields(result);

@@ -303,6 +303,14 @@ TEST(PostgresStatements, PreparedOnceReleasedWhenGoneAndKeptApartPerObject) {
     }
     // The objects on the borrowed handle are gone: their statements left with them.
     EXPECT_EQ(prepared(), 0);
+
+    // The host releases every prepared statement of its session: a query keeps working.
+    Query q(*host, QStringLiteral("select :v * 2 n"));
+    for (int i = 1; i <= 3; ++i) {
+        q.bind(u"v", i).open();
+        EXPECT_EQ(q.first(u"n").toInt(), 2 * i);
+        host->executeScript(QStringLiteral("DEALLOCATE ALL"));
+    }
 }
 
 } // namespace
