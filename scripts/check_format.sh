@@ -8,4 +8,4 @@ format=${CLANG_FORMAT:-$(command -v clang-format || command -v clang-format-14 |
 [ -n "$format" ] || { echo "clang-format not found (package clang-format)" >&2; exit 1; }
 mapfile -d '' files < <(git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.cxx' '*.h' '*.hpp')
 [ "${#files[@]}" -gt 0 ] || exit 0
-printf '%s\0' "${files[@]}" | xargs -0 -n 50 "$format" --dry-run --Werror --style=file
+printf '%s\0' "${files[@]}" | xargs -0 -n 50 "$format" --dry-run --Werror --style=file || { echo "Files above differ from .clang-format" >&2; exit 1; }
