@@ -165,8 +165,14 @@ int main(int argc, char** argv) {
         testsupport::ScratchDatabase scratch(db::Backend::SQLite);
         auto c = scratch.open();
         fill(*c, false);
-        compare("SQLite", layerSide(*c, sink), nativeSqliteSide(static_cast<sqlite3*>(c->nativeHandle()), sink),
-                perRound, rounds);
+        const Side layer = layerSide(*c, sink);
+        const Side native = nativeSqliteSide(static_cast<sqlite3*>(c->nativeHandle()), sink);
+        // Each select on its own (the file is locked and checked for changes every time), and all of
+        // them inside one read transaction, where only the work of the select itself remains.
+        compare("SQLite", layer, native, perRound, rounds);
+        c->begin();
+        compare("SQLite/txn", layer, native, perRound, rounds);
+        c->rollback();
     }
     if (!testsupport::postgresAvailable()) {
         std::printf("PostgreSQL skipped: PESAGEM_PG_ADMIN is not set\n");
