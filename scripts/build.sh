@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds the project into ${BUILD_DIR:-build}.
+# Configures and builds the project into ${BUILD_DIR:-build}. PESAGEM_WERROR=ON turns warnings into
+# errors (the test command does).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+  -DPESAGEM_WERROR=${PESAGEM_WERROR:-OFF} >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# The whole test run on a fresh Debian machine: installs the packages, builds, starts a throwaway
-# PostgreSQL cluster (stopped at the end whatever happens), runs the bounded fuzz run of the
-# scale-string parser, then every test on SQLite and PostgreSQL. Either failing fails the run.
+# The whole test run on a fresh Debian machine: installs the packages, builds with warnings as
+# errors, starts a throwaway PostgreSQL cluster (stopped at the end whatever happens), runs the
+# bounded fuzz run of the scale-string parser, then every test on SQLite and PostgreSQL, then builds
+# the database layer, session, devices and dialogs (with the stand-in and the test support they need)
+# a second time under AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests against
+# the same cluster. Any of them failing fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$root/build}
 
+export ASAN_BUILD_DIR=${ASAN_BUILD_DIR:-$root/build-asan}
+
 bash "$root/scripts/install_deps.sh"
-bash "$root/scripts/build.sh"
+PESAGEM_WERROR=ON bash "$root/scripts/build.sh"
 
 work=$(mktemp -d /tmp/pesagem-test.XXXXXX)
 chmod 755 "$work"
@@ -31,4 +36,17 @@ mkdir -p "$PESAGEM_CONFIG_DIR"
 status=0
 bash "$root/devices/fuzz/run_fuzz.sh" "${PESAGEM_FUZZ_SECONDS:-60}" || status=$?
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
+
+# Sanitizers. Leak detection is off: Qt's plug-in loading and font handling keep allocations for
+# the life of the process, which LeakSanitizer reports at exit from code that is not the project's.
+asan_folders="erp;testsupport;session;devices;dialogs"
+sanitized=0
+cmake -S "$root" -G Ninja -B "$ASAN_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DPESAGEM_SANITIZE=ON \
+  -DPESAGEM_FOLDERS="$asan_folders" >/dev/null && cmake --build "$ASAN_BUILD_DIR" -j"$(nproc)" || sanitized=$?
+if [ "$sanitized" -eq 0 ]; then
+  ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1" \
+  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 600 || sanitized=$?
+fi
+[ "$sanitized" -eq 0 ] || { echo "The sanitizer run failed" >&2; status=1; }
 exit $status

@@ -2,9 +2,6 @@
 
 #include "error.h"
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 // Forwards every request to the connection the database object has at that moment.
 class Database::Link final : public db::Connection {
 public:
@@ -69,13 +66,14 @@ void Database::replace(std::unique_ptr<db::Connection> next, bool adopted) {
 
 void Database::setHandle(db::Backend backend, void* nativeHandle) {
     close();
-    backend_ = backend;
+    if (backend != backend_) {
+        // Another dialect even when the handle turns out unusable: queries parse their text again.
+        backend_ = backend;
+        ++generation_;
+    }
     if (!nativeHandle)
         throw db::Error(QStringLiteral("Handle de banco de dados inválido."));
-    if (backend == db::Backend::PostgreSQL)
-        replace(db::Connection::adopt(static_cast<pg_conn*>(nativeHandle)), true);
-    else
-        replace(db::Connection::adopt(static_cast<sqlite3*>(nativeHandle)), true);
+    replace(db::Connection::adopt(backend, nativeHandle), true);
 }
 
 void Database::clearHandle() {

@@ -16,7 +16,7 @@ const char16_t kErpRole[] = u"ZELTA_USER";
 // Sets the session's current company on `c`.
 void setCompany(db::Connection& c, double company) {
     db::Query q(c, c.dialect().procedureCall(kSetEmpresa, u":empresa"));
-    q.bind(u"empresa", company);
+    q.bind(u"empresa", db::Value::fromNumber(company));
     q.exec();
 }
 

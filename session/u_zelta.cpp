@@ -28,7 +28,7 @@ QString NomeEmpresa(double codigo, Database& database) {
     if (codigo <= 0)
         return QStringLiteral("<Todas>");
     db::Query q(database.connection(), kNomeEmpresa);
-    q.bind(u"empresa", codigo);
+    q.bind(u"empresa", db::Value::fromNumber(codigo));
     q.open();
     if (q.isEmpty())
         return {};
@@ -84,8 +84,11 @@ double ProximoSequencial(const QString& nome, Database& database) {
         q.bind(u"sequence", trimmed);
         q.open();
         return q.first(u"SEQUENCIAL").toDouble();
-    } catch (const std::exception&) {
-        throw db::Error(QStringLiteral("Sequence ") + trimmed + QStringLiteral(" não existe!"));
+    } catch (const db::Error& e) {
+        throw db::Error(QStringLiteral("Sequence ") + trimmed + QStringLiteral(" não existe!"), e.sqlState(), e.message());
+    } catch (const std::exception& e) {
+        throw db::Error(QStringLiteral("Sequence ") + trimmed + QStringLiteral(" não existe!"), {},
+                        QString::fromUtf8(e.what()));
     }
 }
 double ProximoSequencial(const QString& nome) { return ProximoSequencial(nome, Data_Base()); }
@@ -152,7 +155,7 @@ QString NomeEstacao() {
 void RegistraUsoLayout(Database& database, double idLayout) {
     db::Connection& c = database.connection();
     db::Query q(c, c.dialect().procedureCall(kSetarDataUtilizacao, u":id_layout_exp"));
-    q.bind(u"ID_LAYOUT_EXP", idLayout);
+    q.bind(u"ID_LAYOUT_EXP", db::Value::fromNumber(idLayout));
     q.exec();
 }
 void RegistraUsoLayout(const QString& nomeBanco, double idLayout) {

@@ -80,6 +80,6 @@ QString withoutSecrets(const QString& conninfo) {
 
 void setSessionCompany(db::Connection& connection, int company) {
     db::Query q(connection, connection.dialect().procedureCall(u"ZELTA.PKG_ZELTA.SET_EMPRESA", u":empresa"));
-    q.bind(u"empresa", static_cast<double>(company));
+    q.bind(u"empresa", company);
     q.exec();
 }

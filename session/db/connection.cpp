@@ -11,6 +11,12 @@ std::unique_ptr<Connection> Connection::open(Backend backend, const Parameters& 
     return SqliteConnection::open(parameters);
 }
 
+std::unique_ptr<Connection> Connection::adopt(Backend backend, void* nativeHandle) {
+    if (backend == Backend::PostgreSQL)
+        return PostgresConnection::adopt(static_cast<pg_conn*>(nativeHandle));
+    return SqliteConnection::adopt(static_cast<sqlite3*>(nativeHandle));
+}
+
 std::unique_ptr<Connection> Connection::adopt(sqlite3* handle) { return SqliteConnection::adopt(handle); }
 std::unique_ptr<Connection> Connection::adopt(pg_conn* handle) { return PostgresConnection::adopt(handle); }
 

@@ -32,6 +32,10 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     static std::unique_ptr<Connection> open(Backend backend, const Parameters& parameters);
+    // Adopts a host's native handle of `backend` (an sqlite3* or a PGconn*), never closing it: the one
+    // entry for code that holds a handle without the client library's headers. Throws on a null or
+    // unusable handle.
+    static std::unique_ptr<Connection> adopt(Backend backend, void* nativeHandle);
     static std::unique_ptr<Connection> adopt(sqlite3* handle);
     static std::unique_ptr<Connection> adopt(pg_conn* handle);
 

@@ -4,7 +4,10 @@
 
 #include <libpq-fe.h>
 
+#include <QRandomGenerator>
+
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -106,16 +109,52 @@ Value readValue(const char* text, int length, Type type) {
     }
 }
 
+} // namespace
+
+// What the statements of one connection share with it: the handle while the connection lives, the
+// names of the statements prepared on the server and those waiting to be released.
+struct PostgresSession {
+    PGconn* conn = nullptr; // null once the connection object is gone
+    QByteArray prefix;       // names of this object's statements; unique among the objects on one handle
+    quint64 next = 0;
+    std::vector<QByteArray> stale; // prepared statements whose owner is gone, released at the next chance
+
+    QByteArray newName() { return prefix + QByteArray::number(++next); }
+
+    // Releases the statements of gone owners. Not in a failed transaction: the server would refuse.
+    void releaseStale() {
+        if (!conn || stale.empty() || PQtransactionStatus(conn) == PQTRANS_INERROR)
+            return;
+        QByteArray script;
+        for (const QByteArray& name : stale)
+            script += "DEALLOCATE " + name + ";";
+        stale.clear();
+        PQclear(PQexec(conn, script.constData()));
+    }
+};
+
+namespace {
+
 class PostgresStatement final : public Statement {
 public:
-    PostgresStatement(PGconn* conn, const QString& sql) : conn_(conn), sql_(sql.toUtf8()) {}
+    PostgresStatement(std::shared_ptr<PostgresSession> session, const QString& sql)
+        : session_(std::move(session)), sql_(sql.toUtf8()) {}
+    ~PostgresStatement() override {
+        if (!name_.isEmpty())
+            session_->stale.push_back(name_);
+    }
+    PostgresStatement(const PostgresStatement&) = delete;
+    PostgresStatement& operator=(const PostgresStatement&) = delete;
 
     void bind(int index, const Value& value) override {
+        if (index < 1)
+            throw Error(QStringLiteral("Parâmetro %1 fora do intervalo.").arg(index));
         const auto slot = static_cast<size_t>(index - 1);
         if (slot >= texts_.size()) {
             texts_.resize(slot + 1);
             types_.resize(slot + 1, 0);
             nulls_.resize(slot + 1, true);
+            values_.resize(slot + 1, nullptr);
         }
         nulls_[slot] = value.isNull();
         switch (value.type()) {
@@ -125,11 +164,11 @@ public:
             break;
         case Type::Integer:
             types_[slot] = kInt8;
-            texts_[slot] = QByteArray::number(std::get<qint64>(value.data()));
+            texts_[slot].setNum(std::get<qint64>(value.data()));
             break;
         case Type::Float:
             types_[slot] = kFloat8;
-            texts_[slot] = QByteArray::number(std::get<double>(value.data()), 'g', 17);
+            texts_[slot].setNum(std::get<double>(value.data()), 'g', 17);
             break;
         case Type::Text:
             types_[slot] = 0;
@@ -142,57 +181,109 @@ public:
         }
     }
 
+    // A statement run once travels as one round trip (parse, bind and run together). From its second
+    // run on it is prepared on the server under a name and run by that name, as long as its parameter
+    // types stay those it was prepared with (a statement bound with other types is prepared again).
     qint64 execute(ResultSet* out) override {
+        PGconn* conn = session_->conn;
+        if (!conn)
+            throw Error(QStringLiteral("A conexão do comando foi fechada."));
         const auto n = texts_.size();
-        std::vector<const char*> values(n);
         for (size_t i = 0; i < n; ++i)
-            values[i] = nulls_[i] ? nullptr : texts_[i].constData();
-        ResultHandle result(PQexecParams(conn_, sql_.constData(), static_cast<int>(n),
-                                         reinterpret_cast<const ::Oid*>(types_.data()), values.data(), nullptr,
-                                         nullptr, 0));
-        check(conn_, result);
-        if (out) {
-            out->clear();
-            const int columns = PQnfields(result.ptr);
-            const int rows = PQntuples(result.ptr);
-            std::vector<Column> cols(static_cast<size_t>(columns));
-            for (int c = 0; c < columns; ++c) {
-                cols[static_cast<size_t>(c)].name = QString::fromUtf8(PQfname(result.ptr, c));
-                cols[static_cast<size_t>(c)].type = columnType(PQftype(result.ptr, c), PQfmod(result.ptr, c));
+            values_[i] = nulls_[i] ? nullptr : texts_[i].constData();
+        const int count = static_cast<int>(n);
+        const auto* types = reinterpret_cast<const ::Oid*>(types_.data());
+        PGresult* raw = nullptr;
+        if (runs_ == 0) {
+            raw = PQexecParams(conn, sql_.constData(), count, types, values_.data(), nullptr, nullptr, 0);
+        } else {
+            if (name_.isEmpty() || preparedTypes_ != types_)
+                prepareOnServer(conn, count, types);
+            raw = PQexecPrepared(conn, name_.constData(), count, values_.data(), nullptr, nullptr, 0);
+            // The host may have released every prepared statement of its session (DEALLOCATE ALL,
+            // DISCARD ALL). Outside a transaction nothing was lost: prepare again and run once more.
+            if (PQresultStatus(raw) == PGRES_FATAL_ERROR && sqlState(raw) == QLatin1String("26000") &&
+                PQtransactionStatus(conn) == PQTRANS_IDLE) {
+                PQclear(raw);
+                name_.clear();
+                prepareOnServer(conn, count, types);
+                raw = PQexecPrepared(conn, name_.constData(), count, values_.data(), nullptr, nullptr, 0);
             }
-            auto& data = out->mutableRows();
-            data.reserve(static_cast<size_t>(rows));
-            for (int r = 0; r < rows; ++r) {
-                std::vector<Value> row(static_cast<size_t>(columns));
-                for (int c = 0; c < columns; ++c)
-                    if (!PQgetisnull(result.ptr, r, c))
-                        row[static_cast<size_t>(c)] = readValue(PQgetvalue(result.ptr, r, c),
-                                                                PQgetlength(result.ptr, r, c),
-                                                                cols[static_cast<size_t>(c)].type);
-                data.push_back(std::move(row));
-            }
-            out->setColumns(std::move(cols));
         }
+        ResultHandle result(raw);
+        check(conn, result);
+        ++runs_;
+        if (out)
+            readRows(result.ptr, *out);
         const char* changed = PQcmdTuples(result.ptr);
         return (changed && *changed) ? QByteArray(changed).toLongLong() : 0;
     }
 
 private:
-    PGconn* conn_;
+    void prepareOnServer(PGconn* conn, int count, const ::Oid* types) {
+        session_->releaseStale();
+        if (!name_.isEmpty())
+            session_->stale.push_back(std::exchange(name_, {}));
+        const QByteArray name = session_->newName();
+        ResultHandle prepared(PQprepare(conn, name.constData(), sql_.constData(), count, types));
+        check(conn, prepared);
+        name_ = name;
+        preparedTypes_ = types_;
+    }
+
+    void readRows(const PGresult* result, ResultSet& out) {
+        out.clear();
+        const int columns = PQnfields(result);
+        const int rows = PQntuples(result);
+        std::vector<Column> cols(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            cols[static_cast<size_t>(c)].name = QString::fromUtf8(PQfname(result, c));
+            cols[static_cast<size_t>(c)].type = columnType(PQftype(result, c), PQfmod(result, c));
+        }
+        auto& data = out.mutableRows();
+        data.reserve(static_cast<size_t>(rows));
+        for (int r = 0; r < rows; ++r) {
+            std::vector<Value> row(static_cast<size_t>(columns));
+            for (int c = 0; c < columns; ++c)
+                if (!PQgetisnull(result, r, c))
+                    row[static_cast<size_t>(c)] = readValue(PQgetvalue(result, r, c), PQgetlength(result, r, c),
+                                                            cols[static_cast<size_t>(c)].type);
+            data.push_back(std::move(row));
+        }
+        out.setColumns(std::move(cols));
+    }
+
+    std::shared_ptr<PostgresSession> session_;
     QByteArray sql_;
+    QByteArray name_; // empty until prepared on the server
+    quint64 runs_ = 0;
     std::vector<QByteArray> texts_;
     std::vector<unsigned> types_;
+    std::vector<unsigned> preparedTypes_;
     std::vector<bool> nulls_;
+    std::vector<const char*> values_;
 };
 
 } // namespace
 
 PostgresConnection::PostgresConnection(pg_conn* conn, bool owns)
-    : Connection(makeDialect(Backend::PostgreSQL), owns), conn_(conn) {}
+    : Connection(makeDialect(Backend::PostgreSQL), owns), conn_(conn), session_(std::make_shared<PostgresSession>()) {
+    session_->conn = conn;
+    // Several objects may share a host's handle: each names its statements with a prefix of its own.
+    session_->prefix = "pesagem_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + "_";
+}
 
 PostgresConnection::~PostgresConnection() {
-    if (ownsHandle())
+    if (ownsHandle()) {
         PQfinish(conn_);
+    } else {
+        // A borrowed handle lives on: statements left prepared on it are released.
+        try {
+            session_->releaseStale();
+        } catch (...) {
+        }
+    }
+    session_->conn = nullptr;
 }
 
 std::unique_ptr<Connection> PostgresConnection::adopt(pg_conn* handle) {
@@ -242,7 +333,7 @@ void PostgresConnection::executeScript(const QString& script) {
 }
 
 std::unique_ptr<Statement> PostgresConnection::prepare(const QString& positionalSql) {
-    return std::make_unique<PostgresStatement>(conn_, positionalSql);
+    return std::make_unique<PostgresStatement>(session_, positionalSql);
 }
 
 

@@ -2,10 +2,15 @@
 
 #include "connection.h"
 
+#include <memory>
+
 namespace db {
 
+struct PostgresSession;
+
 // PostgreSQL backend over libpq. Parameters travel as text with their types (int8, float8,
-// timestamp; text as unknown so that the server infers it), results are read as text.
+// timestamp; text as unknown so that the server infers it), results are read as text. A statement
+// run more than once is prepared on the server (once per connection) and run by name.
 class PostgresConnection final : public Connection {
 public:
     static std::unique_ptr<Connection> open(const Parameters& parameters);
@@ -21,6 +26,7 @@ public:
 private:
     PostgresConnection(pg_conn* conn, bool owns);
     pg_conn* conn_;
+    std::shared_ptr<PostgresSession> session_;
 };
 
 } // namespace db

@@ -49,7 +49,7 @@ ParsedSql parseNamedParameters(QStringView sql, const Dialect& dialect) {
     return parsed;
 }
 
-Query::Query(Connection& connection, QString sql) : connection_(&connection) {
+Query::Query(Connection& connection, const QString& sql) : connection_(&connection) {
     if (!sql.isEmpty())
         setSql(sql);
 }

@@ -16,7 +16,7 @@ namespace db {
 // is kept and reused while the SQL text does not change.
 class Query {
 public:
-    Query(Connection& connection, QString sql = {});
+    Query(Connection& connection, const QString& sql = {});
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;

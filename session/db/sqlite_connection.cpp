@@ -73,9 +73,12 @@ public:
 
     void bind(int index, const Value& value) override {
         if (!stmt_)
-            return;
-        if (index > sqlite3_bind_parameter_count(stmt_))
-            return;
+            return; // blank statement: nothing to bind
+        if (index < 1 || index > sqlite3_bind_parameter_count(stmt_))
+            throw Error(QStringLiteral("Parâmetro %1 fora do intervalo (o comando tem %2).")
+                            .arg(index)
+                            .arg(sqlite3_bind_parameter_count(stmt_)),
+                        QString::number(SQLITE_RANGE));
         int rc = SQLITE_OK;
         switch (value.type()) {
         case Type::Null:

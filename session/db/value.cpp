@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace db {
 namespace {
 
@@ -23,6 +25,14 @@ QString formatDateTime(const QDateTime& dt) {
     if (dt.time() == QTime(0, 0))
         return dt.toString(QStringLiteral("dd/MM/yyyy"));
     return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+Value Value::fromNumber(double v) {
+    // Integers of a double are exact up to 2^53; beyond that (or NaN, infinities) the value stays a float.
+    constexpr double kExact = 9007199254740992.0;
+    if (v >= -kExact && v <= kExact && std::trunc(v) == v)
+        return Value(static_cast<qint64>(v));
+    return Value(v);
 }
 
 qint64 Value::toInt() const {

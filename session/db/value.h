@@ -23,6 +23,11 @@ public:
     Value(const char* v) : data_(QString::fromUtf8(v)) {}
     Value(const QDateTime& v) : data_(v) {}
 
+    // A number held in a double (codes and ids of the ERP's numeric type): an integer when it has no
+    // fraction, so that the server compares it with an integer column as an integer and an index on
+    // that column stays usable; a float otherwise.
+    static Value fromNumber(double v);
+
     Type type() const { return static_cast<Type>(data_.index()); }
     bool isNull() const { return type() == Type::Null; }
     bool isNumber() const { return type() == Type::Integer || type() == Type::Float; }

@@ -159,6 +159,49 @@ TEST_P(DatabaseLayer, ErrorsCarryTheServerMessage) {
     }
 }
 
+// A value bound at a position the statement does not have is an error, not dropped. (PostgreSQL
+// takes a typed value past the statement's last marker as an unused parameter; position 0 fails on
+// both.)
+TEST_P(DatabaseLayer, BindOutsideTheStatementsParametersFails) {
+    const QString sql = QStringLiteral("select ") + conn_->dialect().placeholder(1) + QStringLiteral(" + 1 n");
+    std::vector<int> outside{0, -1};
+    if (GetParam() == Backend::SQLite)
+        outside.insert(outside.end(), {2, 40});
+    for (const int index : outside) {
+        std::unique_ptr<db::Statement> statement = conn_->prepare(sql);
+        statement->bind(1, 1);
+        EXPECT_THROW(statement->bind(index, 5), db::Error) << index;
+    }
+}
+
+// A statement run again and again gives the values of its latest binds, also when a parameter
+// changes type between runs (a statement prepared for an integer then given a fraction).
+TEST_P(DatabaseLayer, RerunStatementFollowsItsBinds) {
+    Query insert(*conn_, QStringLiteral("insert into pesagem (id, peso) values (:id, :peso)"));
+    for (int id = 1; id <= 4; ++id)
+        insert.bind(u"id", id).bind(u"peso", 10.5 * id).exec();
+    struct Case {
+        Value minimo;
+        qint64 expected;
+    };
+    Query q(*conn_, QStringLiteral("select count(*) n from pesagem where peso > :minimo"));
+    for (const Case& c : {Case{Value(0), 4}, Case{Value(21), 2}, Case{Value(20.75), 3}, Case{Value(42.0), 0},
+                          Case{Value(QStringLiteral("31.5")), 1}, Case{Value(10), 4}, Case{Value(), 0}}) {
+        q.bind(u"minimo", c.minimo).open();
+        EXPECT_EQ(q.first(u"n").toInt(), c.expected) << c.minimo.toString().toStdString();
+    }
+}
+
+TEST_P(DatabaseLayer, AdoptionEntryTakesTheBackendAndTheNativeHandle) {
+    std::unique_ptr<db::Connection> adopted = db::Connection::adopt(GetParam(), conn_->nativeHandle());
+    EXPECT_EQ(adopted->backend(), GetParam());
+    EXPECT_FALSE(adopted->ownsHandle());
+    Query q(*adopted, QStringLiteral("select count(*) n from pesagem"));
+    q.open();
+    EXPECT_EQ(q.first(u"n").toInt(), 0);
+    EXPECT_THROW(db::Connection::adopt(GetParam(), nullptr), db::Error);
+}
+
 TEST_P(DatabaseLayer, AdoptedHandleSeesHostStateAndIsNeverClosed) {
     // The host's connection, with an uncommitted change in its transaction.
     conn_->begin();
@@ -205,6 +248,69 @@ TEST(DatabaseObject, QueryFollowsTheObjectToTheOtherBackend) {
     database.setBackend(Backend::SQLite);
     q.open();
     EXPECT_EQ(q.first(u"n").toInt(), 42);
+}
+
+// A database object told to adopt a null handle of the other backend has already switched dialect:
+// a query parsed before must not keep the old backend's markers when the object then logs in by
+// itself on the new backend.
+TEST(DatabaseObject, NullHandleOfTheOtherBackendStillSwitchesTheDialect) {
+    PESAGEM_REQUIRE_BACKEND(Backend::PostgreSQL);
+    testsupport::ScratchDatabase pg(Backend::PostgreSQL);
+    Database database; // SQLite until told otherwise
+    database.setParams({QStringLiteral("SERVER NAME=") + pg.parameters().value(QStringLiteral("SERVER NAME"))});
+    Query q(database.connection(), QStringLiteral("select :a + 1 n"));
+    q.bind(u"a", 41);
+    const quint64 before = database.connection().generation();
+    EXPECT_THROW(database.setHandle(Backend::PostgreSQL, nullptr), db::Error);
+    EXPECT_EQ(database.backend(), Backend::PostgreSQL);
+    EXPECT_NE(database.connection().generation(), before);
+    q.open();
+    EXPECT_EQ(q.first(u"n").toInt(), 42);
+}
+
+// Statements run more than once are prepared on the server once and released when their query goes;
+// several connection objects on one host handle keep their statements apart.
+TEST(PostgresStatements, PreparedOnceReleasedWhenGoneAndKeptApartPerObject) {
+    PESAGEM_REQUIRE_BACKEND(Backend::PostgreSQL);
+    testsupport::ScratchDatabase database(Backend::PostgreSQL);
+    auto host = database.open();
+    const auto prepared = [&] {
+        Query q(*host, QStringLiteral("select count(*) n from pg_prepared_statements where name like 'pesagem%'"));
+        q.open();
+        return q.first(u"n").toInt();
+    };
+    {
+        auto first = db::Connection::adopt(Backend::PostgreSQL, host->nativeHandle());
+        auto second = db::Connection::adopt(Backend::PostgreSQL, host->nativeHandle());
+        Query a(*first, QStringLiteral("select :v + 1 n"));
+        Query b(*second, QStringLiteral("select :v + 2 n"));
+        Query once(*first, QStringLiteral("select :v + 3 n"));
+        once.bind(u"v", 0).open();
+        for (int i = 0; i < 5; ++i) {
+            a.bind(u"v", i).open();
+            b.bind(u"v", i).open();
+            EXPECT_EQ(a.first(u"n").toInt(), i + 1);
+            EXPECT_EQ(b.first(u"n").toInt(), i + 2);
+        }
+        EXPECT_EQ(prepared(), 2); // one each for a and b; none for the queries run once
+        // A failed transaction: the server refuses everything until it ends, the statement included.
+        first->begin();
+        EXPECT_THROW(Query(*first, QStringLiteral("select * from tabela_inexistente")).open(), db::Error);
+        EXPECT_THROW(a.bind(u"v", 1).open(), db::Error);
+        first->rollback();
+        a.bind(u"v", 7).open();
+        EXPECT_EQ(a.first(u"n").toInt(), 8);
+    }
+    // The objects on the borrowed handle are gone: their statements left with them.
+    EXPECT_EQ(prepared(), 0);
+
+    // The host releases every prepared statement of its session: a query keeps working.
+    Query q(*host, QStringLiteral("select :v * 2 n"));
+    for (int i = 1; i <= 3; ++i) {
+        q.bind(u"v", i).open();
+        EXPECT_EQ(q.first(u"n").toInt(), 2 * i);
+        host->executeScript(QStringLiteral("DEALLOCATE ALL"));
+    }
 }
 
 } // namespace

@@ -148,6 +148,8 @@ TEST_P(SessionRoutines, SequencesAndServerClock) {
         FAIL() << "no error";
     } catch (const db::Error& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Sequence zelta_pec.sq_inexistente não existe!"));
+        // The server's own text stays behind the fixed message.
+        EXPECT_TRUE(e.cause().contains(QStringLiteral("sq_inexistente"))) << e.cause().toStdString();
     }
     const QDateTime server = DataHoraServidor();
     ASSERT_TRUE(server.isValid());

@@ -1,6 +1,8 @@
 -- ERP stand-in routines, PostgreSQL.
 -- Oracle SCHEMA.PACKAGE.ROUTINE is schema.package__routine here, SCHEMA.ROUTINE is schema.routine.
 -- Procedures are functions returning void. Package state lives in session settings.
+-- Number arguments are double precision (the ERP's NUMBER); an id or code argument is compared as
+-- bigint, so that the column keeps its index (a bigint column compared with a double cannot use it).
 
 CREATE FUNCTION zelta.set_nls_parameters() RETURNS void
 LANGUAGE plpgsql AS $$
@@ -34,7 +36,7 @@ LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN EXISTS (SELECT 1
                                FROM zelta.usuario_empresa ue
                               WHERE ue.usuario = upper(session_user)
-                                AND ue.codigo_empresa = p_codigo_empresa)
+                                AND ue.codigo_empresa = p_codigo_empresa::bigint)
                 THEN 1 ELSE 0 END;
 $$;
 
@@ -117,7 +119,7 @@ LANGUAGE sql STABLE AS $$
     SELECT pe.nome::text
       FROM zelta_pec.ordem_compra_gado o
       JOIN zelta_pec.pecuarista pe ON pe.id_pecuarista = o.id_pecuarista
-     WHERE o.id_ordem_compra_gado = p_id_ordem_compra_gado;
+     WHERE o.id_ordem_compra_gado = p_id_ordem_compra_gado::bigint;
 $$;
 
 CREATE FUNCTION zelta_pcp.pkg_parametro_balanca_item__setar_porta_serial_balanca(
@@ -126,7 +128,7 @@ LANGUAGE plpgsql AS $$
 BEGIN
     UPDATE zelta_pcp.parametro_balanca_item
        SET porta = p_porta
-     WHERE id_parametro_balanca_item = p_id_parametro_balanca_item;
+     WHERE id_parametro_balanca_item = p_id_parametro_balanca_item::bigint;
 END;
 $$;
 
@@ -135,6 +137,6 @@ LANGUAGE plpgsql AS $$
 BEGIN
     UPDATE zelta_ven.layout_exp
        SET data_utilizacao = localtimestamp(0)
-     WHERE id_layout_exp = p_id_layout_exp;
+     WHERE id_layout_exp = p_id_layout_exp::bigint;
 END;
 $$;
