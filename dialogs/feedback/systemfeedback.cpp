@@ -1,10 +1,14 @@
+// The system boxes and sounds: Qt Widgets message boxes and a wave player. Linking this
+// implementation (target pesagem_feedback) makes it the feedback in force whenever no
+// ui::ScopedFeedback replaces it.
 #include "feedback.h"
 
 #include "waveplayer.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMessageBox>
+
+#include <cstdio>
 
 namespace ui {
 namespace {
@@ -12,13 +16,22 @@ namespace {
 class SystemFeedback final : public Feedback {
 public:
     void warningBox(const QString& title, const QString& text, QWidget* parent) override {
-        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+        if (hasWidgets())
+            QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+        else
+            print(title, text);
     }
     void errorBox(const QString& title, const QString& text, QWidget* parent) override {
-        QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+        if (hasWidgets())
+            QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+        else
+            print(title, text);
     }
     void informationBox(const QString& title, const QString& text, QWidget* parent) override {
-        QMessageBox::information(parent, title, text, QMessageBox::Ok);
+        if (hasWidgets())
+            QMessageBox::information(parent, title, text, QMessageBox::Ok);
+        else
+            print(title, text);
     }
     bool playWave(const QString& path) override {
         try {
@@ -32,6 +45,13 @@ public:
     void releaseResources() { player_.release(); }
 
 private:
+    // A box needs a widget application object; without one (a console host) the text goes to the
+    // standard error stream.
+    static bool hasWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+    static void print(const QString& title, const QString& text) {
+        std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    }
+
     // A file that turns out unplayable after the start beeps instead, as a missing one does.
     WavePlayer player_{[] { QApplication::beep(); }};
 };
@@ -41,26 +61,17 @@ SystemFeedback& systemFeedback() {
     return instance;
 }
 
-Feedback* current = nullptr;
+Feedback& provideSystemFeedback() { return systemFeedback(); }
+
+// Registration at load: this file is part of every program that calls releaseFeedbackResources(),
+// which the library does at its exit.
+[[maybe_unused]] const bool registered = (setSystemFeedbackProvider(&provideSystemFeedback), true);
 
 } // namespace
-
-Feedback& feedback() { return current ? *current : systemFeedback(); }
 
 void releaseFeedbackResources() noexcept {
     try {
         systemFeedback().releaseResources();
-    } catch (...) {
-    }
-}
-
-ScopedFeedback::ScopedFeedback(Feedback& replacement) : previous_(current) { current = &replacement; }
-ScopedFeedback::~ScopedFeedback() { current = previous_; }
-
-void playErrorSound(const QString& path) {
-    try {
-        if (!QFileInfo::exists(path) || !feedback().playWave(path))
-            feedback().beep();
     } catch (...) {
     }
 }
