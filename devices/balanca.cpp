@@ -124,6 +124,9 @@ void TBalanca::processar(QString s) {
 }
 
 QString TBalanca::lerCaracterEstabilizacao(const QString& s) const {
+    // A position before the first character lies outside the string: no marker.
+    if (FPosicaoCaracterEstabilizacao < 1)
+        return {};
     return copia(semQuebrasDeLinha(s), FPosicaoCaracterEstabilizacao, 1);
 }
 

@@ -215,7 +215,7 @@ TParametrizacaoPeriferico CarregaParametrizacaoPeriferico(db::Connection& conexa
     p.portaImpressora2 = l.texto("PORTA_IMPRESSORA_2");
     p.balancaComunicacao = l.texto("COMUNICACAO");
     p.balancaIP = l.texto("IP");
-    p.balancaIpPorta = l.curto("IP_PORTA");
+    p.balancaIpPorta = l.inteiro("IP_PORTA");
     p.terminalDIF = l.curto("TERMINAL_DIF");
     p.detectar_porta_serial = l.curto("DETECTAR_PORTA_SERIAL");
     p.id_parametro_balanca_item = l.numero("ID_PARAMETRO_BALANCA_ITEM");

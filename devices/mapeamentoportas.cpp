@@ -7,6 +7,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace devices {
 namespace {
 
@@ -84,5 +88,52 @@ QString MapeamentoPortas::caminho(const QString& nomePorta) const {
 }
 
 QString caminhoDispositivo(const QString& nomePorta) { return MapeamentoPortas::atual().caminho(nomePorta); }
+
+namespace {
+
+// Entries "<prefixo><n>" of `pasta`, by n.
+QStringList numerados(const QDir& pasta, const QString& prefixo) {
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+    std::vector<std::pair<qlonglong, QString>> achados;
+    for (const QString& nome : pasta.entryList({prefixo + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString numero = nome.mid(prefixo.size());
+        if (digitos.match(numero).hasMatch())
+            achados.emplace_back(numero.toLongLong(), nome);
+    }
+    std::sort(achados.begin(), achados.end());
+    QStringList r;
+    for (const auto& [numero, nome] : achados)
+        r << pasta.filePath(nome);
+    return r;
+}
+
+} // namespace
+
+QStringList portasSeriaisDaMaquina(const QString& raiz, qsizetype tamanhoMaximo) {
+    const QDir dev(raiz);
+    QStringList portas;
+    QStringList alcancados; // canonical paths of the devices named so far
+    const QDir porId(dev.filePath(QStringLiteral("serial/by-id")));
+    QStringList longos; // devices of by-id names too long to be stored
+    for (const QString& nome : porId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString caminho = porId.filePath(nome);
+        const QString alvo = QFileInfo(caminho).canonicalFilePath();
+        if (alvo.isEmpty() || alcancados.contains(alvo))
+            continue;
+        alcancados << alvo;
+        if (caminho.size() <= tamanhoMaximo)
+            portas << caminho;
+        else
+            longos << alvo;
+    }
+    for (const char* familia : {"ttyUSB", "ttyACM"})
+        for (const QString& caminho : numerados(dev, QString::fromLatin1(familia))) {
+            const QString alvo = QFileInfo(caminho).canonicalFilePath();
+            if (!alcancados.contains(alvo) || longos.contains(alvo))
+                portas << caminho;
+        }
+    portas << numerados(dev, QStringLiteral("ttyS"));
+    return portas;
+}
 
 } // namespace devices

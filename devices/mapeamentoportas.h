@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace devices {
 
@@ -26,6 +27,8 @@ public:
     static MapeamentoPortas atual();
 
     QString caminho(const QString& nomePorta) const;
+    // Whether the mapping names no port (no setting, or nothing readable in it).
+    bool vazio() const { return entradas_.isEmpty(); }
 
 private:
     QMap<QString, QString> entradas_; // key: upper-case name
@@ -33,5 +36,15 @@ private:
 
 // Device path of a port name under the mapping in force.
 QString caminhoDispositivo(const QString& nomePorta);
+
+// The serial devices of the machine under `raiz` (normally /dev), in the order a port search walks
+// them:
+//   1. the stable names of USB serial adapters, serial/by-id/*, in name order;
+//   2. ttyUSBn, then ttyACMn, by number, each one that no by-id name of step 1 reaches;
+//   3. ttySn, by number (on-board ports).
+// Paths are returned as `raiz` + name ("/dev/serial/by-id/usb-...", "/dev/ttyUSB0"). A by-id name
+// longer than `tamanhoMaximo` characters (the width a port name may have where it is stored) is
+// replaced by the device it points to.
+QStringList portasSeriaisDaMaquina(const QString& raiz = QStringLiteral("/dev"), qsizetype tamanhoMaximo = 60);
 
 } // namespace devices

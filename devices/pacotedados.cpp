@@ -12,7 +12,7 @@ void PacoteDados::setPorta(PortaSerial* porta) {
     porta_ = porta;
     enquadrador_.limpar();
     if (porta)
-        conexao_ = connect(porta, &PortaSerial::dadosRecebidos, this, &PacoteDados::receber);
+        conexao_ = connect(porta, &PortaSerial::textoRecebido, this, &PacoteDados::receber);
 }
 
 void PacoteDados::limpar() {

@@ -105,7 +105,9 @@ struct TParametrizacaoPeriferico {
     QString portaImpressora2;
     QString balancaComunicacao;
     QString balancaIP;
-    qint16 balancaIpPorta = 0;
+    // TCP port of the network scale as stored (1 to 65535): wider than the other 16-bit fields, so
+    // that a port above 32767 is used and shown as the same number.
+    qint32 balancaIpPorta = 0;
     qint16 terminalDIF = 0;
     qint16 detectar_porta_serial = 0;
     QVariant id_parametro_balanca_item = 0;

@@ -1,5 +1,6 @@
 #include "portas.h"
 
+#include "configuracaodispositivos.h"
 #include "diretorioconfiguracao.h"
 #include "erroportaserial.h"
 #include "feedback.h"
@@ -10,7 +11,9 @@
 #include "socketbalanca.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QThread>
 
@@ -109,7 +112,7 @@ bool ConfiguraPortaBalanca(QObject* dispositivo, const TParametrizacaoPeriferico
             socket->abrir();
         } catch (const std::exception& e) {
             advertencia(QStringLiteral("Não foi possível abrir a porta de comunicação ") + Q + p.balancaIP +
-                        QLatin1Char(':') + QString::number(p.balancaIpPorta) + Q + CR + QString::fromStdString(e.what()));
+                        QLatin1Char(':') + QString::number(p.balancaIpPorta) + Q + CR + QString::fromUtf8(e.what()));
         }
         return false;
     }
@@ -154,14 +157,18 @@ bool ConfiguraPortaLeitor(QObject* dispositivo, PacoteDados& pacote, const TPara
 void FechaDispositivo(QObject* dispositivo) noexcept {
     try {
         if (auto* porta = qobject_cast<PortaSerial*>(dispositivo)) {
-            if (!porta->conectada())
+            if (!porta->conectada()) {
+                // A port waiting for its lost device stops waiting; nothing is stored for it.
+                if (porta->reconectando())
+                    porta->fechar();
                 return;
+            }
             GravaConfiguracaoPorta(porta, QString(), QString::fromUtf16(kArquivoPortas));
             porta->limparBuffers();
             porta->fechar();
         } else if (auto* socket = qobject_cast<SocketBalanca*>(dispositivo)) {
-            if (socket->state() != QAbstractSocket::UnconnectedState)
-                socket->fechar();
+            // Connected, connecting or waiting to reconnect: everything stops.
+            socket->fechar();
         }
     } catch (...) {
     }
@@ -209,8 +216,16 @@ QString TestaPortaSerial(PortaSerial& porta, const QString& nome) {
         porta.fechar();
         porta.setPorta(nome);
         porta.abrir();
-        for (int i = 0; i < 31 && lido.isEmpty(); ++i) {
-            QThread::msleep(4);
+        // 31 reads spread over the listening window, the last one at its end: a scale that sends
+        // at least once per window is heard, whatever the phase of its sending.
+        constexpr int kLeituras = 31;
+        const qint64 janela = devices::janelaSondagemMs();
+        QElapsedTimer relogio;
+        relogio.start();
+        for (int i = 1; i <= kLeituras && lido.isEmpty(); ++i) {
+            const qint64 momento = janela * i / kLeituras;
+            if (const qint64 espera = momento - relogio.elapsed(); espera > 0)
+                QThread::msleep(static_cast<unsigned long>(espera));
             lido = porta.ler(1024);
         }
     } catch (const ErroPortaSerial&) {
@@ -219,16 +234,32 @@ QString TestaPortaSerial(PortaSerial& porta, const QString& nome) {
     return lido;
 }
 
+QStringList PortasDaProcura() {
+    if (!devices::MapeamentoPortas::atual().vazio()) {
+        QStringList nomes;
+        for (int n = 1; n <= 20; ++n)
+            nomes << QStringLiteral("COM%1").arg(n);
+        return nomes;
+    }
+    return devices::portasSeriaisDaMaquina();
+}
+
 void DetectaPortaSerialBalanca(const TParametrizacaoPeriferico& parametrizacao, PortaSerial& porta,
                                const std::function<void(const QString&)>& gravaPorta) {
+    DetectaPortaSerialBalanca(parametrizacao, porta, gravaPorta, PortasDaProcura());
+}
+
+void DetectaPortaSerialBalanca(const TParametrizacaoPeriferico& parametrizacao, PortaSerial& porta,
+                               const std::function<void(const QString&)>& gravaPorta, const QStringList& candidatas) {
     if (parametrizacao.detectar_porta_serial != 1)
         return;
     if (!TestaPortaSerial(porta, porta.porta()).isEmpty())
         return;
-    for (int n = 1; n <= 20; ++n) {
-        const QString nome = QStringLiteral("COM%1").arg(n);
+    // The parametrized port under another spelling ("/DEV/TTYUSB0" for "/dev/ttyUSB0") is the same port.
+    const QString parametrizada = devices::caminhoDispositivo(parametrizacao.PortaComunicacao);
+    for (const QString& nome : candidatas) {
         if (!TestaPortaSerial(porta, nome).isEmpty()) {
-            if (nome != parametrizacao.PortaComunicacao && gravaPorta)
+            if (devices::caminhoDispositivo(nome) != parametrizada && gravaPorta)
                 gravaPorta(nome);
             return;
         }

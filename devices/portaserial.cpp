@@ -4,7 +4,11 @@
 #include "mapeamentoportas.h"
 #include "parametrosporta.h"
 
+#include "guard.h"
+
 #include <QSettings>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <span>
@@ -50,6 +54,15 @@ QString textoControleFluxo(QSerialPort::FlowControl c) {
     }
 }
 
+constexpr int kIntervaloVigiaMs = 200;
+
+// Whether the line of `descritor` was hung up (its device removed, the other end of a
+// pseudo-terminal closed).
+bool linhaDesligada(qintptr descritor) {
+    pollfd p{static_cast<int>(descritor), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 // Termios has no separate 1.5 stop bits: two stop bits on a 5-bit line are one and a half.
 QSerialPort::StopBits bitsParadaDispositivo(PortaSerial::BitsParada b) {
     return b == PortaSerial::BitsParada::Um ? QSerialPort::OneStop : QSerialPort::TwoStop;
@@ -57,9 +70,27 @@ QSerialPort::StopBits bitsParadaDispositivo(PortaSerial::BitsParada b) {
 
 } // namespace
 
-PortaSerial::PortaSerial(QObject* parent) : QObject(parent) {}
+PortaSerial::PortaSerial(QObject* parent) : PortaSerial(Papel::Balanca, parent) {}
 
-PortaSerial::~PortaSerial() = default;
+PortaSerial::PortaSerial(Papel papel, QObject* parent) : DispositivoBalanca(parent) {
+    if (papel == Papel::Leitor) {
+        porta_ = QStringLiteral("COM2");
+        taxa_ = 9600;
+    }
+    vigia_.setInterval(kIntervaloVigiaMs);
+    connect(&vigia_, &QTimer::timeout, this, ui::guarded([this] {
+                if (serial_ && aberta_ && linhaDesligada(serial_->handle()))
+                    perderDispositivo();
+            }));
+}
+
+PortaSerial::~PortaSerial() {
+    if (!serial_)
+        return;
+    serial_->disconnect(this);
+    serial_->close();
+    serial_.reset();
+}
 
 void PortaSerial::setPorta(const QString& porta) {
     if (porta == porta_)
@@ -109,6 +140,15 @@ void PortaSerial::aplicar() {
 
 void PortaSerial::abrir() {
     fechar();
+    esquecerUltimaLeitura();
+    abrirDispositivo();
+    aberta_ = true;
+    conexaoEstabelecida();
+    emit depoisDeAbrir();
+}
+
+void PortaSerial::abrirDispositivo() {
+    fecharDispositivo();
     auto serial = std::make_unique<QSerialPort>();
     serial->setPortName(caminhoDispositivo(porta_));
     serial->setBaudRate(taxa_);
@@ -118,17 +158,59 @@ void PortaSerial::abrir() {
     serial->setFlowControl(controleFluxo_);
     if (!serial->open(QIODevice::ReadWrite))
         throw ErroPortaSerial(QStringLiteral("%1: %2").arg(porta_, serial->errorString()));
-    connect(serial.get(), &QSerialPort::readyRead, this, &PortaSerial::lerDisponivel);
+    // The design settings leave DTR and RTS off. A line without modem lines (a pseudo-terminal)
+    // refuses both: that is no reason to fail the opening.
+    serial->setDataTerminalReady(false);
+    if (controleFluxo_ != QSerialPort::HardwareControl)
+        serial->setRequestToSend(false);
+    serial->clearError();
+    connect(serial.get(), &QSerialPort::readyRead, this, ui::guarded([this] { lerDisponivel(); }));
+    connect(serial.get(), &QSerialPort::errorOccurred, this,
+            ui::guarded([this](QSerialPort::SerialPortError erro) { aoErro(erro); }));
     serial_ = std::move(serial);
-    emit depoisDeAbrir();
+    vigia_.start();
 }
 
-void PortaSerial::fechar() {
+void PortaSerial::fechar() noexcept {
+    aberta_ = false;
+    cancelarReconexao();
+    fecharDispositivo();
+    conexaoPerdida();
+}
+
+void PortaSerial::fecharDispositivo() noexcept {
+    vigia_.stop();
     if (!serial_)
         return;
     serial_->disconnect(this);
     serial_->close();
-    serial_.reset();
+    // The port may be closed from one of its own signals: it goes once that signal has returned.
+    serial_.release()->deleteLater();
+}
+
+void PortaSerial::aoErro(QSerialPort::SerialPortError erro) {
+    // The device went away (unplugged, closed by the other end): close, and reopen it when it is back.
+    if (erro == QSerialPort::ResourceError && aberta_)
+        perderDispositivo();
+}
+
+void PortaSerial::perderDispositivo() {
+    fecharDispositivo();
+    conexaoPerdida();
+    agendarReconexao();
+}
+
+void PortaSerial::tentarReconexao() {
+    if (!aberta_ || conectada())
+        return;
+    try {
+        abrirDispositivo();
+    } catch (const ErroPortaSerial&) {
+        agendarReconexao();
+        return;
+    }
+    conexaoEstabelecida();
+    emit depoisDeAbrir();
 }
 
 bool PortaSerial::conectada() const { return serial_ && serial_->isOpen(); }
@@ -146,6 +228,8 @@ QString PortaSerial::ler(qsizetype maximo) {
     leituraDireta_ = true;
     serial_->waitForReadyRead(0);
     leituraDireta_ = false;
+    if (!conectada()) // the device went away meanwhile
+        throw ErroPortaSerial(QStringLiteral("%1: device lost").arg(porta_));
     return QString::fromLatin1(serial_->read(maximo));
 }
 
@@ -165,7 +249,7 @@ void PortaSerial::lerDisponivel() {
         return;
     const QByteArray dados = serial_->readAll();
     if (!dados.isEmpty())
-        emit dadosRecebidos(QString::fromLatin1(dados));
+        registrarTexto(QString::fromLatin1(dados));
 }
 
 void PortaSerial::gravarConfiguracao(const QString& arquivo) const {

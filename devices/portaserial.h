@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QObject>
+#include "dispositivobalanca.h"
+
 #include <QSerialPort>
 #include <QString>
 
@@ -13,14 +14,24 @@ namespace devices {
 // settings in an INI file under a section named after the component (objectName()).
 //
 // The device is opened exclusively (QSerialPort's lock file and TIOCEXCL), so a port held by another
-// program cannot be opened. Received data arrives on the owning thread as dadosRecebidos, one
-// character per byte.
-class PortaSerial : public QObject {
+// program cannot be opened. Received data arrives on the owning thread as textoRecebido, one
+// character per byte. DTR and RTS are off on an open port (unless the flow control drives RTS).
+//
+// A port whose device goes away while open (USB adapter unplugged, pseudo-terminal closed) counts as
+// lost: it is closed and reopened under the same name as soon as the device is back (see
+// DispositivoBalanca). A port that could not be opened in the first place is not retried.
+class PortaSerial : public DispositivoBalanca {
     Q_OBJECT
 public:
     enum class BitsParada { Um, UmEMeio, Dois };
+    // The design settings of the station's ports: the scale "COM1" at 2400 baud, the reader "COM2"
+    // at 9600 baud; both 8 data bits, no parity, one stop bit, no flow control.
+    enum class Papel { Balanca, Leitor };
 
+    // A port with the scale's design settings.
     explicit PortaSerial(QObject* parent = nullptr);
+    // A port with the design settings of `papel`.
+    explicit PortaSerial(Papel papel, QObject* parent = nullptr);
     ~PortaSerial() override;
 
     const QString& porta() const { return porta_; }
@@ -37,14 +48,15 @@ public:
     void setControleFluxo(QSerialPort::FlowControl controle);
 
     // Opens the device of porta() with the settings; throws ErroPortaSerial on failure.
-    // Emits depoisDeAbrir once open.
-    void abrir();
-    void fechar();
+    // Emits depoisDeAbrir once open (and again after each reopening of a lost device).
+    void abrir() override;
+    // Closes the port and stops reopening it; never throws.
+    void fechar() noexcept override;
     bool conectada() const;
     // Drops what was received and not read, and what was written and not sent.
     void limparBuffers();
     // Reads up to `maximo` characters of what has arrived, without running the event loop and
-    // without delivering them as dadosRecebidos.
+    // without delivering them as textoRecebido.
     QString ler(qsizetype maximo);
     // Writes characters (one byte each) and waits until they are handed to the device.
     void escrever(const QString& texto);
@@ -57,20 +69,30 @@ public:
 
 signals:
     void depoisDeAbrir();
-    void dadosRecebidos(const QString& dados);
+
+protected:
+    void tentarReconexao() override;
 
 private:
     void aplicar();
+    void abrirDispositivo();
+    void fecharDispositivo() noexcept;
     void lerDisponivel();
+    void aoErro(QSerialPort::SerialPortError erro);
+    void perderDispositivo();
 
     QString porta_ = QStringLiteral("COM1");
-    qint32 taxa_ = 9600;
+    qint32 taxa_ = 2400;
     QSerialPort::DataBits bitsDados_ = QSerialPort::Data8;
     BitsParada bitsParada_ = BitsParada::Um;
     QSerialPort::Parity paridade_ = QSerialPort::NoParity;
     QSerialPort::FlowControl controleFluxo_ = QSerialPort::NoFlowControl;
     std::unique_ptr<QSerialPort> serial_;
     bool leituraDireta_ = false;
+    bool aberta_ = false; // abrir() succeeded and fechar() was not called since
+    // Looks at the open line now and then: a line hung up by its device (which a read alone does not
+    // report) counts as a lost device.
+    QTimer vigia_;
 };
 
 } // namespace devices

@@ -1,37 +1,75 @@
 #include "socketbalanca.h"
 
-#include <QHostAddress>
-#include <QHostInfo>
+#include "guard.h"
+
+#include <QTcpSocket>
 
 #include <stdexcept>
 
 namespace devices {
 
-SocketBalanca::SocketBalanca(QObject* parent) : QTcpSocket(parent) {
-    connect(this, &QTcpSocket::readyRead, this, [this] {
-        const QByteArray dados = readAll();
-        if (!dados.isEmpty())
-            emit textoRecebido(QString::fromLatin1(dados));
-    });
+SocketBalanca::SocketBalanca(QObject* parent) : DispositivoBalanca(parent), socket_(std::make_unique<QTcpSocket>()) {
+    connect(socket_.get(), &QTcpSocket::readyRead, this, ui::guarded([this] {
+                const QByteArray dados = socket_->readAll();
+                if (!dados.isEmpty())
+                    registrarTexto(QString::fromLatin1(dados));
+            }));
+    connect(socket_.get(), &QTcpSocket::connected, this, ui::guarded([this] { conexaoEstabelecida(); }));
+    connect(socket_.get(), &QTcpSocket::disconnected, this, ui::guarded([this] { aoDesconectar(); }));
+    // A refused connection or a name that does not resolve ends with an error and no "disconnected".
+    connect(socket_.get(), &QTcpSocket::errorOccurred, this, ui::guarded([this](QAbstractSocket::SocketError) {
+                if (socket_->state() == QAbstractSocket::UnconnectedState)
+                    aoDesconectar();
+            }));
+}
+
+SocketBalanca::~SocketBalanca() {
+    aberto_ = false;
+    socket_->disconnect(this);
+    socket_->abort();
 }
 
 void SocketBalanca::abrir() {
-    QHostAddress endereco(host_);
-    if (endereco.isNull()) {
-        const QHostInfo info = QHostInfo::fromName(host_);
-        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty())
-            throw std::runtime_error(info.errorString().toStdString());
-        endereco = info.addresses().constFirst();
-    }
-    connectToHost(endereco, static_cast<quint16>(porta_));
+    if (host_.trimmed().isEmpty())
+        throw std::runtime_error("Endereço da balança não informado.");
+    if (porta_ < 1 || porta_ > 65535)
+        throw std::runtime_error(
+            QStringLiteral("Porta TCP %1 fora do intervalo de 1 a 65535.").arg(porta_).toStdString());
+    fechar();
+    aberto_ = true;
+    esquecerUltimaLeitura();
+    conectar();
+}
+
+void SocketBalanca::conectar() {
+    // A host name goes to the socket as such: the socket looks it up without blocking this thread.
+    socket_->connectToHost(host_.trimmed(), static_cast<quint16>(porta_));
 }
 
 void SocketBalanca::fechar() noexcept {
     try {
-        abort();
-        close();
+        aberto_ = false;
+        cancelarReconexao();
+        socket_->abort();
+        socket_->close();
+        conexaoPerdida();
     } catch (...) {
     }
+}
+
+bool SocketBalanca::ativo() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+
+QAbstractSocket::SocketState SocketBalanca::estadoSocket() const { return socket_->state(); }
+
+void SocketBalanca::aoDesconectar() {
+    conexaoPerdida();
+    if (aberto_)
+        agendarReconexao();
+}
+
+void SocketBalanca::tentarReconexao() {
+    if (aberto_ && socket_->state() == QAbstractSocket::UnconnectedState)
+        conectar();
 }
 
 } // namespace devices

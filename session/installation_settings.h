@@ -15,6 +15,8 @@
 //   database/sqlite_extension  PESAGEM_SQLITE_EXTENSION     the ERP extension loaded by SQLite connections
 //   devices/port_map           PESAGEM_PORT_MAP             serial port names to device paths (devices/mapeamentoportas.h)
 //   devices/config_dir         PESAGEM_CONFIG_DIR           the workstation's configuration folder (devices/diretorioconfiguracao.h)
+//   devices/scale_no_reading_ms PESAGEM_SCALE_NO_READING_MS ms without text before a scale reports no reading (devices/configuracaodispositivos.h)
+//   devices/probe_window_ms    PESAGEM_PROBE_WINDOW_MS      ms a serial port probe listens (devices/configuracaodispositivos.h)
 //   sounds/erro                PESAGEM_SOUND_ERRO           the message forms' error sound (dialogs/messages/soundsettings.h)
 // The database keys are read by load(); the others through value() by their owners, at each use.
 class InstallationSettings {

@@ -147,8 +147,11 @@ QString NomeEstacao() {
     const bool useComputerName = trimmed.isEmpty() || trimmed == QLatin1String("Console") ||
                                  trimmed == QLatin1String("MS Sans Serif") || trimmed.size() <= 3 ||
                                  clientName.contains(QLatin1Char('?')) || clientName.contains(QChar(0x00FF));
-    if (useComputerName)
-        return QSysInfo::machineHostName().left(15).toUpper();
+    if (useComputerName) {
+        // The computer's name is its short host name: up to the first dot, not cut to any length.
+        const QString host = QSysInfo::machineHostName();
+        return host.left(host.indexOf(QLatin1Char('.'))).toUpper();
+    }
     return clientName.toUpper();
 }
 

@@ -105,6 +105,25 @@ std::vector<Caso> casos() {
          {{pacote("MP 12.345"), 12.345, false, true},
           {S(""), 12.345, false, true},
           {QChar(2) + S("EP"), 12.345, true, true}}},
+        // Marker "E" first in the string: a position of 0 or less reads no marker, not the first character.
+        {"PosicaoDoMarcadorZeroOuNegativaSemMarcador",
+         exemploCom([](TBalanca& b) {
+             b.setPosicaoInicioPeso(3);
+             b.setPosicaoCaracterEstabilizacao(0);
+         }),
+         {{S("EP 12.345"), 12.345, false, true}, {S("E\rP 12.345"), 12.345, false, true}}},
+        {"PosicaoDoMarcadorNegativaSemMarcador",
+         exemploCom([](TBalanca& b) {
+             b.setPosicaoInicioPeso(3);
+             b.setPosicaoCaracterEstabilizacao(-1);
+         }),
+         {{S("EP 12.345"), 12.345, false, true}}},
+        {"PosicaoDoMarcadorUmLePrimeiroCaractere",
+         exemploCom([](TBalanca& b) {
+             b.setPosicaoInicioPeso(3);
+             b.setPosicaoCaracterEstabilizacao(1);
+         }),
+         {{S("EP 12.345"), 12.345, true, true}}},
         {"EstabilidadePorRepeticao", porRepeticao,
          {{pacote("MP 10.000"), 10.0, false, true},
           {pacote("MP 12.345"), 12.345, false, true},

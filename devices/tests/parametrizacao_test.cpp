@@ -212,8 +212,8 @@ TEST_P(Parametrizacao, ItemSobrepoeModeloEParametrizacao) {
     EXPECT_EQ(p.TamanhoIndicadorPesagem, 6);       // from the model
     EXPECT_EQ(p.TamanhoBuffer, 30);
     EXPECT_EQ(p.balancaIP, S("10.0.0.7"));
-    // 40000 does not fit the 16-bit field.
-    EXPECT_EQ(p.balancaIpPorta, static_cast<qint16>(40000 - 65536));
+    // A port above 32767 keeps its number.
+    EXPECT_EQ(p.balancaIpPorta, 40000);
 }
 
 TEST_P(Parametrizacao, PortaDetectadaGravadaParaOItem) {

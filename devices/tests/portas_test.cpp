@@ -52,6 +52,9 @@ protected:
     static bool aguarda(const std::function<bool()>& condicao) { return QTest::qWaitFor(condicao, 5000); }
 
     devicestest::PortasCom portas_{{S("COM99=/nonexistent/ttyX")}};
+    // The search's logic does not depend on the window's length (its tests play buffered data): a
+    // short window keeps a search of 21 silent ports short. The window itself is tested apart.
+    testsupport::ScopedEnvironment janela_{"PESAGEM_PROBE_WINDOW_MS", "60"};
     devicestest::PastaConfiguracao pasta_;
     testing_support::RecordingFeedback feedback_;
     ui::ScopedFeedback escopoFeedback_{feedback_};
@@ -101,7 +104,7 @@ TEST_F(PortasTest, SemStringDeFimNenhumPacoteEBufferDescartadoEm1024) {
     ASSERT_TRUE(ConfiguraPortaBalanca(&porta, balancaSerial("COM3")));
     QSignalSpy pacotes(&pacote, &PacoteDados::pacote);
     qsizetype recebidos = 0;
-    QObject::connect(&porta, &PortaSerial::dadosRecebidos, [&](const QString& d) { recebidos += d.size(); });
+    QObject::connect(&porta, &PortaSerial::textoRecebido, [&](const QString& d) { recebidos += d.size(); });
 
     // 1210 characters: the packet opened by the first start character is dropped when 1024 have
     // gathered; the next start character (at 1034) opens the packet left in the buffer.
@@ -350,7 +353,7 @@ TEST_F(PortasTest, BalancaTcpConectaERecebeTexto) {
     p.Parametrizado = true;
     p.balancaComunicacao = S("I");
     p.balancaIP = S("127.0.0.1");
-    p.balancaIpPorta = static_cast<qint16>(porta);
+    p.balancaIpPorta = porta;
 
     SocketBalanca socket;
     socket.setObjectName(S("ssClientBalanca"));
@@ -367,7 +370,7 @@ TEST_F(PortasTest, BalancaTcpConectaERecebeTexto) {
     EXPECT_EQ(recebido, QChar(2) + S("EP 12.345\r"));
 
     FechaDispositivo(&socket);
-    EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_EQ(socket.estadoSocket(), QAbstractSocket::UnconnectedState);
 }
 
 TEST_F(PortasTest, AvisosDaBalancaTcp) {
@@ -380,7 +383,7 @@ TEST_F(PortasTest, AvisosDaBalancaTcp) {
     TParametrizacaoPeriferico p;
     p.Parametrizado = true;
     p.balancaIP = S("127.0.0.1");
-    p.balancaIpPorta = static_cast<qint16>(fechada);
+    p.balancaIpPorta = fechada;
     SocketBalanca socket;
     EXPECT_FALSE(ConfiguraPortaBalanca(&socket, p));
     EXPECT_FALSE(VerificaConexaoBalanca(socket));

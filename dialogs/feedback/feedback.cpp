@@ -1,58 +1,49 @@
 #include "feedback.h"
 
-#include "waveplayer.h"
-
-#include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
+
+#include <cstdio>
 
 namespace ui {
 namespace {
 
-class SystemFeedback final : public Feedback {
+// Where boxes go when no system feedback is linked in (headless tools, device code run alone): the
+// standard error stream. There is no sound.
+class ConsoleFeedback final : public Feedback {
 public:
-    void warningBox(const QString& title, const QString& text, QWidget* parent) override {
-        QMessageBox::warning(parent, title, text, QMessageBox::Ok);
-    }
-    void errorBox(const QString& title, const QString& text, QWidget* parent) override {
-        QMessageBox::critical(parent, title, text, QMessageBox::Ok);
-    }
-    void informationBox(const QString& title, const QString& text, QWidget* parent) override {
-        QMessageBox::information(parent, title, text, QMessageBox::Ok);
-    }
-    bool playWave(const QString& path) override {
-        try {
-            return player_.play(path);
-        } catch (...) {
-            return false;
-        }
-    }
-    void beep() override { QApplication::beep(); }
-
-    void releaseResources() { player_.release(); }
+    void warningBox(const QString& title, const QString& text, QWidget*) override { print(title, text); }
+    void errorBox(const QString& title, const QString& text, QWidget*) override { print(title, text); }
+    void informationBox(const QString& title, const QString& text, QWidget*) override { print(title, text); }
+    bool playWave(const QString&) override { return false; }
+    void beep() override {}
 
 private:
-    // A file that turns out unplayable after the start beeps instead, as a missing one does.
-    WavePlayer player_{[] { QApplication::beep(); }};
+    static void print(const QString& title, const QString& text) {
+        std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
+    }
 };
 
-SystemFeedback& systemFeedback() {
-    static SystemFeedback instance;
+ConsoleFeedback& consoleFeedback() {
+    static ConsoleFeedback instance;
     return instance;
 }
 
+// The system feedback of the implementation linked in (constant-initialised, so that an
+// implementation may register itself during static initialisation), and the replacement in force.
+SystemFeedbackProvider systemProvider = nullptr;
 Feedback* current = nullptr;
 
 } // namespace
 
-Feedback& feedback() { return current ? *current : systemFeedback(); }
-
-void releaseFeedbackResources() noexcept {
-    try {
-        systemFeedback().releaseResources();
-    } catch (...) {
-    }
+Feedback& feedback() {
+    if (current)
+        return *current;
+    if (systemProvider)
+        return systemProvider();
+    return consoleFeedback();
 }
+
+void setSystemFeedbackProvider(SystemFeedbackProvider provider) noexcept { systemProvider = provider; }
 
 ScopedFeedback::ScopedFeedback(Feedback& replacement) : previous_(current) { current = &replacement; }
 ScopedFeedback::~ScopedFeedback() { current = previous_; }

@@ -9,6 +9,11 @@ namespace ui {
 // The system boxes and sounds of the library, behind one small interface so that tests can observe
 // what was shown and what sounded. The library's own message forms (red text) are not boxes of
 // this kind; they only use the sounds.
+//
+// This interface needs Qt Core only (target pesagem_feedback_core), so that code without widgets
+// (devices, the guard) can warn through it. The real boxes and sounds are the Widgets
+// implementation (target pesagem_feedback); when it is not linked in, boxes go to the standard
+// error stream and nothing sounds.
 class Feedback {
 public:
     virtual ~Feedback() = default;
@@ -26,12 +31,18 @@ public:
     virtual void beep() = 0;
 };
 
-// The feedback in force: the real boxes and sounds unless a ScopedFeedback replaced them.
+// The feedback in force: a ScopedFeedback's replacement, else the system feedback of the
+// implementation linked in, else the standard error stream.
 Feedback& feedback();
 
-// Frees what the system feedback holds for its sounds (the sound effect, which must not outlive the
-// application object). The library calls it at its exit (LibExit), before it destroys the
-// application object it made; a later sound makes a new effect. Never throws.
+// The system feedback: set once by the Widgets implementation when the program is loaded.
+using SystemFeedbackProvider = Feedback& (*)();
+void setSystemFeedbackProvider(SystemFeedbackProvider provider) noexcept;
+
+// Defined by the Widgets implementation (pesagem_feedback): frees what the system feedback holds for
+// its sounds (the sound effect, which must not outlive the application object). The library calls
+// it at its exit (LibExit), before it destroys the application object it made; a later sound makes
+// a new effect. Never throws.
 void releaseFeedbackResources() noexcept;
 
 // Replaces the feedback for its lifetime (tests, headless tools).

@@ -15,6 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <optional>
+
 using db::Backend;
 using db::Query;
 
@@ -226,8 +233,14 @@ TEST(HexParaTexto, DecodesLittleEndianUtf16Pairs) {
         EXPECT_EQ(HexParaTexto(c.hex), c.text) << c.hex.constData();
 }
 
+// The computer's name as NomeEstacao gives it: the short host name (up to the first dot), upper case.
+QString shortHostName() {
+    const QString host = QSysInfo::machineHostName();
+    return host.left(host.indexOf(QLatin1Char('.'))).toUpper();
+}
+
 TEST(NomeEstacao, ClientNameOrComputerName) {
-    const QString computer = QSysInfo::machineHostName().left(15).toUpper();
+    const QString computer = shortHostName();
     struct Case {
         const char* clientName;
         QString expected;
@@ -240,6 +253,52 @@ TEST(NomeEstacao, ClientNameOrComputerName) {
     }
     const testsupport::ScopedEnvironment noClientName("ClientName");
     EXPECT_EQ(NomeEstacao(), computer);
+}
+
+// NomeEstacao in a child process that has its own host name (a UTS namespace; a user namespace too
+// when not run as root). Empty when the system gives no namespace.
+std::optional<QString> nomeEstacaoWithHostName(const QByteArray& hostName) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const int flags = geteuid() == 0 ? CLONE_NEWUTS : CLONE_NEWUSER | CLONE_NEWUTS;
+        if (unshare(flags) == 0 && sethostname(hostName.constData(), static_cast<size_t>(hostName.size())) == 0) {
+            const QByteArray name = NomeEstacao().toUtf8();
+            const ssize_t written = write(channel[1], name.constData(), static_cast<size_t>(name.size()));
+            static_cast<void>(written);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    QByteArray name;
+    std::array<char, 256> buffer{};
+    for (ssize_t n; (n = read(channel[0], buffer.data(), buffer.size())) > 0;)
+        name.append(buffer.data(), n);
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (name.isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(name);
+}
+
+TEST(NomeEstacao, ComputerNameIsTheShortHostNameInUpperCaseUncut) {
+    const testsupport::ScopedEnvironment noClientName("ClientName");
+    struct Case {
+        QByteArray hostName;
+        QString expected;
+    };
+    for (const Case& c : {Case{"balanca-da-camara-fria-07.frigorifico.local", QStringLiteral("BALANCA-DA-CAMARA-FRIA-07")},
+                          Case{"estacao3.plant", QStringLiteral("ESTACAO3")},
+                          Case{"pesagemconferencia1", QStringLiteral("PESAGEMCONFERENCIA1")}}) {
+        const std::optional<QString> name = nomeEstacaoWithHostName(c.hostName);
+        if (!name)
+            GTEST_SKIP() << "no UTS namespace to set a host name in";
+        EXPECT_EQ(*name, c.expected) << c.hostName.constData();
+    }
 }
 
 TEST(NomeEmpresa, ZeroOrLessNeedsNoDatabase) {

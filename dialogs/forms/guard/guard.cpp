@@ -3,10 +3,6 @@
 
 #include "feedback.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QtGlobal>
-
 #include <cstdio>
 
 namespace ui {
@@ -15,12 +11,9 @@ namespace {
 // Title of the default error box.
 constexpr const char* kErrorTitle = "Erro";
 
-void defaultHandler(const QString& message) {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-        feedback().errorBox(QString::fromUtf8(kErrorTitle), message);
-    else
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-}
+// A plain error box of the feedback in force (which writes to the standard error stream where
+// there are no widgets).
+void defaultHandler(const QString& message) { feedback().errorBox(QString::fromUtf8(kErrorTitle), message); }
 
 // The handler in force (empty: the default above).
 ErrorHandler& handlerInForce() {
