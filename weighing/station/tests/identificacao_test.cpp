@@ -28,7 +28,7 @@ TEST_P(Identificacao, RecusasNaOrdemDasVerificacoesComSeusTextos) {
          [&] { return r + "A Etiqueta Lida \"X100000000000210\" não é uma etiqueta de Rastreabilidade válida!"; }},
         // A leading blank is no prefix, even for an existing half.
         {" R100000000000220", 12, 18,
-         [&] { return r + "A Etiqueta Lida \" R10000000000021\" não é uma etiqueta de Rastreabilidade válida!"; }},
+         [&] { return r + "A Etiqueta Lida \" R100000000000220\" não é uma etiqueta de Rastreabilidade válida!"; }},
         {"R100000000000230", 10, 16, [&] { return r + "Etiqueta inválida, banda não pode ser igual a 3"; }},
         // Already checked beats another line, not found and every later check.
         {"R100000000000110", 12, 18,

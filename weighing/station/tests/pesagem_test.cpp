@@ -136,7 +136,7 @@ TEST_P(Pesagem, InsercaoQueFalhaDesfazMostraOTextoELimpa) {
     // A rule of the plant's database refuses the row.
     if (GetParam() == Backend::PostgreSQL)
         executa(QStringLiteral("alter table zelta_pec.carcaca_pesagem_conferencia "
-                               "add constraint ck_peso_teste check (peso_conferencia < 100)"));
+                               "add constraint ck_peso_teste check (peso_conferencia < 100) not valid"));
     else
         executa(QStringLiteral("create trigger zelta_pec.tg_peso_teste before insert on carcaca_pesagem_conferencia "
                                "when new.peso_conferencia >= 100 begin select raise(abort, 'peso acima do limite'); end"));
