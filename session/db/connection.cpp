@@ -20,11 +20,13 @@ std::unique_ptr<Connection> Connection::adopt(Backend backend, void* nativeHandl
 std::unique_ptr<Connection> Connection::adopt(sqlite3* handle) { return SqliteConnection::adopt(handle); }
 std::unique_ptr<Connection> Connection::adopt(pg_conn* handle) { return PostgresConnection::adopt(handle); }
 
-void Connection::begin() { executeScript(QStringLiteral("BEGIN")); }
+void Connection::begin(TransactionMode mode) { executeScript(dialect().beginTransaction(mode)); }
 void Connection::commit() { executeScript(QStringLiteral("COMMIT")); }
 void Connection::rollback() { executeScript(QStringLiteral("ROLLBACK")); }
 
-Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.begin(); }
+Transaction::Transaction(Connection& connection, TransactionMode mode) : connection_(connection) {
+    connection_.begin(mode);
+}
 
 Transaction::~Transaction() {
     if (!done_ && connection_.inTransaction()) {

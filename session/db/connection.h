@@ -52,7 +52,7 @@ public:
     // PostgreSQL server asked for one; SQLite: the plant's log-in judge accepted it).
     virtual bool authenticatedByPassword() const = 0;
 
-    void begin();
+    void begin(TransactionMode mode = TransactionMode::Default);
     void commit();
     void rollback();
     virtual bool inTransaction() const = 0;
@@ -84,7 +84,7 @@ public:
 // Transaction that rolls back at destruction unless committed.
 class Transaction {
 public:
-    explicit Transaction(Connection& connection);
+    explicit Transaction(Connection& connection, TransactionMode mode = TransactionMode::Default);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

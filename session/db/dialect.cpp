@@ -52,6 +52,11 @@ public:
         return QStringLiteral("SELECT zelta__pkg_sessao__login(:user, :password)");
     }
     QString placeholder(int index) const override { return QLatin1Char('?') + QString::number(index); }
+    // No row locks: a write transaction holds the database's write lock from its start.
+    QString forUpdate() const override { return {}; }
+    QString beginTransaction(TransactionMode mode) const override {
+        return mode == TransactionMode::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+    }
 };
 
 } // namespace
@@ -61,6 +66,10 @@ QString Dialect::procedureCall(QStringView qualified, QStringView arguments) con
 }
 
 QString Dialect::fromNoTable() const { return {}; }
+
+QString Dialect::forUpdate() const { return QStringLiteral(" FOR UPDATE"); }
+
+QString Dialect::beginTransaction(TransactionMode) const { return QStringLiteral("BEGIN"); }
 
 QString Dialect::limitRows(QStringView sql, QStringView countParameter) const {
     return QStringLiteral("SELECT * FROM (\n%1\n) limited_rows LIMIT %2").arg(sql, countParameter);
@@ -88,6 +97,8 @@ QString Dialect::expand(QStringView sql) const {
                 out += serverDateTime();
             else if (macro.compare(u"dual", Qt::CaseInsensitive) == 0)
                 out += fromNoTable();
+            else if (macro.compare(u"forupdate", Qt::CaseInsensitive) == 0)
+                out += forUpdate();
             else if (macro.startsWith(u"fn:", Qt::CaseInsensitive))
                 out += routineName(macro.mid(3));
             else

@@ -9,6 +9,11 @@ namespace db {
 
 enum class Backend { SQLite, PostgreSQL };
 
+// How a transaction starts. Write: it takes the right to write at its start, so that two connections
+// that read and then write the same rows run one after the other (SQLite: BEGIN IMMEDIATE; a server
+// with row locks starts as usual and locks rows with {forupdate}).
+enum class TransactionMode { Default, Write };
+
 // What cannot be written once for every backend. SQL constants of the system are written in a
 // portable subset and may carry these macros, which the dialect expands when a query is prepared:
 //   {user}            the session user, upper case (Oracle: USER)
@@ -16,6 +21,8 @@ enum class Backend { SQLite, PostgreSQL };
 //   {dual}            the table of a select without a table (" FROM DUAL" on Oracle, nothing elsewhere)
 //   {fn:S.P.R}        the name of ERP routine S.P.R (function used inside a query) under the
 //                     backend's naming convention, see routineName()
+//   {forupdate}       at the end of a select: lock the rows read until the transaction ends
+//                     (" FOR UPDATE"; nothing on SQLite, whose write transactions lock the file)
 // Macros are program constants; values never go into SQL text.
 class Dialect {
 public:
@@ -44,6 +51,10 @@ public:
     // Log-in statement run right after opening a connection as a named user (":user", ":password"),
     // for backends whose server does not authenticate by itself; empty elsewhere.
     virtual QString loginStatement() const = 0;
+    // Clause that locks the rows of a select ({forupdate}). Default " FOR UPDATE".
+    virtual QString forUpdate() const;
+    // Statement that starts a transaction of `mode`. Default "BEGIN".
+    virtual QString beginTransaction(TransactionMode mode) const;
     // Positional marker of prepared-statement parameter number `index` (1-based): "?1" or "$1".
     virtual QString placeholder(int index) const = 0;
 

@@ -64,4 +64,14 @@ TEST(Dialects, ParametersTakeTheBackendsMarkers) {
     EXPECT_EQ(parsed.names, (QStringList{"b", "A"}));
 }
 
+TEST(Dialects, RowLocksAndWriteTransactionsFollowTheBackend) {
+    const auto pg = db::makeDialect(db::Backend::PostgreSQL);
+    const auto lite = db::makeDialect(db::Backend::SQLite);
+    EXPECT_EQ(pg->expand(u"select 1 from t where k = :k{forupdate}"), "select 1 from t where k = :k FOR UPDATE");
+    EXPECT_EQ(lite->expand(u"select 1 from t where k = :k{forupdate}"), "select 1 from t where k = :k");
+    EXPECT_EQ(lite->beginTransaction(db::TransactionMode::Write), "BEGIN IMMEDIATE");
+    EXPECT_EQ(lite->beginTransaction(db::TransactionMode::Default), "BEGIN");
+    EXPECT_EQ(pg->beginTransaction(db::TransactionMode::Write), "BEGIN");
+}
+
 } // namespace

@@ -417,6 +417,7 @@ CREATE TABLE zelta_pec.lote_abate (
     UNIQUE (codigo_empresa, data, sequencia)
 );
 CREATE INDEX zelta_pec.ix_lote_abate_ordem ON lote_abate (id_ordem_compra_gado);
+CREATE INDEX zelta_pec.ix_lote_abate_data ON lote_abate (data);
 
 CREATE TABLE zelta_pec.grupo_especie (
     id_grupo_especie bigint PRIMARY KEY,
@@ -505,6 +506,7 @@ CREATE TABLE zelta_pec.carcaca_pesagem_conferencia (
 CREATE INDEX zelta_pec.ix_cpc_registro_banda ON carcaca_pesagem_conferencia (id_registro_abate, banda);
 CREATE INDEX zelta_pec.ix_cpc_data ON carcaca_pesagem_conferencia (data_conferencia);
 CREATE INDEX zelta_pec.ix_cpc_carcaca ON carcaca_pesagem_conferencia (id_carcaca_pesagem);
+CREATE INDEX zelta_pec.ix_cpc_terminal_data ON carcaca_pesagem_conferencia (nome_terminal, data_conferencia);
 
 -- Company parameters of cattle purchase and slaughter.
 CREATE TABLE zelta_pec.parametros (

@@ -1,0 +1,676 @@
+#include "conferenciacarcacadetalhepresenter.h"
+
+#include "calculopeso.h"
+#include "database.h"
+#include "error.h"
+#include "pesagemconferenciaqueries.h"
+#include "query.h"
+#include "u_zelta.h"
+
+#include <QElapsedTimer>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace pc = pesagem_conferencia;
+using calculo_peso::formataPeso;
+
+namespace {
+
+const QChar kAspas = QLatin1Char('"');
+const QString kRecusa = QStringLiteral("\rOperação não permitida! ");
+
+QString textoErro(const std::exception& e) {
+    if (const auto* erroBanco = dynamic_cast<const db::Error*>(&e))
+        return erroBanco->message();
+    return QString::fromUtf8(e.what());
+}
+
+// A number read from the label; a text that is not one fails as a conversion.
+double numeroDaEtiqueta(const QString& texto) {
+    bool ok = false;
+    const double valor = texto.trimmed().toDouble(&ok);
+    if (!ok)
+        throw std::invalid_argument(
+            QStringLiteral("'%1' não é um valor numérico válido").arg(texto.trimmed()).toStdString());
+    return valor;
+}
+
+int inteiroDaEtiqueta(const QString& texto) {
+    bool ok = false;
+    const int valor = texto.toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto).toStdString());
+    return valor;
+}
+
+// Record ids are whole numbers: bound as integers, so that a server compares them with its key.
+db::Value idValue(double id) {
+    if (std::trunc(id) == id && std::fabs(id) < 9e15)
+        return db::Value(static_cast<qint64>(id));
+    return db::Value(id);
+}
+
+std::optional<double> opcional(const db::Value& v) {
+    if (v.isNull())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+} // namespace
+
+struct ConferenciaCarcacaDetalhePresenter::Consultas {
+    explicit Consultas(db::Connection& c)
+        : dados(c, QString::fromUtf8(pc::kQ_DadosEtiqueta)),
+          jaLida(c, QString::fromUtf8(pc::kVerificaEtiquetaLida)),
+          bloqueio(c, QString::fromUtf8(pc::kBloqueiaRegistroAbate)),
+          linha(c, QString::fromUtf8(pc::kVerificaLinhaProducao)),
+          lote(c, QString::fromUtf8(pc::kVerificaLoteEncerrado)),
+          tara(c, QString::fromUtf8(pc::kQryTaraGrupoEspecie)),
+          codigoBarras(c, QString::fromUtf8(pc::kQ_ParametoCodigoBarras)),
+          grava(c, QString::fromUtf8(pc::kQ_GravaDados)),
+          parametroPesagem(c, QString::fromUtf8(pc::kParametroPesagem)),
+          pesagens(c),
+          resumo(c, QString::fromUtf8(pc::kQ_ResumoCamara)),
+          segundaVia(c, QString::fromUtf8(pc::kPermiteSegundaVia)) {}
+    db::Query dados;
+    db::Query jaLida;
+    db::Query bloqueio;
+    db::Query linha;
+    db::Query lote;
+    db::Query tara;
+    db::Query codigoBarras;
+    db::Query grava;
+    db::Query parametroPesagem;
+    db::Query pesagens;
+    db::Query resumo;
+    db::Query segundaVia;
+};
+
+ConferenciaCarcacaDetalhePresenter::ConferenciaCarcacaDetalhePresenter(Database& database, ContextoEstacao contexto,
+                                                                       AvisosEstacao& avisos, QObject* parent,
+                                                                       Relogio relogio)
+    : QObject(parent), database_(&database), q_(std::make_unique<Consultas>(database.connection())),
+      contexto_(std::move(contexto)), avisos_(&avisos), relogio_(std::move(relogio)) {
+    if (!relogio_) {
+        auto inicio = std::make_shared<QElapsedTimer>();
+        inicio->start();
+        relogio_ = [inicio] { return inicio->elapsed(); };
+    }
+    espera_.setSingleShot(true);
+    connect(&espera_, &QTimer::timeout, this, &ConferenciaCarcacaDetalhePresenter::proximaLeitura);
+    silencio_.setSingleShot(true);
+    connect(&silencio_, &QTimer::timeout, this, [this] {
+        // No reading for the limit: the weight on screen is no longer confirmable.
+        if (exibicao_.confirmaHabilitado || exibicao_.indicadorLigado) {
+            desarmaConfirmacao();
+            atualizaExibicao();
+        }
+    });
+}
+
+ConferenciaCarcacaDetalhePresenter::~ConferenciaCarcacaDetalhePresenter() = default;
+
+void ConferenciaCarcacaDetalhePresenter::abre() {
+    setTara(contexto_.taraPesagemCarcaca);
+    exibicao_.mensagem.clear();
+    estorno_ = false;
+    pesoMinimoNovaPesagem_ = 0;
+    pesagemAberta_ = false;
+    exibicao_.captionAbrirPesagem = QStringLiteral("F1-&Abrir Pesagem");
+    pesando_ = false;
+    manual_ = contexto_.tipoLeitor == QLatin1String("L");
+    LimpaPesagem();
+    q_->parametroPesagem.open();
+    if (q_->parametroPesagem.isEmpty()) {
+        tipoFator_.clear();
+        vK_ = 0;
+    } else {
+        tipoFator_ = q_->parametroPesagem.first(u"tipo_fator").toString();
+        vK_ = q_->parametroPesagem.first(u"k").toDouble();
+    }
+    q_->parametroPesagem.close();
+}
+
+void ConferenciaCarcacaDetalhePresenter::btnAbrirPesagemClick() {
+    etiqueta_.clear();
+    emit etiquetaAlterada(etiqueta_);
+    emit focoEtiqueta();
+    if (!pesagemAberta_) {
+        pesagemAberta_ = true;
+        exibicao_.captionAbrirPesagem = QStringLiteral("F1-E&ncerrar Pesagem");
+        novaPesagem_ = true;
+        pesando_ = false;
+        exibicao_.pesagemDesativada.clear();
+        exibicao_.captionBruto = QStringLiteral("Peso Bruto");
+        exibicao_.captionTara = QStringLiteral("Tara");
+        exibicao_.captionLiquido = QStringLiteral("Líquido");
+        exibicao_.pesoBruto = exibicao_.tara = exibicao_.pesoLiquido = QStringLiteral("0.000");
+    } else {
+        pesagemAberta_ = false;
+        exibicao_.captionAbrirPesagem = QStringLiteral("F1-&Abrir Pesagem");
+        novaPesagem_ = false;
+        pesando_ = false;
+        exibicao_.pesagemDesativada = QStringLiteral("Pesagem Desativada");
+        exibicao_.captionBruto.clear();
+        exibicao_.captionTara.clear();
+        exibicao_.captionLiquido.clear();
+        exibicao_.pesoBruto.clear();
+        exibicao_.tara.clear();
+        exibicao_.pesoLiquido.clear();
+    }
+    atualizaExibicao();
+    emit estadoAlterado();
+}
+
+void ConferenciaCarcacaDetalhePresenter::setEtiqueta(const QString& texto) { etiqueta_ = texto; }
+
+void ConferenciaCarcacaDetalhePresenter::setPesando(bool pesando) {
+    pesando_ = pesando;
+    emit estadoAlterado();
+}
+
+void ConferenciaCarcacaDetalhePresenter::setTara(double tara) {
+    tara_ = tara;
+    emit taraAlterada();
+}
+
+int ConferenciaCarcacaDetalhePresenter::LocalizaParametros(double campoChave, const QString& colunaRelacionada) {
+    db::Query& q = q_->codigoBarras;
+    q.bind(u"campo_chave", idValue(campoChave));
+    q.bind(u"coluna_relacionada", colunaRelacionada);
+    q.open();
+    return q.isEmpty() ? 0 : static_cast<int>(q.first(u"QTD_DIGITOS").toInt());
+}
+
+QString ConferenciaCarcacaDetalhePresenter::completaEtiqueta(const QString& digitada) {
+    const QString codBarra = digitada.trimmed();
+    if (codBarra == QLatin1String("PA") || codBarra.size() >= 16)
+        return digitada;
+    const int tamanho = static_cast<int>(codBarra.size());
+    const int qtdDigitos = LocalizaParametros(tamanho, QStringLiteral("NUMERO_CAIXA"));
+    if (qtdDigitos == tamanho)
+        return digitada;
+    const int qtdDig = 16 - tamanho;
+    const QChar primeiro = codBarra.isEmpty() ? QChar() : codBarra.front();
+    if (primeiro != QLatin1Char('R') && primeiro != QLatin1Char('A'))
+        return QLatin1Char('R') + QString(qtdDig - 1, QLatin1Char('0')) + codBarra;
+    return primeiro + QString(qtdDig, QLatin1Char('0')) + codBarra.mid(1);
+}
+
+void ConferenciaCarcacaDetalhePresenter::edtManualIDExit() {
+    if (etiqueta_.trimmed().isEmpty())
+        return;
+    if (manual_) {
+        const QString completa = completaEtiqueta(etiqueta_);
+        if (completa != etiqueta_) {
+            etiqueta_ = completa;
+            emit etiquetaAlterada(etiqueta_);
+        }
+    }
+    if (!IdentificaCarcaca(etiqueta_)) {
+        LimpaPesagem();
+        emit focoEtiqueta();
+    }
+}
+
+void ConferenciaCarcacaDetalhePresenter::leituraLeitor(const QString& pacote) {
+    const QString codBarra = pacote.trimmed();
+    if (codBarra.isEmpty())
+        return;
+    etiqueta_ = codBarra;
+    emit etiquetaAlterada(etiqueta_);
+    // The reader's labels are never completed.
+    const bool manual = std::exchange(manual_, false);
+    try {
+        edtManualIDExit();
+    } catch (...) {
+        manual_ = manual;
+        throw;
+    }
+    manual_ = manual;
+    exibicao_.mensagem.clear();
+    atualizaExibicao();
+}
+
+void ConferenciaCarcacaDetalhePresenter::recusa(const QString& texto, int tamanhoPainel, int tamanhoTexto) {
+    etiquetaRecusada_ = true;
+    emit etiquetaRecusadaComTexto(texto);
+    avisos_->mostraMensagem({MensagemEstacao::Forma::VariasLinhas, texto, tamanhoPainel, tamanhoTexto, true});
+}
+
+bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etiqueta) {
+    etiquetaRecusada_ = false;
+    pesando_ = false;
+    struct Fim {
+        ConferenciaCarcacaDetalhePresenter* p;
+        ~Fim() {
+            if (!p->erro_)
+                p->pesando_ = true;
+            emit p->estadoAlterado();
+        }
+    } fim{this};
+
+    // Prefix, taken from the text as it stands (a leading blank is no prefix).
+    if (etiqueta.left(1).trimmed().toUpper() != QLatin1String("R")) {
+        recusa(kRecusa + QStringLiteral("A Etiqueta Lida ") + kAspas + etiqueta + kAspas +
+                   QStringLiteral(" não é uma etiqueta de Rastreabilidade válida!"),
+               12, 18);
+        return false;
+    }
+    const double idRegistroAbate = numeroDaEtiqueta(etiqueta.mid(1, 13));
+    QString lado = etiqueta.trimmed().mid(14, 1);
+    if (lado == QLatin1String("A"))
+        lado = QStringLiteral("1");
+    else if (lado == QLatin1String("B"))
+        lado = QStringLiteral("2");
+    const int banda = inteiroDaEtiqueta(lado);
+    registro_.id_registro_abate = idValue(idRegistroAbate);
+    registro_.banda = banda;
+    registro_.EtiquetaLida = etiqueta;
+
+    if (banda != 1 && banda != 2) {
+        recusa(kRecusa + QStringLiteral("Etiqueta inválida, banda não pode ser igual a ") + QString::number(banda), 10,
+               16);
+        return false;
+    }
+
+    db::Query& jaLida = q_->jaLida;
+    jaLida.bind(u"id_registro_abate", registro_.id_registro_abate).bind(u"banda", banda);
+    jaLida.open();
+    if (!jaLida.isEmpty()) {
+        const QString texto = kRecusa + QStringLiteral("Esta Etiqueta foi lida em ") +
+                              jaLida.first(u"data_conferencia").toString() + QStringLiteral(" no terminal ") +
+                              jaLida.first(u"nome_terminal").toString();
+        jaLida.close();
+        recusa(texto, 12, 18);
+        return false;
+    }
+    jaLida.close();
+
+    db::Query& linha = q_->linha;
+    linha.bind(u"id_registro_abate", registro_.id_registro_abate);
+    linha.open();
+    if (!linha.isEmpty() && linha.first(u"id_linha_producao").toInt() != contexto_.idLinhaProducao) {
+        const QString texto = kRecusa + QStringLiteral("Esta Etiqueta pertence à linha de produção ") +
+                              linha.first(u"linha_producao_etiqueta").toString();
+        linha.close();
+        recusa(texto, 12, 18);
+        return false;
+    }
+    linha.close();
+
+    db::Query& dados = q_->dados;
+    dados.bind(u"id_registro_abate", registro_.id_registro_abate).bind(u"banda", banda);
+    dados.open();
+    if (dados.isEmpty()) {
+        dadosEtiqueta_.reset();
+        emit dadosEtiquetaAlterados();
+        recusa(kRecusa + QStringLiteral("Etiqueta inválida, carcaça não localizada!"), 10, 16);
+        return false;
+    }
+    dadosEtiqueta_ = DadosEtiqueta{dados.first(u"descricao_especie").toString(), dados.first(u"banda").toInt(),
+                                   dados.first(u"data_abate").toDateTime(), dados.first(u"id_lote_abate").toInt(),
+                                   dados.first(u"sequencia_abate").toInt()};
+    emit dadosEtiquetaAlterados();
+
+    if (contexto_.bloqueiaQuarteioPesagemConf == 2 && dados.first(u"conferir_pesagem").toInt() == 0) {
+        recusa(kRecusa + QStringLiteral("Etiqueta Lida ") + kAspas + etiqueta + kAspas +
+                   QStringLiteral(" não foi marcada para conferência, verifique na abertura da câmara!"),
+               12, 18);
+        return false;
+    }
+    if (dados.first(u"carcaca_quarteada").toInt() == 1) {
+        recusa(kRecusa + QStringLiteral("A Carcaça da Etiqueta Lida ") + kAspas + etiqueta + kAspas +
+                   QStringLiteral(" foi Quarteada!"),
+               12, 18);
+        return false;
+    }
+    if (dados.first(u"carcaca_baixada").toInt() == 1) {
+        recusa(kRecusa + QStringLiteral("A Carcaça da Etiqueta Lida ") + kAspas + etiqueta + kAspas +
+                   QStringLiteral(" foi baixada do estoque!"),
+               12, 18);
+        return false;
+    }
+
+    db::Query& lote = q_->lote;
+    lote.bind(u"id_registro_abate", registro_.id_registro_abate);
+    lote.open();
+    if (!lote.isEmpty()) {
+        const QString texto = kRecusa + QStringLiteral("O lote sequência ") + lote.first(u"sequencia").toString() +
+                              QStringLiteral(" - ") + lote.first(u"pecuarista").toString() +
+                              QStringLiteral(" do abate de ") + lote.first(u"data").toString() +
+                              QStringLiteral(" não está encerrado na Pesagem do Abate");
+        lote.close();
+        recusa(texto, 10, 16);
+        return false;
+    }
+    lote.close();
+
+    // Accepted.
+    registro_.id_carcaca_pesagem = dados.first(u"id_carcaca_pesagem");
+    registro_.data_conferencia = DataHoraServidor(*database_);
+    registro_.nome_terminal = contexto_.nomeTerminal;
+    registro_.id_carcaca_pesagem_conferencia =
+        idValue(ProximoSequencial(QString::fromUtf8(pc::kSequenciaConferencia), *database_));
+    registro_.pesoQuente = dados.first(u"peso_quente");
+    registro_.tara_abate = dados.first(u"tara");
+    exibicao_.pesoAbate = formataPeso(registro_.pesoQuente.toDouble());
+    ExibePesoAbate(true);
+    registro_.fatorCarcaca = contexto_.utilizandoFator ? dados.first(u"fator") : db::Value(0.0);
+
+    const db::Value taraAbate = dados.first(u"tara");
+    if (taraAbate.isNull() || taraAbate.toDouble() <= 0) {
+        db::Query& tara = q_->tara;
+        tara.bind(u"p_id_registro_abate", registro_.id_registro_abate);
+        tara.open();
+        tara_ = tara.isEmpty() ? contexto_.taraPesagemCarcaca : tara.first(u"tara").toDouble();
+        tara.close();
+        taraEditavel_ = true;
+    } else {
+        tara_ = taraAbate.toDouble();
+        taraEditavel_ = false;
+    }
+    emit taraAlterada();
+    atualizaExibicao();
+    return true;
+}
+
+void ConferenciaCarcacaDetalhePresenter::LeituraGenerica(const LeituraBalanca& leitura) {
+    if (!pesando_ || confirmando_)
+        return;
+    if (contexto_.tempoEspera <= 0 && fila_.empty()) {
+        processaLeitura(leitura);
+        return;
+    }
+    fila_.push_back(leitura);
+    if (!espera_.isActive())
+        espera_.start(std::max(contexto_.tempoEspera, 0));
+}
+
+void ConferenciaCarcacaDetalhePresenter::proximaLeitura() {
+    if (fila_.empty())
+        return;
+    const LeituraBalanca leitura = fila_.front();
+    fila_.pop_front();
+    if (!fila_.empty())
+        espera_.start(std::max(contexto_.tempoEspera, 0));
+    // A reading that waited while the half was confirmed or reset belongs to no half.
+    if (pesando_ && !confirmando_)
+        processaLeitura(leitura);
+}
+
+bool ConferenciaCarcacaDetalhePresenter::leituraRecente() const {
+    return ultimaLeitura_ >= 0 && relogio_() - ultimaLeitura_ <= contexto_.limiteLeituraMs;
+}
+
+void ConferenciaCarcacaDetalhePresenter::desarmaConfirmacao() {
+    exibicao_.confirmaHabilitado = false;
+    exibicao_.indicadorLigado = false;
+}
+
+void ConferenciaCarcacaDetalhePresenter::exibePesos(double bruto, double liquido) {
+    exibicao_.pesoBruto = formataPeso(bruto);
+    exibicao_.tara = QLatin1Char('-') + formataPeso(tara_);
+    exibicao_.pesoLiquido = formataPeso(liquido);
+    exibicao_.liquidoVermelho =
+        !registro_.pesoQuente.isNull() && calculo_peso::arredonda(liquido, 3) >
+                                              calculo_peso::arredonda(registro_.pesoQuente.toDouble(), 3);
+}
+
+void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& leitura) {
+    try {
+        double bruto = leitura.negativa ? -std::fabs(leitura.peso) : leitura.peso;
+        const double fator = registro_.fatorCarcaca.isNull() ? 0 : registro_.fatorCarcaca.toDouble();
+        bruto = calculo_peso::aplicaFator(bruto, tipoFator_, fator, registro_.pesoQuente.toDouble(),
+                                          registro_.tara_abate.toDouble(), vK_, contexto_.numeroDecimais);
+        const double liquido = calculo_peso::arredonda(bruto - tara_, 3);
+        pesoLiquidoAtual_ = liquido;
+        ultimaLeitura_ = relogio_();
+        if (contexto_.limiteLeituraMs > 0)
+            silencio_.start(contexto_.limiteLeituraMs);
+        exibePesos(bruto, liquido);
+
+        if (leitura.estavel) {
+            if (!novaPesagem_ && bruto <= pesoMinimoNovaPesagem_) {
+                novaPesagem_ = true;
+                desarmaConfirmacao();
+                emit estadoAlterado();
+            }
+            if (bruto <= 0) {
+                exibePesos(bruto, liquido);
+            } else if (!novaPesagem_ || bruto < pesoMinimoNovaPesagem_) {
+                desarmaConfirmacao();
+            } else {
+                exibicao_.indicadorLigado = true;
+                exibicao_.confirmaHabilitado = true;
+                atualizaExibicao();
+                if (pesagemAutomatica_)
+                    btnConfirmaClick();
+                return;
+            }
+        } else {
+            if (!novaPesagem_ && bruto < pesoMinimoNovaPesagem_) {
+                novaPesagem_ = true;
+                emit estadoAlterado();
+            }
+            desarmaConfirmacao();
+        }
+        atualizaExibicao();
+    } catch (const std::exception& e) {
+        avisos_->mostraMensagem({MensagemEstacao::Forma::CaixaErro,
+                                 QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:") + textoErro(e), 0, 0,
+                                 false});
+    }
+}
+
+void ConferenciaCarcacaDetalhePresenter::btnConfirmaClick() {
+    if (confirmando_ || !exibicao_.confirmaHabilitado)
+        return;
+    if (!leituraRecente()) {
+        // A weight from a silent scale is never confirmed.
+        desarmaConfirmacao();
+        atualizaExibicao();
+        return;
+    }
+    confirmando_ = true;
+    emit estadoAlterado();
+    struct Fim {
+        ConferenciaCarcacaDetalhePresenter* p;
+        ~Fim() {
+            p->confirmando_ = false;
+            emit p->estadoAlterado();
+        }
+    } fim{this};
+
+    erro_ = false;
+    erroCodigoBarras_ = false;
+    if (tara_ < 0) {
+        avisos_->mostraMensagem({MensagemEstacao::Forma::UmaLinha,
+                                 QStringLiteral("Valor Tara (") + calculo_peso::formataMilhar(tara_, 2) +
+                                     QStringLiteral(") não pode ser menor que zero!"),
+                                 12, 0, false});
+        erro_ = true;
+    }
+    if (!erro_ && etiqueta_.trimmed().isEmpty()) {
+        avisos_->mostraMensagem(
+            {MensagemEstacao::Forma::UmaLinha, QStringLiteral("É necessário informar o Código de Barras!"), 24, 0, false});
+        erro_ = true;
+        erroCodigoBarras_ = true;
+    }
+    if (!erro_ && pesoLiquidoAtual_ <= 0) {
+        avisos_->mostraMensagem(
+            {MensagemEstacao::Forma::Padrao, QStringLiteral("Peso Zerado(0)!\rPeso Inválido!!"), 24, 0, true});
+        erro_ = true;
+    }
+    if (!erro_ && !IdentificaCarcaca(etiqueta_))
+        erro_ = true;
+
+    // Weights compare to the gram: a net computed as 131.40000000000001 is the hot weight 131.400.
+    QString situacao = QStringLiteral("L");
+    if (!registro_.pesoQuente.isNull() &&
+        pesoLiquidoAtual_ > calculo_peso::arredonda(registro_.pesoQuente.toDouble(), 3)) {
+        avisos_->mostraMensagem(
+            {MensagemEstacao::Forma::VariasLinhas,
+             QStringLiteral("\rAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"),
+             12, 18, false});
+        situacao = QStringLiteral("P");
+    }
+
+    if (!erro_ && !estorno_)
+        grava(situacao);
+
+    if (!estorno_) {
+        desarmaConfirmacao();
+        novaPesagem_ = false;
+        avisos_->somOK();
+        etiqueta_.clear();
+        emit etiquetaAlterada(etiqueta_);
+        if (erroCodigoBarras_ || (etiquetaEditavel() && contexto_.tipoLeitor == QLatin1String("L")))
+            emit focoEtiqueta();
+    }
+    LimpaPesagem();
+    pesando_ = false;
+}
+
+void ConferenciaCarcacaDetalhePresenter::grava(const QString& situacao) {
+    db::Connection& conexao = database_->connection();
+    QString mensagemLinha;
+    std::optional<QString> jaConferida;
+    try {
+        if (!conexao.inTransaction())
+            conexao.begin(db::TransactionMode::Write);
+        // The half is locked for this transaction; a station that stored it meanwhile is seen here.
+        q_->bloqueio.bind(u"id_registro_abate", registro_.id_registro_abate);
+        q_->bloqueio.open();
+        q_->bloqueio.close();
+        db::Query& jaLida = q_->jaLida;
+        jaLida.bind(u"id_registro_abate", registro_.id_registro_abate).bind(u"banda", registro_.banda);
+        jaLida.open();
+        if (!jaLida.isEmpty()) {
+            jaConferida = kRecusa + QStringLiteral("Esta Etiqueta foi lida em ") +
+                          jaLida.first(u"data_conferencia").toString() + QStringLiteral(" no terminal ") +
+                          jaLida.first(u"nome_terminal").toString();
+            jaLida.close();
+            conexao.rollback();
+        } else {
+            jaLida.close();
+            registro_.peso = pesoLiquidoAtual_;
+            db::Query& g = q_->grava;
+            g.bind(u"id_carcaca_pesagem_conferencia", registro_.id_carcaca_pesagem_conferencia)
+                .bind(u"id_carcaca_pesagem", registro_.id_carcaca_pesagem)
+                .bind(u"id_registro_abate", registro_.id_registro_abate)
+                .bind(u"banda", registro_.banda)
+                .bind(u"data_conferencia", registro_.data_conferencia)
+                .bind(u"peso_conferencia", registro_.peso)
+                .bind(u"nome_terminal", registro_.nome_terminal)
+                .bind(u"etiqueta_rastreabilidade", registro_.EtiquetaLida)
+                .bind(u"situacao", situacao);
+            g.exec();
+            mensagemLinha = QStringLiteral("Etiqueta : ") + etiqueta_ + QStringLiteral(". Peso Liquido: ") +
+                            QString::number(calculo_peso::arredonda(pesoLiquidoAtual_, 2), 'f', 2) +
+                            QStringLiteral(", Gravada com Sucesso");
+            if (conexao.inTransaction())
+                conexao.commit();
+        }
+    } catch (const std::exception& e) {
+        // Rolled back before the message: a modal message never holds the half's lock.
+        try {
+            if (conexao.inTransaction())
+                conexao.rollback();
+        } catch (const std::exception&) {
+        }
+        erro_ = true;
+        avisos_->mostraMensagem({MensagemEstacao::Forma::Padrao, textoErro(e), 12, 0, true});
+        LimpaPesagem();
+        return;
+    }
+    if (jaConferida) {
+        erro_ = true;
+        recusa(*jaConferida, 12, 18);
+        return;
+    }
+    exibicao_.mensagem = mensagemLinha;
+    atualizaExibicao();
+    emit pesagemGravada(registro_.EtiquetaLida.toString(), registro_.peso.toDouble(), situacao);
+}
+
+void ConferenciaCarcacaDetalhePresenter::LimpaPesagem() {
+    // The state first: a refresh that fails leaves the station idle and usable.
+    registro_.limpa();
+    fila_.clear();
+    espera_.stop();
+    silencio_.stop();
+    if (dadosEtiqueta_) {
+        dadosEtiqueta_.reset();
+        emit dadosEtiquetaAlterados();
+    }
+    erro_ = false;
+    pesando_ = false;
+    novaPesagem_ = false;
+    exibicao_.pesagemDesativada.clear();
+    exibicao_.captionBruto = QStringLiteral("Peso Bruto");
+    exibicao_.captionTara = QStringLiteral("Tara");
+    exibicao_.captionLiquido = QStringLiteral("Líquido");
+    exibicao_.pesoBruto = exibicao_.tara = exibicao_.pesoLiquido = QStringLiteral("0.000");
+    exibicao_.liquidoVermelho = false;
+    desarmaConfirmacao();
+    exibicao_.mensagem.clear();
+    ExibePesoAbate(false);
+    emit estadoAlterado();
+    if (manual_ && contexto_.tipoLeitor == QLatin1String("L") && etiquetaEditavel())
+        emit focoEtiqueta();
+    Atualiza_Grids();
+}
+
+void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
+    const QDateTime inicio(contexto_.dataConferencia, QTime(0, 0));
+    const QDateTime fim = inicio.addDays(1);
+    const int exibir = contexto_.ultimasConferenciasCarcacas;
+    const qint64 limite = exibir == 1   ? std::max<qint64>(contexto_.quantidadePesagensExibicao, 0)
+                          : exibir == 0 ? std::numeric_limits<qint64>::max()
+                                        : 0;
+
+    db::Query& p = q_->pesagens;
+    p.setSql(database_->connection().dialect().limitRows(QString::fromUtf8(pc::kQ_PesagemConferenciaAbate),
+                                                         pc::kLimiteRegistros));
+    p.bind(u"inicio", inicio).bind(u"fim", fim).bind(u"id_linha_producao", contexto_.idLinhaProducao);
+    p.bind(u"exibir_ultimas_pesagens", exibir).bind(u"limite_registros", limite);
+    p.open();
+    pesagens_.clear();
+    const db::ResultSet& rp = p.result();
+    for (int r = 0; r < rp.rowCount(); ++r)
+        pesagens_.push_back({rp.at(r, u"id_carcaca_pesagem_conferencia").toInt(), rp.at(r, u"data_abate").toDateTime(),
+                             rp.at(r, u"id_especie_gado").toInt(), rp.at(r, u"descricao_especie").toString(),
+                             rp.at(r, u"numero_lote").toInt(), rp.at(r, u"sequencia").toInt(),
+                             rp.at(r, u"banda").toInt(), rp.at(r, u"etiqueta_rastreabilidade").toString(),
+                             rp.at(r, u"peso_conferencia").toDouble(), rp.at(r, u"peso_frio_maior").toInt() == 1,
+                             rp.at(r, u"situacao").toString()});
+
+    db::Query& s = q_->resumo;
+    s.bind(u"inicio", inicio).bind(u"fim", fim).bind(u"id_linha_producao", contexto_.idLinhaProducao);
+    s.open();
+    resumo_.clear();
+    const db::ResultSet& rs = s.result();
+    for (int r = 0; r < rs.rowCount(); ++r)
+        resumo_.push_back({rs.at(r, u"data_abate").toDateTime(), rs.at(r, u"codigo_camara").toString(),
+                           rs.at(r, u"descricao_camara").toString(), rs.at(r, u"cabecas_camara").toDouble(),
+                           rs.at(r, u"cabecas_pesadas").toDouble(), opcional(rs.at(r, u"restantes")),
+                           opcional(rs.at(r, u"conferir"))});
+    emit gradesAtualizadas();
+}
+
+void ConferenciaCarcacaDetalhePresenter::ExibePesoAbate(bool exibir) {
+    exibicao_.pesoAbateVisivel = contexto_.exibirPesoAbate == 1 && exibir;
+    atualizaExibicao();
+}
+
+bool ConferenciaCarcacaDetalhePresenter::PermiteSegundaVia(const QString& usuario) {
+    db::Query& q = q_->segundaVia;
+    q.bind(u"usuario", usuario);
+    q.open();
+    const bool permitido = !q.isEmpty() && q.first(u"permite_impressao_2_via").toInt() == 1;
+    q.close();
+    return permitido;
+}

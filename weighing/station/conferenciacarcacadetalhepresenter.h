@@ -1,0 +1,274 @@
+#pragma once
+
+#include "avisosestacao.h"
+#include "tcarcacapesagemconferencia.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Database;
+
+// What the weighing station reads from the check list and the terminal's parametrization when it
+// opens. Null database values are given as 0.
+struct ContextoEstacao {
+    qint64 idLinhaProducao = 0;
+    qint64 codigoEmpresa = 0;
+    QDate dataConferencia;
+    QString nomeTerminal;          // NomeEstacao
+    bool utilizandoFator = false;  // the check list's factor switch
+    // Company parameters (Q_Parametros of the check list).
+    double taraPesagemCarcaca = 0;
+    int ultimasConferenciasCarcacas = 0;
+    int quantidadePesagensExibicao = 0;
+    int exibirPesoAbate = 0;
+    int bloqueiaQuarteioPesagemConf = 0;
+    // Peripheral parametrization.
+    QString tipoLeitor;            // "S" serial reader, "L" typed labels
+    int tempoEspera = 0;           // milliseconds waited before each scale reading is processed
+    int numeroDecimais = 3;        // decimals of the factor's expected weight
+    // A weight read longer ago than this is never confirmable (a frozen display or a silent scale).
+    int limiteLeituraMs = 2000;
+};
+
+// One scale reading as the scale-string parser left it. `negativa`: the weight field carried a
+// leading minus sign; the reading then counts as a weight below zero whatever the parser kept.
+struct LeituraBalanca {
+    double peso = 0;
+    bool estavel = false;
+    bool negativa = false;
+};
+
+// Details of the identified half (Q_DadosEtiqueta) shown in the label group.
+struct DadosEtiqueta {
+    QString descricaoEspecie;
+    qint64 banda = 0;
+    QDateTime dataAbate;
+    qint64 idLoteAbate = 0;
+    qint64 sequenciaAbate = 0;
+};
+
+// One row of the latest check weighings, newest first.
+struct PesagemConferenciaLinha {
+    qint64 idCarcacaPesagemConferencia = 0;
+    QDateTime dataAbate;
+    qint64 idEspecieGado = 0;
+    QString descricaoEspecie;
+    qint64 numeroLote = 0;
+    qint64 sequencia = 0;
+    qint64 banda = 0;
+    QString etiquetaRastreabilidade;
+    double pesoConferencia = 0;
+    bool pesoFrioMaior = false;
+    QString situacao; // "Liberada" / "Pendente"
+};
+
+// One row of the chamber summary, by slaughter date then chamber code. `conferir` and `restantes`
+// are null when no source gave a count to check.
+struct ResumoCamaraLinha {
+    QDateTime dataAbate;
+    QString codigoCamara;
+    QString descricaoCamara;
+    double cabecasCamara = 0;
+    double cabecasPesadas = 0;
+    std::optional<double> restantes;
+    std::optional<double> conferir;
+};
+
+// What the weighing panel shows.
+struct ExibicaoPesagem {
+    QString captionBruto = QStringLiteral("Peso Bruto");
+    QString captionTara = QStringLiteral("Tara");
+    QString captionLiquido = QStringLiteral("Líquido");
+    QString pesoBruto = QStringLiteral("0.000");
+    QString tara = QStringLiteral("0.000");
+    QString pesoLiquido = QStringLiteral("0.000");
+    bool liquidoVermelho = false;
+    QString pesagemDesativada;  // "Pesagem Desativada" while the weighing is closed after F1
+    bool confirmaHabilitado = false;
+    bool indicadorLigado = false;
+    QString mensagem;           // lblMensagem
+    bool pesoAbateVisivel = false;
+    QString pesoAbate;          // lblPesoAbate
+    QString captionAbrirPesagem = QStringLiteral("F1-&Abrir Pesagem");
+
+    friend bool operator==(const ExibicaoPesagem&, const ExibicaoPesagem&) = default;
+};
+
+// The weighing station's logic without a window (TF_PesagemConferenciaCarcacaDetalhe): identification
+// of a half by its label, the scale readings with factor, tare and the weight interlock, the
+// confirmation that stores the check weighing, the reset between halves and both progress grids.
+// Its creator gives it the database, the context of the check list and the screen's messages; the
+// form shows what it exposes and calls its handlers. Everything runs on one thread.
+class ConferenciaCarcacaDetalhePresenter : public QObject {
+    Q_OBJECT
+public:
+    // A clock in milliseconds (monotonic); tests pass their own.
+    using Relogio = std::function<qint64()>;
+
+    ConferenciaCarcacaDetalhePresenter(Database& database, ContextoEstacao contexto, AvisosEstacao& avisos,
+                                       QObject* parent = nullptr, Relogio relogio = {});
+    ~ConferenciaCarcacaDetalhePresenter() override;
+
+    Database& database() const { return *database_; }
+    const ContextoEstacao& contexto() const { return contexto_; }
+
+    // The station's opening: tare := the company's default, weighing closed, reset, then the factor
+    // kind and K constant of the weighing.
+    void abre();
+
+    // F1: opens the weighing (armed without a return to zero) or closes it (disarmed, display blank).
+    void btnAbrirPesagemClick();
+    bool pesagemAberta() const { return pesagemAberta_; }
+
+    // The label field (edtManualID) and the manual ID mode (chkManual).
+    void setEtiqueta(const QString& texto);
+    const QString& etiqueta() const { return etiqueta_; }
+    void setManual(bool manual) { manual_ = manual; }
+    bool manual() const { return manual_; }
+    // Whether the label field takes typing: manual ID mode while the weighing is open.
+    bool etiquetaEditavel() const { return manual_ && pesagemAberta_; }
+
+    // Leaving the label field: completion of a short typed label, then the identification; a refused
+    // label resets the station.
+    void edtManualIDExit();
+    // A framed packet of the serial reader: trimmed, put into the label field and identified; the
+    // message line is cleared.
+    void leituraLeitor(const QString& pacote);
+
+    // Reopens the barcode layout of codes of length `campoChave` (item `colunaRelacionada`, or every
+    // item when empty) and returns QTD_DIGITOS of its first item (0 when there is none).
+    int LocalizaParametros(double campoChave, const QString& colunaRelacionada);
+    // The label as the completion rule leaves it (typed text shorter than 16 characters, not "PA").
+    QString completaEtiqueta(const QString& digitada);
+
+    // The identification of a half by its label. Returns whether it was accepted; a refusal has shown
+    // its message. A label whose record id or half cannot be read throws (general error handling).
+    bool IdentificaCarcaca(const QString& etiqueta);
+    bool etiquetaRecusada() const { return etiquetaRecusada_; }
+    const TCarcacaPesagemConferencia& CarcacaPesagemConferencia() const { return registro_; }
+    // Details of the identified half; none while no half is identified.
+    const std::optional<DadosEtiqueta>& dadosEtiqueta() const { return dadosEtiqueta_; }
+
+    // Tare field (edtTara) and whether it takes typing.
+    void setTara(double tara);
+    double tara() const { return tara_; }
+    bool taraEditavel() const { return taraEditavel_; }
+    void setPesagemAutomatica(bool automatica) { pesagemAutomatica_ = automatica; }
+    bool pesagemAutomatica() const { return pesagemAutomatica_; }
+
+    // One scale reading. Ignored while no half is identified; otherwise processed after TempoEspera
+    // milliseconds without blocking (readings keep their order), or at once when it is 0.
+    void LeituraGenerica(const LeituraBalanca& leitura);
+    // Readings waiting for their TempoEspera.
+    int leiturasPendentes() const { return static_cast<int>(fila_.size()); }
+
+    // The confirmation (button, F5, or automatic): checks, identification again, released or pending,
+    // the insert in one transaction that locks the half, the OK sound and the reset. Runs only while
+    // the confirm button is enabled and the weight is fresh, and never inside another confirmation.
+    void btnConfirmaClick();
+    bool confirmando() const { return confirmando_; }
+
+    // Reset between halves: grids refreshed, record null, flags false, display zeroed.
+    void LimpaPesagem();
+    // Refreshes the latest weighings and the chamber summary.
+    void Atualiza_Grids();
+    const std::vector<PesagemConferenciaLinha>& pesagens() const { return pesagens_; }
+    const std::vector<ResumoCamaraLinha>& resumoCamara() const { return resumo_; }
+    // Shows the hot weight when the company parameters allow and `exibir` is true.
+    void ExibePesoAbate(bool exibir);
+
+    // Whether `usuario` may print the second copy of the hock label.
+    bool PermiteSegundaVia(const QString& usuario);
+
+    const ExibicaoPesagem& exibicao() const { return exibicao_; }
+    double pesoLiquidoAtual() const { return pesoLiquidoAtual_; }
+    const QString& tipoFator() const { return tipoFator_; }
+    double k() const { return vK_; }
+
+    // State flags of the station.
+    bool Pesando() const { return pesando_; }
+    bool Nova_Pesagem() const { return novaPesagem_; }
+    bool erro() const { return erro_; }
+    bool erro_codigo_barras() const { return erroCodigoBarras_; }
+    bool Estorno() const { return estorno_; }
+    // The reversal sets these while its OK runs.
+    void setEstorno(bool estorno) { estorno_ = estorno; }
+    void setPesando(bool pesando);
+
+signals:
+    // The weighing panel changed (exibicao()).
+    void exibicaoAlterada();
+    // The half's details changed (dadosEtiqueta()).
+    void dadosEtiquetaAlterados();
+    // Both grids were refreshed.
+    void gradesAtualizadas();
+    // The label field's text changed (completion, reader, clearing).
+    void etiquetaAlterada(const QString& texto);
+    // The label field should take the focus.
+    void focoEtiqueta();
+    // The tare field changed value or editability.
+    void taraAlterada();
+    // A label was refused, with the text of its message.
+    void etiquetaRecusadaComTexto(const QString& texto);
+    // A check weighing was stored ('L' or 'P').
+    void pesagemGravada(const QString& etiqueta, double peso, const QString& situacao);
+    // Pesando, Nova_Pesagem, weighing open or confirmation changed.
+    void estadoAlterado();
+
+private:
+    struct Consultas;
+    void processaLeitura(const LeituraBalanca& leitura);
+    void proximaLeitura();
+    void exibePesos(double bruto, double liquido);
+    void recusa(const QString& texto, int tamanhoPainel, int tamanhoTexto);
+    bool leituraRecente() const;
+    void desarmaConfirmacao();
+    // Stores the check weighing in a transaction that locks the half; when another station stored
+    // it first, or the database fails, shows its message and stores nothing.
+    void grava(const QString& situacao);
+    void atualizaExibicao() { emit exibicaoAlterada(); }
+
+    Database* database_;
+    std::unique_ptr<Consultas> q_;
+    ContextoEstacao contexto_;
+    AvisosEstacao* avisos_;
+    Relogio relogio_;
+
+    TCarcacaPesagemConferencia registro_;
+    std::optional<DadosEtiqueta> dadosEtiqueta_;
+    std::vector<PesagemConferenciaLinha> pesagens_;
+    std::vector<ResumoCamaraLinha> resumo_;
+    ExibicaoPesagem exibicao_;
+
+    QString etiqueta_;
+    bool manual_ = false;
+    bool pesagemAberta_ = false;
+    bool etiquetaRecusada_ = false;
+    bool pesando_ = false;
+    bool novaPesagem_ = false;
+    bool erro_ = false;
+    bool erroCodigoBarras_ = false;
+    bool estorno_ = false;
+    bool pesagemAutomatica_ = false;
+    bool confirmando_ = false;
+    double tara_ = 0;
+    bool taraEditavel_ = false;
+    double pesoLiquidoAtual_ = 0;
+    double pesoMinimoNovaPesagem_ = 0;
+    QString tipoFator_;
+    double vK_ = 0;
+    qint64 ultimaLeitura_ = -1; // clock of the last processed reading; -1: none
+
+    std::deque<LeituraBalanca> fila_;
+    QTimer espera_;
+    QTimer silencio_;
+};
