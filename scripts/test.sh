@@ -37,14 +37,13 @@ status=0
 bash "$root/devices/fuzz/run_fuzz.sh" "${PESAGEM_FUZZ_SECONDS:-60}" || status=$?
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
 
-# Sanitizers. Leak detection is off: Qt's plug-in loading and font handling keep allocations for
-# the life of the process, which LeakSanitizer reports at exit from code that is not the project's.
+# Sanitizers, leak detection included. Any report ends the test program with a failure.
 asan_folders="erp;testsupport;session;devices;dialogs"
 sanitized=0
 cmake -S "$root" -G Ninja -B "$ASAN_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DPESAGEM_SANITIZE=ON \
   -DPESAGEM_FOLDERS="$asan_folders" >/dev/null && cmake --build "$ASAN_BUILD_DIR" -j"$(nproc)" || sanitized=$?
 if [ "$sanitized" -eq 0 ]; then
-  ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1" \
+  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1" \
   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 600 || sanitized=$?
 fi

@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <array>
 #include <utility>
@@ -117,19 +118,36 @@ struct PostgresSession {
     PGconn* conn = nullptr; // null once the connection object is gone
     QByteArray prefix;       // names of this object's statements; unique among the objects on one handle
     quint64 next = 0;
-    std::vector<QByteArray> stale; // prepared statements whose owner is gone, released at the next chance
+    QSet<QByteArray> prepared;     // prepared on the server and not released yet
+    std::vector<QByteArray> stale; // of those, the ones whose statement is gone
 
     QByteArray newName() { return prefix + QByteArray::number(++next); }
 
-    // Releases the statements of gone owners. Not in a failed transaction: the server would refuse.
-    void releaseStale() {
-        if (!conn || stale.empty() || PQtransactionStatus(conn) == PQTRANS_INERROR)
-            return;
+    // Releases `names` on the server, only outside a transaction: a name the host already released
+    // would fail and take the transaction with it. Returns whether it ran.
+    bool release(const std::vector<QByteArray>& names) {
+        if (!conn || names.empty() || PQtransactionStatus(conn) != PQTRANS_IDLE)
+            return false;
         QByteArray script;
-        for (const QByteArray& name : stale)
+        for (const QByteArray& name : names) {
             script += "DEALLOCATE " + name + ";";
+            prepared.remove(name);
+        }
+        ResultHandle all(PQexec(conn, script.constData()));
+        if (PQresultStatus(all.ptr) != PGRES_COMMAND_OK) // one was gone already: the others one by one
+            for (const QByteArray& name : names)
+                PQclear(PQexec(conn, ("DEALLOCATE " + name).constData()));
+        return true;
+    }
+    void releaseStale() {
+        if (release(stale))
+            stale.clear();
+    }
+    // Everything this object prepared: its statements may outlive it, but not on the server.
+    void releaseAll() {
         stale.clear();
-        PQclear(PQexec(conn, script.constData()));
+        release(std::vector<QByteArray>(prepared.cbegin(), prepared.cend()));
+        prepared.clear();
     }
 };
 
@@ -205,7 +223,7 @@ public:
             if (PQresultStatus(raw) == PGRES_FATAL_ERROR && sqlState(raw) == QLatin1String("26000") &&
                 PQtransactionStatus(conn) == PQTRANS_IDLE) {
                 PQclear(raw);
-                name_.clear();
+                session_->prepared.remove(std::exchange(name_, {}));
                 prepareOnServer(conn, count, types);
                 raw = PQexecPrepared(conn, name_.constData(), count, values_.data(), nullptr, nullptr, 0);
             }
@@ -227,6 +245,7 @@ private:
         const QByteArray name = session_->newName();
         ResultHandle prepared(PQprepare(conn, name.constData(), sql_.constData(), count, types));
         check(conn, prepared);
+        session_->prepared.insert(name);
         name_ = name;
         preparedTypes_ = types_;
     }
@@ -277,9 +296,9 @@ PostgresConnection::~PostgresConnection() {
     if (ownsHandle()) {
         PQfinish(conn_);
     } else {
-        // A borrowed handle lives on: statements left prepared on it are released.
+        // A borrowed handle lives on: nothing this object prepared is left on it.
         try {
-            session_->releaseStale();
+            session_->releaseAll();
         } catch (...) {
         }
     }

@@ -304,6 +304,18 @@ TEST(PostgresStatements, PreparedOnceReleasedWhenGoneAndKeptApartPerObject) {
     // The objects on the borrowed handle are gone: their statements left with them.
     EXPECT_EQ(prepared(), 0);
 
+    // A query that outlives the object it ran on (a database object re-attached to another handle)
+    // leaves nothing prepared on the host's session either.
+    {
+        auto borrowed = db::Connection::adopt(Backend::PostgreSQL, host->nativeHandle());
+        Query survivor(*borrowed, QStringLiteral("select :v + 4 n"));
+        survivor.bind(u"v", 1).open();
+        survivor.bind(u"v", 2).open();
+        EXPECT_EQ(prepared(), 1);
+        borrowed.reset();
+        EXPECT_EQ(prepared(), 0);
+    }
+
     // The host releases every prepared statement of its session: a query keeps working.
     Query q(*host, QStringLiteral("select :v * 2 n"));
     for (int i = 1; i <= 3; ++i) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST(Value, TextsConvertToNumbersAndDateTimes) {
@@ -24,6 +27,35 @@ TEST(Value, TextsConvertToNumbersAndDateTimes) {
         const db::Value v(QString::fromUtf8(c.text));
         EXPECT_DOUBLE_EQ(v.toDouble(), c.number) << c.text;
         EXPECT_EQ(v.toDateTime(), c.dateTime) << c.text;
+    }
+}
+
+// Codes and ids held in doubles travel as integers when they have no fraction; anything else stays a
+// float with its exact value.
+TEST(Value, NumberFromADoubleIsAnIntegerWhenWhole) {
+    struct Case {
+        double number;
+        db::Type type;
+    };
+    const Case cases[] = {
+        {1.0, db::Type::Integer},
+        {-3.0, db::Type::Integer},
+        {0.0, db::Type::Integer},
+        {9007199254740992.0, db::Type::Integer}, // 2^53, the last integer every double holds exactly
+        {2.5, db::Type::Float},
+        {-0.001, db::Type::Float},
+        {1e300, db::Type::Float},
+        {std::numeric_limits<double>::quiet_NaN(), db::Type::Float},
+        {std::numeric_limits<double>::infinity(), db::Type::Float},
+    };
+    for (const Case& c : cases) {
+        const db::Value v = db::Value::fromNumber(c.number);
+        EXPECT_EQ(v.type(), c.type) << c.number;
+        if (c.type == db::Type::Integer) {
+            EXPECT_EQ(v.toInt(), static_cast<qint64>(c.number)) << c.number;
+        } else if (!std::isnan(c.number)) {
+            EXPECT_EQ(v.toDouble(), c.number) << c.number;
+        }
     }
 }
 
