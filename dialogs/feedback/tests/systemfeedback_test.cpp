@@ -31,7 +31,8 @@ TEST(SystemFeedback, BoxesAreModalMessageBoxesUnlessReplaced) {
             icon = box->icon();
             box->accept();
         });
-        (ui::feedback().*c.box)(QStringLiteral(".:: Advertência ::."), QStringLiteral("Porta indisponível."), nullptr);
+        (ui::feedback().*c.box)(QStringLiteral(".:: Advertência ::."), QStringLiteral("Porta indisponível."),
+                                nullptr);
         EXPECT_TRUE(driver.ran());
         EXPECT_EQ(title, QStringLiteral(".:: Advertência ::."));
         EXPECT_EQ(text, QStringLiteral("Porta indisponível."));
