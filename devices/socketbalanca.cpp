@@ -4,6 +4,7 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace devices {
@@ -23,6 +24,21 @@ SocketBalanca::SocketBalanca(QObject* parent)
                 if (socket_->state() == QAbstractSocket::UnconnectedState)
                     aoDesconectar();
             }));
+    silencio_.setSingleShot(true);
+    // Silence is counted from the moment the scale reports no reading.
+    connect(this, &DispositivoBalanca::estadoAlterado, this, [this](Estado estado) {
+        const int restante = silencioMaximo() - limiteSemLeitura();
+        if (estado == Estado::SemLeitura && silencioMaximo() > 0)
+            silencio_.start(std::max(restante, 0));
+        else
+            silencio_.stop();
+    });
+    connect(&silencio_, &QTimer::timeout, this, ui::guarded([this] {
+        if (!aberto_ || estado() != Estado::SemLeitura)
+            return;
+        socket_->abort();
+        aoDesconectar();
+    }));
 }
 
 SocketBalanca::~SocketBalanca() {

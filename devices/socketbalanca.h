@@ -42,6 +42,12 @@ class SocketBalanca : public DispositivoBalanca {
     bool ativo() const;
     QAbstractSocket::SocketState estadoSocket() const;
 
+    // A connection silent for this long (ms) is dropped and made again: a peer that vanished without
+    // closing (power cut, network reset) leaves a connection that the system reports only much
+    // later, while a scale sends all the time. 0: never. Default: five times the no-reading limit.
+    int silencioMaximo() const { return silencioMaximo_ < 0 ? 5 * limiteSemLeitura() : silencioMaximo_; }
+    void setSilencioMaximo(int ms) { silencioMaximo_ = ms; }
+
   protected:
     void tentarReconexao() override;
 
@@ -53,6 +59,8 @@ class SocketBalanca : public DispositivoBalanca {
     QString host_;
     qint32 porta_ = 0;
     bool aberto_ = false;
+    int silencioMaximo_ = -1; // -1: the default
+    QTimer silencio_;
 };
 
 } // namespace devices

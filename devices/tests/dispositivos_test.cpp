@@ -23,6 +23,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <termios.h>
@@ -316,6 +317,7 @@ TEST_F(BalancaRede, EstadoIdadeDaLeituraQuedaEReconexaoSozinha) {
     SocketBalanca balanca;
     balanca.setIntervaloReconexao(50);
     balanca.setLimiteSemLeitura(300);
+    balanca.setSilencioMaximo(0); // silence alone never drops this connection (tested below)
     balanca.setHost(S("127.0.0.1"));
     balanca.setPorta(porta);
     QStringList recebidos;
@@ -365,6 +367,45 @@ TEST_F(BalancaRede, EstadoIdadeDaLeituraQuedaEReconexaoSozinha) {
     EXPECT_FALSE(balanca.reconectando());
     QTest::qWait(200);
     EXPECT_FALSE(servidor_.hasPendingConnections());
+}
+
+TEST_F(BalancaRede, ConexaoMudaPorTempoDemaisEFeitaDeNovo) {
+    const quint16 porta = escuta(servidor_, portaDoTeste() + 400);
+    ASSERT_NE(porta, 0);
+    SocketBalanca balanca;
+    EXPECT_EQ(balanca.silencioMaximo(), 5 * balanca.limiteSemLeitura());
+    balanca.setIntervaloReconexao(50);
+    balanca.setLimiteSemLeitura(100);
+    balanca.setSilencioMaximo(400);
+    balanca.setHost(S("127.0.0.1"));
+    balanca.setPorta(porta);
+    std::vector<Estado> estados;
+    QObject::connect(&balanca, &DispositivoBalanca::estadoAlterado, [&](Estado e) { estados.push_back(e); });
+    balanca.abrir();
+    // A peer that accepts and then says nothing, without ever closing (as one that vanished would).
+    QTcpSocket* mudo = ladoServidor();
+    ASSERT_NE(mudo, nullptr);
+    QTcpSocket* novo = ladoServidor();
+    ASSERT_NE(novo, nullptr);
+    ASSERT_TRUE(aguarda([&] { return balanca.estado() == Estado::Conectado; }));
+    EXPECT_EQ(estados, (std::vector<Estado>{Estado::Conectado, Estado::SemLeitura, Estado::NaoConectado,
+                                            Estado::Conectado}));
+    novo->write("\x02"
+                "E0251350\r");
+    ASSERT_TRUE(aguarda([&] { return balanca.leituraRecente(); }));
+
+    // A scale that keeps talking is never dropped.
+    int conexoes = 0;
+    QObject::connect(&servidor_, &QTcpServer::newConnection, [&] { ++conexoes; });
+    QTimer fala;
+    QObject::connect(&fala, &QTimer::timeout, [&] {
+        novo->write("\x02"
+                    "E0251350\r");
+    });
+    fala.start(50);
+    QTest::qWait(700);
+    EXPECT_EQ(conexoes, 0);
+    EXPECT_EQ(balanca.estado(), Estado::Conectado);
 }
 
 TEST_F(BalancaRede, ServidorQueAindaNaoEscutaEConectadoQuandoSobe) {
