@@ -4,11 +4,13 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace devices {
 
-SocketBalanca::SocketBalanca(QObject* parent) : DispositivoBalanca(parent), socket_(std::make_unique<QTcpSocket>()) {
+SocketBalanca::SocketBalanca(QObject* parent)
+    : DispositivoBalanca(parent), socket_(std::make_unique<QTcpSocket>()) {
     connect(socket_.get(), &QTcpSocket::readyRead, this, ui::guarded([this] {
                 const QByteArray dados = socket_->readAll();
                 if (!dados.isEmpty())
@@ -17,10 +19,26 @@ SocketBalanca::SocketBalanca(QObject* parent) : DispositivoBalanca(parent), sock
     connect(socket_.get(), &QTcpSocket::connected, this, ui::guarded([this] { conexaoEstabelecida(); }));
     connect(socket_.get(), &QTcpSocket::disconnected, this, ui::guarded([this] { aoDesconectar(); }));
     // A refused connection or a name that does not resolve ends with an error and no "disconnected".
-    connect(socket_.get(), &QTcpSocket::errorOccurred, this, ui::guarded([this](QAbstractSocket::SocketError) {
+    connect(socket_.get(), &QTcpSocket::errorOccurred, this,
+            ui::guarded([this](QAbstractSocket::SocketError) {
                 if (socket_->state() == QAbstractSocket::UnconnectedState)
                     aoDesconectar();
             }));
+    silencio_.setSingleShot(true);
+    // Silence is counted from the moment the scale reports no reading.
+    connect(this, &DispositivoBalanca::estadoAlterado, this, [this](Estado estado) {
+        const int restante = silencioMaximo() - limiteSemLeitura();
+        if (estado == Estado::SemLeitura && silencioMaximo() > 0)
+            silencio_.start(std::max(restante, 0));
+        else
+            silencio_.stop();
+    });
+    connect(&silencio_, &QTimer::timeout, this, ui::guarded([this] {
+        if (!aberto_ || estado() != Estado::SemLeitura)
+            return;
+        socket_->abort();
+        aoDesconectar();
+    }));
 }
 
 SocketBalanca::~SocketBalanca() {
@@ -57,9 +75,13 @@ void SocketBalanca::fechar() noexcept {
     }
 }
 
-bool SocketBalanca::ativo() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+bool SocketBalanca::ativo() const {
+    return socket_->state() == QAbstractSocket::ConnectedState;
+}
 
-QAbstractSocket::SocketState SocketBalanca::estadoSocket() const { return socket_->state(); }
+QAbstractSocket::SocketState SocketBalanca::estadoSocket() const {
+    return socket_->state();
+}
 
 void SocketBalanca::aoDesconectar() {
     conexaoPerdida();

@@ -21,7 +21,7 @@ namespace devices {
 // are never shown to the user; the state says what is going on.
 class SocketBalanca : public DispositivoBalanca {
     Q_OBJECT
-public:
+  public:
     explicit SocketBalanca(QObject* parent = nullptr);
     ~SocketBalanca() override;
 
@@ -42,10 +42,16 @@ public:
     bool ativo() const;
     QAbstractSocket::SocketState estadoSocket() const;
 
-protected:
+    // A connection silent for this long (ms) is dropped and made again: a peer that vanished without
+    // closing (power cut, network reset) leaves a connection that the system reports only much
+    // later, while a scale sends all the time. 0: never. Default: five times the no-reading limit.
+    int silencioMaximo() const { return silencioMaximo_ < 0 ? 5 * limiteSemLeitura() : silencioMaximo_; }
+    void setSilencioMaximo(int ms) { silencioMaximo_ = ms; }
+
+  protected:
     void tentarReconexao() override;
 
-private:
+  private:
     void conectar();
     void aoDesconectar();
 
@@ -53,6 +59,8 @@ private:
     QString host_;
     qint32 porta_ = 0;
     bool aberto_ = false;
+    int silencioMaximo_ = -1; // -1: the default
+    QTimer silencio_;
 };
 
 } // namespace devices
