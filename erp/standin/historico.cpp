@@ -34,7 +34,7 @@ const char* const kPostgres[] = {
     "insert into zelta_pec.carcaca_pesagem_conferencia (id_carcaca_pesagem_conferencia, id_carcaca_pesagem,"
     " id_registro_abate, banda, data_conferencia, peso_conferencia, nome_terminal, etiqueta_rastreabilidade,"
     " usuario_conferencia, situacao)"
-    " select :carcaca + 2 * n + b, :carcaca + n, :registro + n, b,"
+    " select 1000 + 2 * n + b, :carcaca + n, :registro + n, b,"
     "        current_date - (n / :por_dia + 1)::int + interval '9 hours' + (n % :por_dia) * interval '20 seconds',"
     "        128.000, 'HISTORICO', 'R' || (:registro + n) || b || '0', 'OPERADOR', 'L'"
     "   from generate_series(0, :carcacas - 1) n cross join (values (1), (2)) v(b)",
@@ -65,7 +65,7 @@ const char* const kSqlite[] = {
     " insert into zelta_pec.carcaca_pesagem_conferencia (id_carcaca_pesagem_conferencia, id_carcaca_pesagem,"
     " id_registro_abate, banda, data_conferencia, peso_conferencia, nome_terminal, etiqueta_rastreabilidade,"
     " usuario_conferencia, situacao)"
-    " select :carcaca + 2 * n + b, :carcaca + n, :registro + n, b,"
+    " select 1000 + 2 * n + b, :carcaca + n, :registro + n, b,"
     "        datetime('now', 'localtime', 'start of day', '-' || (n / :por_dia + 1) || ' days', '+9 hours',"
     "                 '+' || ((n % :por_dia) * 20) || ' seconds'),"
     "        128.0, 'HISTORICO', 'R' || (:registro + n) || b || '0', 'OPERADOR', 'L'"
@@ -93,6 +93,22 @@ void gera(db::Connection& connection, qint64 carcacas, qint64 porDia, qint64 lot
     db::Transaction t(connection);
     if (comConferencias) {
         executa(connection, textos, carcacas, porDia, lote, carcaca, registro);
+        // The season came before the seeded weighings of today: those take ids above it, and the
+        // sequence goes on from there, as in a plant whose ids grow with time.
+        db::Query desloca(connection, QStringLiteral("update zelta_pec.carcaca_pesagem_conferencia"
+                                                     "   set id_carcaca_pesagem_conferencia ="
+                                                     "       id_carcaca_pesagem_conferencia + :desloca"
+                                                     " where id_carcaca_pesagem_conferencia < 1000"));
+        desloca.bind(u"desloca", 1000 + 2 * carcacas + 2).exec();
+        db::Query sequencia(connection,
+                            postgres ? QStringLiteral("select setval('zelta_pec.sq_carcaca_pesagem_conferencia',"
+                                                      " (select max(id_carcaca_pesagem_conferencia)"
+                                                      "    from zelta_pec.carcaca_pesagem_conferencia))")
+                                     : QStringLiteral("update zelta.sequencia set valor ="
+                                                      " (select max(id_carcaca_pesagem_conferencia)"
+                                                      "    from zelta_pec.carcaca_pesagem_conferencia)"
+                                                      " where nome = 'zelta_pec.sq_carcaca_pesagem_conferencia'"));
+        sequencia.exec();
     } else {
         // Lot, weighings and records only, slaughtered yesterday (day 0 of a lot dated one day later).
         const char* const semConferencias[4] = {textos[0], textos[1], textos[2], "select 1"};

@@ -402,7 +402,9 @@ void ConferenciaCarcacaDetalhePresenter::proximaLeitura() {
 }
 
 bool ConferenciaCarcacaDetalhePresenter::leituraRecente() const {
-    return ultimaLeitura_ >= 0 && relogio_() - ultimaLeitura_ <= contexto_.limiteLeituraMs;
+    if (ultimaLeitura_ < 0)
+        return false;
+    return contexto_.limiteLeituraMs <= 0 || relogio_() - ultimaLeitura_ <= contexto_.limiteLeituraMs;
 }
 
 void ConferenciaCarcacaDetalhePresenter::desarmaConfirmacao() {

@@ -35,7 +35,8 @@ struct ContextoEstacao {
     QString tipoLeitor;            // "S" serial reader, "L" typed labels
     int tempoEspera = 0;           // milliseconds waited before each scale reading is processed
     int numeroDecimais = 3;        // decimals of the factor's expected weight
-    // A weight read longer ago than this is never confirmable (a frozen display or a silent scale).
+    // A weight read longer ago than this is never confirmable (a frozen display or a silent scale);
+    // 0 or less: no limit.
     int limiteLeituraMs = 2000;
 };
 

@@ -194,6 +194,13 @@ TEST_P(Identificacao, LeitorEntregaAEtiquetaSemComplementoELimpaAMensagem) {
     EXPECT_TRUE(avisos_.mensagens.empty());
 }
 
+TEST_P(Identificacao, SegundaViaSoParaFuncionarioComPermissao) {
+    auto& estacao = abre();
+    EXPECT_TRUE(estacao.PermiteSegundaVia(QStringLiteral("SUPERVISOR")));
+    EXPECT_FALSE(estacao.PermiteSegundaVia(QStringLiteral("OPERADOR")));
+    EXPECT_FALSE(estacao.PermiteSegundaVia(QStringLiteral("NINGUEM"))) << "no employee row";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Identificacao, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          testsupport::backendLabel);
 
