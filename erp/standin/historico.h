@@ -10,7 +10,8 @@ namespace erp {
 
 // A season of history on line 1: `quantidade` released check weighings (both halves of
 // quantidade / 2 carcasses, 2000 halves a day, checked the day after slaughter), with their lots
-// (closed), slaughter weighings and records, all dated before yesterday. Statistics are refreshed.
+// (closed), slaughter weighings and records, all dated before yesterday. Their ids come before the
+// seeded weighings of today, which move above them with the sequence. Statistics are refreshed.
 void geraHistoricoConferencias(db::Connection& connection, qint64 quantidade);
 
 // `quantidade` carcasses slaughtered yesterday on line 1 in one closed lot, both halves marked for

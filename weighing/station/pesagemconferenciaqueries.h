@@ -7,6 +7,9 @@
 // query is prepared.
 namespace pesagem_conferencia {
 
+// SQL texts keep their own layout, one clause a line.
+// clang-format off
+
 // Name of the sequence of check weighing ids.
 inline constexpr const char* kSequenciaConferencia = "zelta_pec.sq_carcaca_pesagem_conferencia";
 
@@ -349,5 +352,7 @@ inline constexpr const char* kQ_DadosEtiquetaEstorno =
 inline constexpr const char* kEstornaPesagem =
     "delete from zelta_pec.carcaca_pesagem_conferencia\n"
     " where id_carcaca_pesagem_conferencia = :id_carcaca_pesagem_conferencia";
+
+// clang-format on
 
 } // namespace pesagem_conferencia
