@@ -67,7 +67,16 @@ DataGrid::DataGrid(QWidget* parent)
             }));
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+    // The view's header and scroll bar signal while QWidget's destructor deletes them, after this
+    // object's own members are gone: cut those connections first.
+    for (const QObject* sender : {static_cast<const QObject*>(view_->horizontalHeader()),
+                                  static_cast<const QObject*>(view_->horizontalScrollBar()),
+                                  static_cast<const QObject*>(view_)})
+        disconnect(sender, nullptr, this, nullptr);
+    for (const QMetaObject::Connection& c : modelConnections_)
+        disconnect(c);
+}
 
 void DataGrid::connectModel() {
     for (const QMetaObject::Connection& c : modelConnections_)
