@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole test run on a fresh Debian machine: installs the packages, builds with warnings as
-# errors, starts a throwaway PostgreSQL cluster (stopped at the end whatever happens), runs the
+# errors, checks the sources against the checked-in .clang-format, starts a throwaway PostgreSQL cluster (stopped at the end whatever happens), runs the
 # bounded fuzz run of the scale-string parser, then every test on SQLite and PostgreSQL, then builds
 # the database layer, session, devices and dialogs (with the stand-in and the test support they need)
 # a second time under AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests against
@@ -34,6 +34,7 @@ export PESAGEM_CONFIG_DIR="$work/config"
 mkdir -p "$PESAGEM_CONFIG_DIR"
 
 status=0
+bash "$root/scripts/check_format.sh" || status=$?
 bash "$root/devices/fuzz/run_fuzz.sh" "${PESAGEM_FUZZ_SECONDS:-60}" || status=$?
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
 
