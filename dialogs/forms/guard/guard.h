@@ -24,7 +24,7 @@ bool runGuarded(F&& work) noexcept {
     } catch (const SilentAbort&) {
         return false;
     } catch (...) {
-        reportError(exceptionMessage(std::current_exception()));
+        reportException(std::current_exception());
         return false;
     }
 }
