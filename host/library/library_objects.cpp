@@ -6,6 +6,7 @@
 #include "installation_settings.h"
 #include "languagedispatcher.h"
 #include "tdatamodule_library.h"
+#include "tf_erro.h"
 
 #include "error.h"
 
@@ -15,12 +16,14 @@
 
 #include <clocale>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 QObject* F_PesquisaGlobal = nullptr;
 QObject* F_PesquisaGlobal2 = nullptr;
 QObject* F_PesquisaGlobal5 = nullptr;
 QObject* F_PesquisaGlobal5Report = nullptr;
+ui::TF_Erro* F_Erro = nullptr;
 ui::LanguageDispatcher* siLangDispatcher_Main = nullptr;
 
 namespace library {
@@ -85,6 +88,9 @@ void releaseObjects() {
     release(F_PesquisaGlobal2);
     release(F_PesquisaGlobal5);
     release(F_PesquisaGlobal5Report);
+    // The default handling comes back before the error form goes.
+    ui::setErrorHandler({});
+    release(F_Erro);
     siLangDispatcher_Main = nullptr;
     release(DataModule_Library);
 }
@@ -97,6 +103,8 @@ void runLoad() {
     F_PesquisaGlobal2 = createPlaceholder("F_PesquisaGlobal2");
     F_PesquisaGlobal5 = createPlaceholder("F_PesquisaGlobal5");
     F_PesquisaGlobal5Report = createPlaceholder("F_PesquisaGlobal5Report");
+    // The error form translates on the library's database object at the time of each error.
+    F_Erro = new ui::TF_Erro([]() -> Database& { return Data_Base(); });
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
     siLangDispatcher_Main = new ui::LanguageDispatcher(DataModule_Library);
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
@@ -150,6 +158,14 @@ void exit() {
     for (const QPointer<QWidget>& form : forms)
         delete form.data();
     releaseApplication();
+}
+
+void installErrorForm() {
+    ui::setErrorHandler([](const QString& message) {
+        if (!F_Erro)
+            throw std::logic_error("error form released");
+        F_Erro->Translate(message);
+    });
 }
 
 bool loaded() { return isLoaded(); }

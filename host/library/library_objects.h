@@ -5,6 +5,7 @@
 class QObject;
 namespace ui {
 class LanguageDispatcher;
+class TF_Erro;
 }
 
 // The library-wide objects created when the host loads the library and freed by LibExit, in the
@@ -13,13 +14,15 @@ extern QObject* F_PesquisaGlobal;
 extern QObject* F_PesquisaGlobal2;
 extern QObject* F_PesquisaGlobal5;
 extern QObject* F_PesquisaGlobal5Report;
+// The error form: the handler of uncaught errors once DBSync has installed it.
+extern ui::TF_Erro* F_Erro;
 // The screen-language dispatcher of the data module (its child; goes with it).
 extern ui::LanguageDispatcher* siLangDispatcher_Main;
 
 namespace library {
 
 // Load sequence: the library's application object (when the process has none), the search dialogs,
-// the data module and its grid texts. Runs once, when the library is loaded; it throws nothing: the
+// the error form, the data module and its grid texts. Runs once, when the library is loaded; it throws nothing: the
 // first error ends the sequence, what it created is freed, and the error is kept (loadError()).
 // The host's locale (its QLocale default and its C-level locale) is left as it was: the library's
 // formats are its own (displayformat.h).
@@ -27,6 +30,8 @@ void load() noexcept;
 // Frees the objects of load() in creation order, then every list form still open and the
 // application object the library created.
 void exit();
+// Makes the error form the handler of uncaught errors (DBSync).
+void installErrorForm();
 // Whether load() ran and exit() did not.
 bool loaded();
 // The first error of the load sequence; empty when it ran through.
