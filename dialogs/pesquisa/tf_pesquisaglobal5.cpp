@@ -205,11 +205,20 @@ void TF_PesquisaGlobalSql::btnLocalizarClick() {
         CursorEspera espera;
         presenter_->pesquisa(cmbCampo->currentText(), cmbOperador->currentText(), modo(), edtPesquisa->text());
     }
+    recarregaGrade();
+    if (variante5_ && linhasNaGrade() == 1)
+        SpeedButton2Click();
+}
+
+void TF_PesquisaGlobalSql::recarregaGrade() {
     grdPesquisa->reload();
     if (linhasNaGrade() > 0)
         grdPesquisa->setCurrentRow(0);
-    if (variante5_ && linhasNaGrade() == 1)
-        SpeedButton2Click();
+}
+
+void TF_PesquisaGlobalSql::comCursorEspera(const std::function<void()>& work) {
+    CursorEspera espera;
+    work();
 }
 
 void TF_PesquisaGlobalSql::ordenaPorTitulo(int coluna) {

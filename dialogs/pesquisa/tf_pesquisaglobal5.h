@@ -45,7 +45,7 @@ public:
     QStringList linhas() const;
     int linhasNaGrade() const;
 
-    void btnLocalizarClick();
+    virtual void btnLocalizarClick();
     void SpeedButton2Click();
     void SpeedButton1Click();
 
@@ -59,10 +59,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     virtual void retranslateUi();
 
-private:
-    void mostraResultado();
+    // Columns of the grid from the query's own, and its rows.
+    virtual void mostraResultado();
+    virtual void recarregaGrade();
     pesquisa::ModoCaixa modo() const;
     void ordenaPorTitulo(int coluna);
+    // The database-wait cursor while `work` runs, restored also on failure.
+    static void comCursorEspera(const std::function<void()>& work);
 
     std::function<Database&()> database_;
     bool variante5_;
