@@ -153,3 +153,98 @@ void PesquisaPresenter::ordena(const QString& coluna) {
 }
 
 } // namespace pesquisa
+
+namespace pesquisa {
+
+QString sqlOrdenadoAlternando(const QString& sqlOriginal, const QString& campo) {
+    QString s = sqlOriginal;
+    if (!s.endsWith(QLatin1Char('\n')))
+        s += QLatin1Char('\n');
+    const qsizetype w = s.indexOf(QLatin1String("where"), 0, Qt::CaseInsensitive);
+    const qsizetype o = s.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
+    const auto semQuebraFinal = [](QString t) {
+        if (t.endsWith(QLatin1Char('\n')))
+            t.chop(1);
+        return t;
+    };
+    QString base = s;
+    QString filtro;
+    QString ordem;
+    if (w >= 0 && o < 0) {
+        filtro = semQuebraFinal(s.mid(w + 6));
+        base = s.left(w);
+    } else if (o >= 0 && w < 0) {
+        ordem = semQuebraFinal(s.mid(o + 9));
+        base = s.left(o);
+    } else if (w >= 0 && o >= 0) {
+        filtro = s.mid(w + 6, o - (w + 6));
+        ordem = semQuebraFinal(s.mid(o + 9));
+        base = s.left(w);
+    }
+    QString novo = base;
+    if (!filtro.trimmed().isEmpty())
+        novo += QStringLiteral(" where ") + filtro.trimmed();
+    const QString q = identificador(campo);
+    const QString asc = QStringLiteral(" ASC /* ORDER ASC */");
+    const QString direcao = s.contains(QStringLiteral(" order by ") + q + asc) ? QStringLiteral(" DESC /* ORDER DESC */") : asc;
+    if (ordem != q)
+        novo += QStringLiteral(" order by ") + q + direcao;
+    novo.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return novo;
+}
+
+QString valorPalavra(const QString& texto, int modo) {
+    const QString t = texto.trimmed().toUpper();
+    if (modo == 1)
+        return t + QLatin1Char('%');
+    if (modo == 2)
+        return QLatin1Char('%') + t;
+    return QLatin1Char('%') + t + QLatin1Char('%');
+}
+
+PesquisaPalavraPresenter::PesquisaPalavraPresenter(Database& database) : database_(database) {}
+
+PesquisaPalavraPresenter::~PesquisaPalavraPresenter() = default;
+
+void PesquisaPalavraPresenter::setSql(const QString& sql) {
+    query_ = std::make_unique<db::Query>(database_.connection(), sql);
+}
+
+const QString& PesquisaPalavraPresenter::sql() const {
+    static const QString vazio;
+    return query_ ? query_->sql() : vazio;
+}
+
+bool PesquisaPalavraPresenter::temPalavra() const { return query_ && query_->hasParameter(u"WordSearch"); }
+
+void PesquisaPalavraPresenter::abre(const QString& valor) {
+    valor_ = valor;
+    if (temPalavra())
+        query_->bind(u"WordSearch", valor);
+    query_->open();
+}
+
+void PesquisaPalavraPresenter::fecha() {
+    if (query_)
+        query_->close();
+}
+
+const db::ResultSet& PesquisaPalavraPresenter::resultado() const {
+    static const db::ResultSet vazio;
+    return query_ ? query_->result() : vazio;
+}
+
+bool PesquisaPalavraPresenter::ordena(const QString& campo) {
+    const QString anterior = query_->sql();
+    try {
+        query_->setSql(sqlOrdenadoAlternando(anterior, campo));
+        abre(valor_);
+        return true;
+    } catch (const db::Error&) {
+        query_->setSql(anterior);
+        abre(valor_);
+        return false;
+    }
+}
+
+} // namespace pesquisa

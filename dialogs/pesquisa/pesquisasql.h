@@ -88,3 +88,42 @@ private:
 };
 
 } // namespace pesquisa
+
+namespace pesquisa {
+
+// The first search dialog's sort by a title click, alternating: the statement's filter (after its
+// first "where") is kept, its sort (after its first "order by") replaced by the column in double
+// quotes, ascending, or descending when the statement was already sorted ascending by it.
+QString sqlOrdenadoAlternando(const QString& sql, const QString& campo);
+
+// Word-search value of the first dialog: T = the text in upper case without surrounding blanks;
+// modo 0 "Conteúdo" %T%, 1 "Iniciado por" T%, 2 "Finalizado por" %T.
+QString valorPalavra(const QString& texto, int modo);
+
+// The first search dialog's query: the caller's statement (with a text parameter WordSearch when it
+// searches words), re-sorted by title clicks.
+class PesquisaPalavraPresenter {
+public:
+    explicit PesquisaPalavraPresenter(Database& database);
+    ~PesquisaPalavraPresenter();
+    PesquisaPalavraPresenter(const PesquisaPalavraPresenter&) = delete;
+    PesquisaPalavraPresenter& operator=(const PesquisaPalavraPresenter&) = delete;
+
+    void setSql(const QString& sql);
+    const QString& sql() const;
+    bool temPalavra() const;
+    // Opens again, with WordSearch bound to `valor` when the statement has it.
+    void abre(const QString& valor = {});
+    void fecha();
+    const db::ResultSet& resultado() const;
+    // Sorts by `campo` (ascending, then descending on the next click). When the new statement fails,
+    // the previous one is put back and opened again, and false is returned.
+    bool ordena(const QString& campo);
+
+private:
+    Database& database_;
+    std::unique_ptr<db::Query> query_;
+    QString valor_;
+};
+
+} // namespace pesquisa
