@@ -7,6 +7,9 @@
 #include "languagedispatcher.h"
 #include "tdatamodule_library.h"
 #include "tf_erro.h"
+#include "tf_pesquisaglobal.h"
+#include "tf_pesquisaglobal5.h"
+#include "tf_pesquisaglobal5report.h"
 
 #include "error.h"
 
@@ -19,10 +22,10 @@
 #include <stdexcept>
 #include <string>
 
-QObject* F_PesquisaGlobal = nullptr;
-QObject* F_PesquisaGlobal2 = nullptr;
-QObject* F_PesquisaGlobal5 = nullptr;
-QObject* F_PesquisaGlobal5Report = nullptr;
+ui::TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
+ui::TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+ui::TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+ui::TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 ui::TF_Erro* F_Erro = nullptr;
 ui::LanguageDispatcher* siLangDispatcher_Main = nullptr;
 
@@ -43,12 +46,6 @@ bool& isLoaded() {
 QString& firstLoadError() {
     static QString message;
     return message;
-}
-
-QObject* createPlaceholder(const char* name) {
-    auto* object = new QObject(QCoreApplication::instance());
-    object->setObjectName(QLatin1String(name));
-    return object;
 }
 
 template <class T> void release(T*& variable) {
@@ -99,12 +96,14 @@ void runLoad() {
     if (!QCoreApplication::instance())
         createOwnApplication();
     checkDatabaseDriver();
-    F_PesquisaGlobal = createPlaceholder("F_PesquisaGlobal");
-    F_PesquisaGlobal2 = createPlaceholder("F_PesquisaGlobal2");
-    F_PesquisaGlobal5 = createPlaceholder("F_PesquisaGlobal5");
-    F_PesquisaGlobal5Report = createPlaceholder("F_PesquisaGlobal5Report");
-    // The error form translates on the library's database object at the time of each error.
-    F_Erro = new ui::TF_Erro([]() -> Database& { return Data_Base(); });
+    // The search dialogs and the error form work on the library's database object at the time of
+    // each use (the data module comes after them).
+    const auto dataBase = []() -> Database& { return Data_Base(); };
+    F_PesquisaGlobal = new ui::TF_PesquisaGlobal(dataBase);
+    F_PesquisaGlobal2 = new ui::TF_PesquisaGlobal2(dataBase);
+    F_PesquisaGlobal5 = new ui::TF_PesquisaGlobal5(dataBase);
+    F_PesquisaGlobal5Report = new ui::TF_PesquisaGlobal5Report(dataBase);
+    F_Erro = new ui::TF_Erro(dataBase);
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
     siLangDispatcher_Main = new ui::LanguageDispatcher(DataModule_Library);
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));

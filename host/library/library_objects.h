@@ -6,14 +6,18 @@ class QObject;
 namespace ui {
 class LanguageDispatcher;
 class TF_Erro;
+class TF_PesquisaGlobal;
+class TF_PesquisaGlobal2;
+class TF_PesquisaGlobal5;
+class TF_PesquisaGlobal5Report;
 }
 
 // The library-wide objects created when the host loads the library and freed by LibExit, in the
-// order the host relies on. The search dialogs are plain objects until they get their screens.
-extern QObject* F_PesquisaGlobal;
-extern QObject* F_PesquisaGlobal2;
-extern QObject* F_PesquisaGlobal5;
-extern QObject* F_PesquisaGlobal5Report;
+// order the host relies on. The search dialogs are hidden until a screen opens one.
+extern ui::TF_PesquisaGlobal* F_PesquisaGlobal;
+extern ui::TF_PesquisaGlobal2* F_PesquisaGlobal2;
+extern ui::TF_PesquisaGlobal5* F_PesquisaGlobal5;
+extern ui::TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
 // The error form: the handler of uncaught errors once DBSync has installed it.
 extern ui::TF_Erro* F_Erro;
 // The screen-language dispatcher of the data module (its child; goes with it).

@@ -100,6 +100,21 @@ TEST_P(ErrorFormExport, TheFormShowsTheDatabasesWording) {
     EXPECT_EQ(seen.memo, QStringLiteral("Conexão do sistema inválida."));
 }
 
+// The load creates the four search dialogs and the error form, hidden, under their names.
+TEST_P(ErrorFormExport, LoadCreatesTheDialogsHidden) {
+    QStringList names;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName().startsWith(QStringLiteral("F_Pesquisa")) || w->objectName() == QStringLiteral("F_Erro")) {
+            names << w->objectName();
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        }
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("F_Erro"), QStringLiteral("F_PesquisaGlobal"),
+                                  QStringLiteral("F_PesquisaGlobal2"), QStringLiteral("F_PesquisaGlobal5"),
+                                  QStringLiteral("F_PesquisaGlobal5Report")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ErrorFormExport, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          testsupport::backendLabel);
 
