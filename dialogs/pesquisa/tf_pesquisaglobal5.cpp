@@ -66,6 +66,7 @@ TF_PesquisaGlobalSql::TF_PesquisaGlobalSql(std::function<Database&()> database, 
     cmbOperador->addItems(operadores_);
     edtPesquisa = new QLineEdit(pnlPesquisa);
     edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+    edtPesquisa->setMinimumWidth(160);
     btnLocalizar = botao(pnlPesquisa, "btnLocalizar");
     rbMaiusculas = new QRadioButton(pnlPesquisa);
     rbMaiusculas->setObjectName(QStringLiteral("rbMaiusculas"));
