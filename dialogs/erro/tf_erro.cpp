@@ -2,6 +2,7 @@
 
 #include "errorhandler.h"
 #include "languagechange.h"
+#include "tf_processarcontabilizacaoinconsistencia.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,6 +97,13 @@ TF_Erro::TF_Erro(std::function<Database&()> database, QWidget* parent)
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             guarded([this](const QPoint& at) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(at)); }));
 
+    // The report of a failed accounting, shown only when the table has rows; freed at once.
+    mostraRelatorioContabil = [this](Database& banco) {
+        TF_ProcessarContabilizacaoInconsistencia relatorio(banco, this);
+        relatorio.abre();
+        if (relatorio.linhas() > 0)
+            relatorio.exec();
+    };
     retranslateUi();
 }
 
