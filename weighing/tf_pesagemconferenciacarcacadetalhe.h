@@ -8,15 +8,15 @@ class QLabel;
 // only: it tells the operator that weighing is not available yet and closes with "&Sair" or Esc.
 class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     Q_OBJECT
-public:
+  public:
     explicit TF_PesagemConferenciaCarcacaDetalhe(QWidget* parent = nullptr);
 
     QLabel* lblMensagem() const { return lblMensagem_; }
 
-protected:
+  protected:
     void retranslateUi() override;
 
-private:
+  private:
     void translateTexts();
 
     QLabel* lblMensagem_;

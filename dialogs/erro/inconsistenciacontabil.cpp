@@ -15,10 +15,9 @@ namespace {
 
 using ui::formatDate;
 
-const QString kInconsistencias = QStringLiteral(
-    "select i.*, substr(i.descricao_erro, 1, 250) descricao\n"
-    "  from zelta_fis.inconsistencia_contabilizacao i\n"
-    " order by i.data, i.especie");
+const QString kInconsistencias = QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao\n"
+                                                "  from zelta_fis.inconsistencia_contabilizacao i\n"
+                                                " order by i.data, i.especie");
 
 // Report geometry in millimetres, from the left margin and the band's top.
 constexpr double kCabecalhoAltura = 38.1;
@@ -27,7 +26,9 @@ constexpr double kMargemSuperior = 6.35;
 constexpr double kMargemLateral = 6.35;
 constexpr double kMargemInferior = 19.05;
 
-const char* tr(const char* texto) { return texto; }
+const char* tr(const char* texto) {
+    return texto;
+}
 
 } // namespace
 
@@ -63,9 +64,10 @@ CabecalhoInconsistencia InconsistenciaContabilPresenter::cabecalho() const {
 
 int desenhaRelatorioInconsistencia(QPagedPaintDevice& device, const CabecalhoInconsistencia& cabecalho,
                                    const std::vector<LinhaInconsistencia>& linhas, const QDate& emissao) {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(kMargemLateral, kMargemSuperior, kMargemLateral, kMargemInferior),
-                                     QPageLayout::Millimeter));
+    device.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                    QMarginsF(kMargemLateral, kMargemSuperior, kMargemLateral, kMargemInferior),
+                    QPageLayout::Millimeter));
     QPainter p(&device);
     // Millimetres inside the margins.
     const double escala = device.logicalDpiX() / 25.4;
@@ -90,29 +92,37 @@ int desenhaRelatorioInconsistencia(QPagedPaintDevice& device, const CabecalhoInc
     const auto cabecalhoBanda = [&] {
         p.setFont(fonte(14, true));
         texto(0, 6, 196.85 - kMargemLateral, 8, Qt::AlignRight | Qt::AlignVCenter,
-              QCoreApplication::translate("InconsistenciaContabil", tr("Relação Inconsistências Contabilização")));
+              QCoreApplication::translate("InconsistenciaContabil",
+                                          tr("Relação Inconsistências Contabilização")));
         p.drawLine(QPointF(0, 18.3), QPointF(largura, 18.3));
         p.setFont(fonte(9, false, true));
-        texto(0.8, 19.5, 15, 5, Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("InconsistenciaContabil", tr("Empresa:")));
+        texto(0.8, 19.5, 15, 5, Qt::AlignLeft | Qt::AlignVCenter,
+              QCoreApplication::translate("InconsistenciaContabil", tr("Empresa:")));
         texto(15.6, 19.5, 150, 5, Qt::AlignLeft | Qt::AlignVCenter, cabecalho.empresa);
-        texto(2.1, 24.5, 15, 5, Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("InconsistenciaContabil", tr("Período:")));
+        texto(2.1, 24.5, 15, 5, Qt::AlignLeft | Qt::AlignVCenter,
+              QCoreApplication::translate("InconsistenciaContabil", tr("Período:")));
         texto(15.6, 24.5, 150, 5, Qt::AlignLeft | Qt::AlignVCenter, cabecalho.periodo);
         p.drawLine(QPointF(0, 31.0), QPointF(largura, 31.0));
         p.setFont(fonte(8));
-        const std::pair<double, const char*> titulos[] = {{0.8, "Empresa"}, {13.2, "Data"},       {40.2, "Chave"},
-                                                          {49.5, "Espécie"}, {86.5, "Documento"}, {108.0, "Descrição"}};
+        const std::pair<double, const char*> titulos[] = {{0.8, "Empresa"},    {13.2, "Data"},
+                                                          {40.2, "Chave"},     {49.5, "Espécie"},
+                                                          {86.5, "Documento"}, {108.0, "Descrição"}};
         for (const auto& [x, t] : titulos)
-            texto(x, 31.8, 30, 5, Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("InconsistenciaContabil", t));
+            texto(x, 31.8, 30, 5, Qt::AlignLeft | Qt::AlignVCenter,
+                  QCoreApplication::translate("InconsistenciaContabil", t));
         p.drawLine(QPointF(0, kCabecalhoAltura - 0.5), QPointF(largura, kCabecalhoAltura - 0.5));
     };
     const auto rodape = [&] {
         const double y = altura - kRodapeAltura;
         p.drawLine(QPointF(0, y), QPointF(largura, y));
         p.setFont(fonte(9));
-        texto(0, y + 0.5, 100, 4.5, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zelta - Sistemas Corporativos - RB"));
-        texto(138.4, y + 0.5, 16, 4.5, Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("InconsistenciaContabil", tr("Emissão:")));
+        texto(0, y + 0.5, 100, 4.5, Qt::AlignLeft | Qt::AlignVCenter,
+              QStringLiteral("Zelta - Sistemas Corporativos - RB"));
+        texto(138.4, y + 0.5, 16, 4.5, Qt::AlignLeft | Qt::AlignVCenter,
+              QCoreApplication::translate("InconsistenciaContabil", tr("Emissão:")));
         texto(153.7, y + 0.5, 22, 4.5, Qt::AlignLeft | Qt::AlignVCenter, formatDate(emissao));
-        texto(178.9, y + 0.5, 10, 4.5, Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("InconsistenciaContabil", tr("Pag.:")));
+        texto(178.9, y + 0.5, 10, 4.5, Qt::AlignLeft | Qt::AlignVCenter,
+              QCoreApplication::translate("InconsistenciaContabil", tr("Pag.:")));
         texto(185.0, y + 0.5, 10.0, 4.5, Qt::AlignRight | Qt::AlignVCenter, QString::number(pagina_));
     };
     cabecalhoBanda();
@@ -121,7 +131,8 @@ int desenhaRelatorioInconsistencia(QPagedPaintDevice& device, const CabecalhoInc
     p.setFont(fonte(8));
     for (const LinhaInconsistencia& l : linhas) {
         p.setFont(fonte(8));
-        const QRectF descricao = p.boundingRect(QRectF(108.0, 0, 85.5, 1000), Qt::TextWordWrap | Qt::AlignLeft, l.descricaoErro);
+        const QRectF descricao =
+            p.boundingRect(QRectF(108.0, 0, 85.5, 1000), Qt::TextWordWrap | Qt::AlignLeft, l.descricaoErro);
         const double alturaLinha = std::max(4.0, descricao.height() + 0.8);
         if (y + alturaLinha > limite && y > kCabecalhoAltura) {
             rodape();
@@ -136,7 +147,8 @@ int desenhaRelatorioInconsistencia(QPagedPaintDevice& device, const CabecalhoInc
         texto(31.0, y, 17.5, 4, Qt::AlignRight | Qt::AlignTop, l.chave);
         texto(49.2, y, 36.0, 4, Qt::AlignLeft | Qt::AlignTop, l.especie);
         texto(86.5, y, 20.6, 4, Qt::AlignLeft | Qt::AlignTop, l.documento);
-        p.drawText(QRectF(108.0, y, 85.5, alturaLinha), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, l.descricaoErro);
+        p.drawText(QRectF(108.0, y, 85.5, alturaLinha), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                   l.descricaoErro);
         y += alturaLinha;
     }
     rodape();

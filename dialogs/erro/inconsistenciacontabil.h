@@ -27,14 +27,14 @@ struct CabecalhoInconsistencia {
 
 // The inconsistency report's data, without a window: the rows of the report table and the heading.
 class InconsistenciaContabilPresenter {
-public:
+  public:
     explicit InconsistenciaContabilPresenter(Database& database) : database_(database) {}
 
     std::vector<LinhaInconsistencia> linhas() const;
     // NomeEmpresa of EmpresaAtual; the server date twice, "dd/mm/yyyy a dd/mm/yyyy".
     CabecalhoInconsistencia cabecalho() const;
 
-private:
+  private:
     Database& database_;
 };
 

@@ -93,7 +93,8 @@ TF_Erro::TF_Erro(std::function<Database&()> database, QWidget* parent)
 
     connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
     connect(Fechar1, &QAction::triggered, this, guarded([this] { SpeedButton1Click(); }));
-    connect(Copiarinformaestcnicas1, &QAction::triggered, this, guarded([this] { Copiarinformaestcnicas1Click(); }));
+    connect(Copiarinformaestcnicas1, &QAction::triggered, this,
+            guarded([this] { Copiarinformaestcnicas1Click(); }));
     connect(Memo1, &QWidget::customContextMenuRequested, this,
             guarded([this](const QPoint& at) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(at)); }));
 
@@ -115,10 +116,13 @@ void TF_Erro::retranslateUi() {
 }
 
 void TF_Erro::changeEvent(QEvent* event) {
-    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
+    handleLanguageChange(
+        event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
-QStringList TF_Erro::linhasExibidas() const { return Memo1->toPlainText().split(QLatin1Char('\n')); }
+QStringList TF_Erro::linhasExibidas() const {
+    return Memo1->toPlainText().split(QLatin1Char('\n'));
+}
 
 void TF_Erro::Translate(const QString& mensagem) {
     TraducaoErro traducao(database_());
@@ -148,7 +152,9 @@ void TF_Erro::mostraMensagem(const MensagemErro& mensagem) {
     exec();
 }
 
-void TF_Erro::SpeedButton1Click() { accept(); }
+void TF_Erro::SpeedButton1Click() {
+    accept();
+}
 
 void TF_Erro::Copiarinformaestcnicas1Click() {
     QApplication::clipboard()->setText(TraducaoErro::textoCopia(linhasExibidas(), sMensagemTecnica));

@@ -22,7 +22,7 @@ namespace ui {
 // has installed it. Errors of the online accounting open the inconsistency report instead.
 class TF_Erro : public QDialog {
     Q_OBJECT
-public:
+  public:
     // `database` gives the library's database object at the time of each error (the data module is
     // created after this form).
     explicit TF_Erro(std::function<Database&()> database, QWidget* parent = nullptr);
@@ -48,11 +48,11 @@ public:
     // library's report form); replaceable by tests.
     std::function<void(Database&)> mostraRelatorioContabil;
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     virtual void retranslateUi();
 
-private:
+  private:
     void mostraMensagem(const MensagemErro& mensagem);
 
     std::function<Database&()> database_;

@@ -11,7 +11,8 @@
 
 namespace ui {
 
-TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(Database& database, QWidget* parent)
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(Database& database,
+                                                                                   QWidget* parent)
     : TF_Single_Form5(parent), presenter_(database) {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     resize(885, 560 + 37);
@@ -22,8 +23,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     grdInconsistencia->setObjectName(QStringLiteral("grdInconsistencia"));
     layout->addWidget(grdInconsistencia);
     std::vector<GridColumn> colunas;
-    const std::pair<const char*, int> campos[] = {{"CODIGO_EMPRESA", 76}, {"DATA", 74},       {"CHAVE", 69},
-                                                  {"ESPECIE", 126},       {"DOCUMENTO", 146}, {"DESCRICAO", 380}};
+    const std::pair<const char*, int> campos[] = {{"CODIGO_EMPRESA", 76}, {"DATA", 74},
+                                                  {"CHAVE", 69},          {"ESPECIE", 126},
+                                                  {"DOCUMENTO", 146},     {"DESCRICAO", 380}};
     for (const auto& [campo, largura] : campos) {
         GridColumn c;
         c.field = QLatin1String(campo);
@@ -68,7 +70,8 @@ void TF_ProcessarContabilizacaoInconsistencia::abre() {
 }
 
 int TF_ProcessarContabilizacaoInconsistencia::gravaPdf(const QString& arquivo) const {
-    return gravaRelatorioInconsistenciaPdf(arquivo, {sEmpresaContabil, sPeriodoContabil}, linhas_, QDate::currentDate());
+    return gravaRelatorioInconsistenciaPdf(arquivo, {sEmpresaContabil, sPeriodoContabil}, linhas_,
+                                           QDate::currentDate());
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {
@@ -76,7 +79,8 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {
     QPrintDialog dialogo(&printer, this);
     if (dialogo.exec() != QDialog::Accepted)
         return;
-    desenhaRelatorioInconsistencia(printer, {sEmpresaContabil, sPeriodoContabil}, linhas_, QDate::currentDate());
+    desenhaRelatorioInconsistencia(printer, {sEmpresaContabil, sPeriodoContabil}, linhas_,
+                                   QDate::currentDate());
 }
 
 } // namespace ui

@@ -18,7 +18,7 @@ class DataGrid;
 // form, modally, only when the table has rows.
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
     Q_OBJECT
-public:
+  public:
     explicit TF_ProcessarContabilizacaoInconsistencia(Database& database, QWidget* parent = nullptr);
 
     DataGrid* grdInconsistencia = nullptr;
@@ -34,10 +34,10 @@ public:
     // The report as a PDF file; returns the number of pages.
     int gravaPdf(const QString& arquivo) const;
 
-protected:
+  protected:
     void retranslateUi() override;
 
-private:
+  private:
     InconsistenciaContabilPresenter presenter_;
     std::vector<LinhaInconsistencia> linhas_;
 };

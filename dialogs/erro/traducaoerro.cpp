@@ -9,9 +9,12 @@
 namespace {
 
 // The operator's text for a raw error text.
-const QString kMensagemErro = QStringLiteral("select {fn:ZELTA.PKG_ERRO.MENSAGEM_ERRO}(:erro) mensagem {dual}");
-const QString kGravaInconsistencia = QStringLiteral("ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA");
-const QString kZeraInconsistencia = QStringLiteral("ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA");
+const QString kMensagemErro =
+    QStringLiteral("select {fn:ZELTA.PKG_ERRO.MENSAGEM_ERRO}(:erro) mensagem {dual}");
+const QString kGravaInconsistencia =
+    QStringLiteral("ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA");
+const QString kZeraInconsistencia =
+    QStringLiteral("ZELTA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA");
 const QString kApagaInconsistencias = QStringLiteral("DELETE FROM zelta_fis.inconsistencia_contabilizacao");
 
 QStringList linhasDe(const QString& texto) {
@@ -59,7 +62,8 @@ MensagemErro TraducaoErro::traduz(const QString& mensagem, const std::exception_
         resultado.linhas = linhasDe(q.first(u"mensagem").toString());
     } catch (const std::exception& falha) {
         resultado.linhas = linhasDe(mensagem);
-        resultado.tecnica += QLatin1Char('\n') + QString::fromUtf8(kPrefixoFalhaTraducao) + QString::fromUtf8(falha.what());
+        resultado.tecnica +=
+            QLatin1Char('\n') + QString::fromUtf8(kPrefixoFalhaTraducao) + QString::fromUtf8(falha.what());
     }
     return resultado;
 }
@@ -85,7 +89,7 @@ void TraducaoErro::processaErroContabil(const std::function<void()>& mostraRelat
 QString TraducaoErro::textoCopia(const QStringList& linhasExibidas, const QString& tecnica) {
     const QString fim = QStringLiteral("\r\n");
     QStringList linhas;
-    linhas << QString::fromUtf8(kCabecalhoExibida) << linhasExibidas << QString() << QString::fromUtf8(kCabecalhoTecnica)
-           << linhasDe(tecnica);
+    linhas << QString::fromUtf8(kCabecalhoExibida) << linhasExibidas << QString()
+           << QString::fromUtf8(kCabecalhoTecnica) << linhasDe(tecnica);
     return linhas.join(fim) + fim;
 }

@@ -20,7 +20,7 @@ struct MensagemErro {
 // raw text stays as the technical message. Errors of the ERP's online accounting (the token
 // "CTB_ONLINE", exact case) record their inconsistencies and show the report instead.
 class TraducaoErro {
-public:
+  public:
     explicit TraducaoErro(Database& database) : database_(database) {}
 
     // Whether `mensagem` is an error of the online accounting.
@@ -53,6 +53,6 @@ public:
     static constexpr char kPrefixoCausa[] = "Causa: ";
     static constexpr char kPrefixoFalhaTraducao[] = "Falha na tradução da mensagem: ";
 
-private:
+  private:
     Database& database_;
 };

@@ -116,9 +116,13 @@ void PesquisaPresenter::fecha() {
         query_->close();
 }
 
-bool PesquisaPresenter::aberta() const { return query_ && query_->isOpen(); }
+bool PesquisaPresenter::aberta() const {
+    return query_ && query_->isOpen();
+}
 
-QStringList PesquisaPresenter::colunas() const { return colunas_; }
+QStringList PesquisaPresenter::colunas() const {
+    return colunas_;
+}
 
 const db::ResultSet& PesquisaPresenter::resultado() const {
     static const db::ResultSet vazio;
@@ -130,8 +134,8 @@ void PesquisaPresenter::verificaColuna(const QString& coluna) const {
         throw db::Error(QStringLiteral("Coluna de pesquisa desconhecida: %1").arg(coluna));
 }
 
-void PesquisaPresenter::pesquisa(const QString& coluna, const QString& operador, ModoCaixa modo, const QString& texto,
-                                 const QStringList& base, const QString& linhaFinal) {
+void PesquisaPresenter::pesquisa(const QString& coluna, const QString& operador, ModoCaixa modo,
+                                 const QString& texto, const QStringList& base, const QString& linhaFinal) {
     verificaColuna(coluna);
     const Predicado p = predicado(operador, valorNoModo(texto, modo));
     QStringList linhas = comFiltro(base.isEmpty() ? linhas_ : base, coluna, modo, p);
@@ -186,7 +190,8 @@ QString sqlOrdenadoAlternando(const QString& sqlOriginal, const QString& campo) 
         novo += QStringLiteral(" where ") + filtro.trimmed();
     const QString q = identificador(campo);
     const QString asc = QStringLiteral(" ASC /* ORDER ASC */");
-    const QString direcao = s.contains(QStringLiteral(" order by ") + q + asc) ? QStringLiteral(" DESC /* ORDER DESC */") : asc;
+    const QString direcao =
+        s.contains(QStringLiteral(" order by ") + q + asc) ? QStringLiteral(" DESC /* ORDER DESC */") : asc;
     if (ordem != q)
         novo += QStringLiteral(" order by ") + q + direcao;
     novo.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -215,7 +220,9 @@ const QString& PesquisaPalavraPresenter::sql() const {
     return query_ ? query_->sql() : vazio;
 }
 
-bool PesquisaPalavraPresenter::temPalavra() const { return query_ && query_->hasParameter(u"WordSearch"); }
+bool PesquisaPalavraPresenter::temPalavra() const {
+    return query_ && query_->hasParameter(u"WordSearch");
+}
 
 void PesquisaPalavraPresenter::abre(const QString& valor) {
     valor_ = valor;

@@ -51,7 +51,7 @@ QString valorNoModo(const QString& valor, ModoCaixa modo);
 // A search dialog's query on the database its creator gives: opens the statement lines, filters by
 // one of its columns, sorts by a title.
 class PesquisaPresenter {
-public:
+  public:
     explicit PesquisaPresenter(Database& database);
     ~PesquisaPresenter();
     PesquisaPresenter(const PesquisaPresenter&) = delete;
@@ -77,7 +77,7 @@ public:
     // Sorts ascending by `coluna` (one of colunas()).
     void ordena(const QString& coluna);
 
-private:
+  private:
     void verificaColuna(const QString& coluna) const;
     void reabre();
 
@@ -103,7 +103,7 @@ QString valorPalavra(const QString& texto, int modo);
 // The first search dialog's query: the caller's statement (with a text parameter WordSearch when it
 // searches words), re-sorted by title clicks.
 class PesquisaPalavraPresenter {
-public:
+  public:
     explicit PesquisaPalavraPresenter(Database& database);
     ~PesquisaPalavraPresenter();
     PesquisaPalavraPresenter(const PesquisaPalavraPresenter&) = delete;
@@ -120,7 +120,7 @@ public:
     // the previous one is put back and opened again, and false is returned.
     bool ordena(const QString& campo);
 
-private:
+  private:
     Database& database_;
     std::unique_ptr<db::Query> query_;
     QString valor_;

@@ -67,7 +67,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(std::function<Database&()> database, QWidge
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { accept(); }));
     connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { reject(); }));
     connect(grdPesquisa->view(), &QTableView::doubleClicked, this, guarded([this] { accept(); }));
-    connect(grdPesquisa, &DataGrid::titleClicked, this, guarded([this](int coluna) { ordenaPorTitulo(coluna); }));
+    connect(grdPesquisa, &DataGrid::titleClicked, this,
+            guarded([this](int coluna) { ordenaPorTitulo(coluna); }));
     retranslateUi();
 }
 
@@ -84,7 +85,8 @@ void TF_PesquisaGlobal::retranslateUi() {
 }
 
 void TF_PesquisaGlobal::changeEvent(QEvent* event) {
-    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
+    handleLanguageChange(
+        event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
 void TF_PesquisaGlobal::setSql(const QString& sql) {
@@ -92,9 +94,13 @@ void TF_PesquisaGlobal::setSql(const QString& sql) {
     presenter_->setSql(sql);
 }
 
-QString TF_PesquisaGlobal::sql() const { return presenter_ ? presenter_->sql() : QString(); }
+QString TF_PesquisaGlobal::sql() const {
+    return presenter_ ? presenter_->sql() : QString();
+}
 
-int TF_PesquisaGlobal::linhasNaGrade() const { return presenter_ ? presenter_->resultado().rowCount() : 0; }
+int TF_PesquisaGlobal::linhasNaGrade() const {
+    return presenter_ ? presenter_->resultado().rowCount() : 0;
+}
 
 void TF_PesquisaGlobal::recarrega() {
     std::vector<GridColumn> colunas;

@@ -24,7 +24,7 @@ class DataGrid;
 // turn. OK returns column ResultField (1-based) of the current row, cancel returns Null.
 class TF_PesquisaGlobal : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TF_PesquisaGlobal(std::function<Database&()> database, QWidget* parent = nullptr);
     ~TF_PesquisaGlobal() override;
 
@@ -52,14 +52,14 @@ public:
     void btnPesquisarClick();
     int linhasNaGrade() const;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     virtual void retranslateUi();
 
-private:
+  private:
     void ordenaPorTitulo(int coluna);
     void recarrega();
 

@@ -34,7 +34,7 @@ QToolButton* botao(QWidget* parent, const char* nome) {
 
 // The database-wait cursor while a statement runs, restored also on failure.
 class CursorEspera {
-public:
+  public:
     CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~CursorEspera() { QApplication::restoreOverrideCursor(); }
     CursorEspera(const CursorEspera&) = delete;
@@ -43,7 +43,8 @@ public:
 
 } // namespace
 
-TF_PesquisaGlobalSql::TF_PesquisaGlobalSql(std::function<Database&()> database, bool variante5, QWidget* parent)
+TF_PesquisaGlobalSql::TF_PesquisaGlobalSql(std::function<Database&()> database, bool variante5,
+                                           QWidget* parent)
     : QDialog(parent), database_(std::move(database)), variante5_(variante5),
       operadores_(variante5 ? pesquisa::operadoresPesquisa5() : pesquisa::operadoresPesquisa2()) {
     resize(640, 420);
@@ -95,7 +96,8 @@ TF_PesquisaGlobalSql::TF_PesquisaGlobalSql(std::function<Database&()> database, 
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
     connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
     connect(grdPesquisa->view(), &QTableView::doubleClicked, this, guarded([this] { SpeedButton2Click(); }));
-    connect(grdPesquisa, &DataGrid::titleClicked, this, guarded([this](int coluna) { ordenaPorTitulo(coluna); }));
+    connect(grdPesquisa, &DataGrid::titleClicked, this,
+            guarded([this](int coluna) { ordenaPorTitulo(coluna); }));
     connect(edtPesquisa, &QLineEdit::textChanged, this, [this](const QString& texto) {
         if (variante5_)
             btnLocalizar->setEnabled(!texto.isEmpty());
@@ -115,12 +117,17 @@ void TF_PesquisaGlobalSql::retranslateUi() {
 }
 
 void TF_PesquisaGlobalSql::changeEvent(QEvent* event) {
-    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
+    handleLanguageChange(
+        event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
-QStringList TF_PesquisaGlobalSql::linhas() const { return presenter_ ? presenter_->linhas() : QStringList(); }
+QStringList TF_PesquisaGlobalSql::linhas() const {
+    return presenter_ ? presenter_->linhas() : QStringList();
+}
 
-int TF_PesquisaGlobalSql::linhasNaGrade() const { return presenter_ ? presenter_->resultado().rowCount() : 0; }
+int TF_PesquisaGlobalSql::linhasNaGrade() const {
+    return presenter_ ? presenter_->resultado().rowCount() : 0;
+}
 
 pesquisa::ModoCaixa TF_PesquisaGlobalSql::modo() const {
     if (rbMinusculas->isChecked())
@@ -147,8 +154,8 @@ void TF_PesquisaGlobalSql::mostraResultado() {
         grdPesquisa->setCurrentRow(0);
 }
 
-QVariant TF_PesquisaGlobalSql::abre(const QString& sql, int resultField, int defaultField, int defaultOperator,
-                                    pgStyle style, const QString& orderField) {
+QVariant TF_PesquisaGlobalSql::abre(const QString& sql, int resultField, int defaultField,
+                                    int defaultOperator, pgStyle style, const QString& orderField) {
     presenter_ = std::make_unique<pesquisa::PesquisaPresenter>(database_());
     {
         CursorEspera espera;
@@ -204,7 +211,8 @@ void TF_PesquisaGlobalSql::btnLocalizarClick() {
         return;
     {
         CursorEspera espera;
-        presenter_->pesquisa(cmbCampo->currentText(), cmbOperador->currentText(), modo(), edtPesquisa->text());
+        presenter_->pesquisa(cmbCampo->currentText(), cmbOperador->currentText(), modo(),
+                             edtPesquisa->text());
     }
     recarregaGrade();
     if (variante5_ && linhasNaGrade() == 1)
@@ -232,9 +240,13 @@ void TF_PesquisaGlobalSql::ordenaPorTitulo(int coluna) {
     grdPesquisa->reload();
 }
 
-void TF_PesquisaGlobalSql::SpeedButton2Click() { accept(); }
+void TF_PesquisaGlobalSql::SpeedButton2Click() {
+    accept();
+}
 
-void TF_PesquisaGlobalSql::SpeedButton1Click() { reject(); }
+void TF_PesquisaGlobalSql::SpeedButton1Click() {
+    reject();
+}
 
 void TF_PesquisaGlobalSql::keyPressEvent(QKeyEvent* event) {
     runGuarded([&] {
@@ -272,7 +284,8 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(std::function<Database&()> database, QWid
     setObjectName(QStringLiteral("F_PesquisaGlobal2"));
 }
 
-QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style) {
+QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                  pgStyle Style) {
     return abre(SQL, ResultField, DefaultField, DefaultOperator, Style, {});
 }
 

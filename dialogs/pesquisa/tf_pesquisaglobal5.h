@@ -28,7 +28,7 @@ enum class pgStyle { pgWordSearch, pgSingle };
 // statements are those of pesquisasql.h, on the database the creator gives at each opening.
 class TF_PesquisaGlobalSql : public QDialog {
     Q_OBJECT
-public:
+  public:
     QFrame* pnlPesquisa;
     QComboBox* cmbCampo;
     QComboBox* cmbOperador;
@@ -49,7 +49,7 @@ public:
     void SpeedButton2Click();
     void SpeedButton1Click();
 
-protected:
+  protected:
     TF_PesquisaGlobalSql(std::function<Database&()> database, bool variante5, QWidget* parent);
     QVariant abre(const QString& sql, int resultField, int defaultField, int defaultOperator, pgStyle style,
                   const QString& orderField);
@@ -76,14 +76,14 @@ protected:
 
 class TF_PesquisaGlobal2 : public TF_PesquisaGlobalSql {
     Q_OBJECT
-public:
+  public:
     explicit TF_PesquisaGlobal2(std::function<Database&()> database, QWidget* parent = nullptr);
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
 };
 
 class TF_PesquisaGlobal5 : public TF_PesquisaGlobalSql {
     Q_OBJECT
-public:
+  public:
     explicit TF_PesquisaGlobal5(std::function<Database&()> database, QWidget* parent = nullptr);
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                   const QString& OrderField);

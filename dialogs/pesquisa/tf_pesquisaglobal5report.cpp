@@ -55,11 +55,11 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(std::function<Database&()> da
     // base's acceptance, so it runs first).
     disconnect(grdPesquisa->view(), &QTableView::doubleClicked, this, nullptr);
     connect(grdPesquisa->view(), &QTableView::doubleClicked, this, guarded([this] {
-        const int linha = grdPesquisa->currentRow();
-        if (parametrosPesquisa.utilizaMultiplasSelecao && linha >= 0 && !linhas_.isEmpty())
-            linhas_.mutableRows()[static_cast<size_t>(linha)][0] = db::Value(qint64(1));
-        SpeedButton2Click();
-    }));
+                const int linha = grdPesquisa->currentRow();
+                if (parametrosPesquisa.utilizaMultiplasSelecao && linha >= 0 && !linhas_.isEmpty())
+                    linhas_.mutableRows()[static_cast<size_t>(linha)][0] = db::Value(qint64(1));
+                SpeedButton2Click();
+            }));
     retranslateUi();
 }
 
@@ -89,7 +89,8 @@ void TF_PesquisaGlobal5Report::mostraResultado() {
     const bool multipla = parametrosPesquisa.utilizaMultiplasSelecao;
     for (const QString& nome : presenter_->colunas()) {
         GridColumn c;
-        c.caption = multipla && nome.compare(QLatin1String(kSel), Qt::CaseInsensitive) == 0 ? QString() : nome;
+        c.caption =
+            multipla && nome.compare(QLatin1String(kSel), Qt::CaseInsensitive) == 0 ? QString() : nome;
         c.field = nome;
         c.width = 120;
         c.visible = parametrosPesquisa.nomeCampoAtivo.isEmpty() ||
@@ -134,7 +135,8 @@ void TF_PesquisaGlobal5Report::btnLocalizarClick() {
     QString linhaFinal;
     if (pnlAtivo->isVisibleTo(this)) {
         if (!chkAtivos->isChecked() && !chkInativos->isChecked()) {
-            feedback().informationBox(windowTitle(), tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"), this);
+            feedback().informationBox(windowTitle(),
+                                      tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"), this);
             return;
         }
         const QString coluna = pesquisa::identificador(colunaAtiva());
@@ -146,8 +148,8 @@ void TF_PesquisaGlobal5Report::btnLocalizarClick() {
             linhaFinal = QStringLiteral("");
     }
     comCursorEspera([&] {
-        presenter_->pesquisa(cmbCampo->currentText(), cmbOperador->currentText(), modo(), edtPesquisa->text(), base_,
-                             linhaFinal);
+        presenter_->pesquisa(cmbCampo->currentText(), cmbOperador->currentText(), modo(), edtPesquisa->text(),
+                             base_, linhaFinal);
     });
     recarregaGrade();
     if (linhasNaGrade() == 1)

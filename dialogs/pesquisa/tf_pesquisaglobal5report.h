@@ -26,7 +26,7 @@ struct TParametrosPesquisa {
 // list of texts, or none when cancelled.
 class TF_PesquisaGlobal5Report : public TF_PesquisaGlobalSql {
     Q_OBJECT
-public:
+  public:
     explicit TF_PesquisaGlobal5Report(std::function<Database&()> database, QWidget* parent = nullptr);
 
     TParametrosPesquisa parametrosPesquisa;
@@ -45,13 +45,13 @@ public:
     // SEL of the rows shown (multiple selection).
     QList<int> selecao() const;
 
-protected:
+  protected:
     void retranslateUi() override;
     void showEvent(QShowEvent* event) override;
     void mostraResultado() override;
     void recarregaGrade() override;
 
-private:
+  private:
     void marca(int modo); // 1 all, 0 none, -1 flip
     QString colunaAtiva() const;
 

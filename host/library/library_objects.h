@@ -10,7 +10,7 @@ class TF_PesquisaGlobal;
 class TF_PesquisaGlobal2;
 class TF_PesquisaGlobal5;
 class TF_PesquisaGlobal5Report;
-}
+} // namespace ui
 
 // The library-wide objects created when the host loads the library and freed by LibExit, in the
 // order the host relies on. The search dialogs are hidden until a screen opens one.
@@ -26,8 +26,8 @@ extern ui::LanguageDispatcher* siLangDispatcher_Main;
 namespace library {
 
 // Load sequence: the library's application object (when the process has none), the search dialogs,
-// the error form, the data module and its grid texts. Runs once, when the library is loaded; it throws nothing: the
-// first error ends the sequence, what it created is freed, and the error is kept (loadError()).
+// the error form, the data module and its grid texts. Runs once, when the library is loaded; it throws
+// nothing: the first error ends the sequence, what it created is freed, and the error is kept (loadError()).
 // The host's locale (its QLocale default and its C-level locale) is left as it was: the library's
 // formats are its own (displayformat.h).
 void load() noexcept;

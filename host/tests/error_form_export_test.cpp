@@ -48,7 +48,7 @@ void inspectModalThenClose(Seen& seen) {
 }
 
 class ErrorFormExport : public ::testing::TestWithParam<Backend> {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
         plant_ = std::make_unique<testsupport::Plant>(GetParam());
@@ -88,8 +88,9 @@ TEST_P(ErrorFormExport, DBSyncInstallsTheErrorForm) {
 
 // The error form translates through the database: a pattern the plant knows gives its wording.
 TEST_P(ErrorFormExport, TheFormShowsTheDatabasesWording) {
-    db::Query(*host_, QStringLiteral("insert into zelta.mensagem_erro (id_mensagem_erro, padrao, mensagem) "
-                                     "values (1, '%banco de dados desconhecido%', 'Conexão do sistema inválida.')"))
+    db::Query(*host_,
+              QStringLiteral("insert into zelta.mensagem_erro (id_mensagem_erro, padrao, mensagem) "
+                             "values (1, '%banco de dados desconhecido%', 'Conexão do sistema inválida.')"))
         .exec();
     library_->dbSync(0, &handle_, 0);
     PesagemDatabaseHandle unknown{9, host_->nativeHandle()};
@@ -104,7 +105,8 @@ TEST_P(ErrorFormExport, TheFormShowsTheDatabasesWording) {
 TEST_P(ErrorFormExport, LoadCreatesTheDialogsHidden) {
     QStringList names;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName().startsWith(QStringLiteral("F_Pesquisa")) || w->objectName() == QStringLiteral("F_Erro")) {
+        if (w->objectName().startsWith(QStringLiteral("F_Pesquisa")) ||
+            w->objectName() == QStringLiteral("F_Erro")) {
             names << w->objectName();
             EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
         }

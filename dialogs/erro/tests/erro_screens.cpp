@@ -44,12 +44,16 @@ int main(int argc, char** argv) {
 
     // The inconsistency screen and the first page of its report, with the seed's pending
     // inconsistencies recorded and one description longer than the grid shows.
-    db::Query(database.connection(), QStringLiteral("SELECT zelta_fis__pkg_inconsistencia_contabil__grava_inconsistencia()")).exec();
     db::Query(database.connection(),
-              QStringLiteral("update zelta_fis.inconsistencia_contabilizacao set descricao_erro = descricao_erro || "
-                             "' O lançamento foi recusado porque a conta de contrapartida está bloqueada para o período "
-                             "contábil corrente; verifique o plano de contas, o centro de custo da linha de produção e o "
-                             "histórico padrão antes de contabilizar o documento novamente.' where chave = 1001"))
+              QStringLiteral("SELECT zelta_fis__pkg_inconsistencia_contabil__grava_inconsistencia()"))
+        .exec();
+    db::Query(
+        database.connection(),
+        QStringLiteral(
+            "update zelta_fis.inconsistencia_contabilizacao set descricao_erro = descricao_erro || "
+            "' O lançamento foi recusado porque a conta de contrapartida está bloqueada para o período "
+            "contábil corrente; verifique o plano de contas, o centro de custo da linha de produção e o "
+            "histórico padrão antes de contabilizar o documento novamente.' where chave = 1001"))
         .exec();
     ui::TF_ProcessarContabilizacaoInconsistencia relatorio(database);
     relatorio.show();
@@ -61,8 +65,8 @@ int main(int argc, char** argv) {
     const QString pdf = folder.filePath(QStringLiteral("relatorio_inconsistencias.pdf"));
     relatorio.gravaPdf(pdf);
     const int pdftoppm = QProcess::execute(QStringLiteral("pdftoppm"),
-                                           {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                            QStringLiteral("-singlefile"), pdf,
+                                           {QStringLiteral("-png"), QStringLiteral("-r"),
+                                            QStringLiteral("60"), QStringLiteral("-singlefile"), pdf,
                                             folder.filePath(QStringLiteral("relatorio_inconsistencias"))});
     QFile::remove(pdf);
     std::printf("%s %s\n", pdftoppm == 0 ? "wrote" : "FAILED",

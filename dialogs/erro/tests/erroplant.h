@@ -11,7 +11,7 @@
 // A fresh seeded plant with a database object on the operator's connection, as the host hands it
 // over, and an administrator's connection to look at the plant.
 class ErroPlant : public ::testing::TestWithParam<db::Backend> {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
         plant_ = std::make_unique<testsupport::Plant>(GetParam());
@@ -27,7 +27,9 @@ protected:
         q.open();
         return q.result().at(0, 0).toInt();
     }
-    qint64 inconsistencias() { return conta(QStringLiteral("select count(*) from zelta_fis.inconsistencia_contabilizacao")); }
+    qint64 inconsistencias() {
+        return conta(QStringLiteral("select count(*) from zelta_fis.inconsistencia_contabilizacao"));
+    }
 
     // The host's connection is lost: PostgreSQL ends its session on the server; the embedded plant,
     // which has no server, loses its file (the object lets the handle go and can open no other).
@@ -35,11 +37,14 @@ protected:
         if (GetParam() == db::Backend::PostgreSQL) {
             db::Query pid(*host_, QStringLiteral("select pg_backend_pid() pid"));
             pid.open();
-            db::Query(*admin_, QStringLiteral("select pg_terminate_backend(cast(:pid as integer))")).bind(u"pid", pid.first(u"pid")).open();
+            db::Query(*admin_, QStringLiteral("select pg_terminate_backend(cast(:pid as integer))"))
+                .bind(u"pid", pid.first(u"pid"))
+                .open();
         } else {
             database_->clearHandle();
             database_->setBackend(db::Backend::SQLite);
-            database_->setParams({QStringLiteral("SERVER NAME=") + plant_->folder() + QStringLiteral("/sumiu/plant.db")});
+            database_->setParams(
+                {QStringLiteral("SERVER NAME=") + plant_->folder() + QStringLiteral("/sumiu/plant.db")});
         }
     }
 

@@ -7,8 +7,8 @@
 
 #include <QDate>
 #include <QProcess>
-#include <QTableView>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,15 +18,17 @@ using db::Backend;
 using testing_support::ModalDriver;
 
 class Inconsistencia : public ErroPlant {
-protected:
+  protected:
     // A recorded inconsistency with a description of 300 characters.
     QString gravaLonga() {
         QString longa;
         for (int i = 0; longa.size() < 300; ++i)
             longa += QStringLiteral("palavra%1 ").arg(i, 3, 10, QLatin1Char('0'));
         longa = longa.left(299) + QLatin1Char('Z');
-        db::Query(*admin_, QStringLiteral("insert into zelta_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, "
-                                          "especie, documento, descricao_erro) values (1, :data, 77, 'NOTA', 'NF 1', :d)"))
+        db::Query(*admin_,
+                  QStringLiteral(
+                      "insert into zelta_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, "
+                      "especie, documento, descricao_erro) values (1, :data, 77, 'NOTA', 'NF 1', :d)"))
             .bind(u"data", QDateTime(QDate(2024, 3, 5), QTime(0, 0)))
             .bind(u"d", longa)
             .exec();
@@ -58,7 +60,8 @@ TEST_P(Inconsistencia, GradeERelatorioPdf) {
     EXPECT_EQ(form.gravaPdf(pdf), 1);
     const QString texto = textoDoPdf(pdf);
     QString corrido = texto.simplified();
-    EXPECT_TRUE(texto.contains(QStringLiteral("Relação Inconsistências Contabilização"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Relação Inconsistências Contabilização")))
+        << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Empresa:")));
     EXPECT_TRUE(texto.contains(QStringLiteral("<Todas>")));
     EXPECT_TRUE(texto.contains(hoje + QStringLiteral(" a ") + hoje));

@@ -19,7 +19,7 @@ using db::Backend;
 using testing_support::ModalDriver;
 
 class TF_ErroTest : public ErroPlant {
-protected:
+  protected:
     void SetUp() override {
         ErroPlant::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -57,9 +57,11 @@ TEST_P(TF_ErroTest, ErroTraduzidoCopiaEEnterFecha) {
     ASSERT_TRUE(driver.ran());
     EXPECT_TRUE(fechou);
     EXPECT_EQ(form_->result(), QDialog::Accepted);
-    EXPECT_EQ(vistas, (QStringList{QStringLiteral("Carcaça sem etiqueta."), QStringLiteral("Leia a etiqueta outra vez.")}));
-    EXPECT_EQ(copia, QStringLiteral("****** Mensagem Exibida ******\r\nCarcaça sem etiqueta.\r\nLeia a etiqueta outra "
-                                    "vez.\r\n\r\n****** Mensagem Técnica ******\r\nErro 17: carcaça sem etiqueta\r\n"));
+    EXPECT_EQ(vistas, (QStringList{QStringLiteral("Carcaça sem etiqueta."),
+                                   QStringLiteral("Leia a etiqueta outra vez.")}));
+    EXPECT_EQ(copia, QStringLiteral(
+                         "****** Mensagem Exibida ******\r\nCarcaça sem etiqueta.\r\nLeia a etiqueta outra "
+                         "vez.\r\n\r\n****** Mensagem Técnica ******\r\nErro 17: carcaça sem etiqueta\r\n"));
     EXPECT_EQ(form_->mensagemTecnica(), QStringLiteral("Erro 17: carcaça sem etiqueta"));
 }
 

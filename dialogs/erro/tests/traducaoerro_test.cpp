@@ -22,17 +22,22 @@ struct CasoTraducao {
 class TraducaoBackends : public ErroPlant {};
 
 const CasoTraducao kCasos[] = {
-    {"Traduzida", QStringLiteral("ORA-00001: unique constraint (ZELTA_PEC.PK_CARCACA) violated"),
+    {"Traduzida",
+     QStringLiteral("ORA-00001: unique constraint (ZELTA_PEC.PK_CARCACA) violated"),
      {QStringLiteral("Registro já cadastrado!")}},
-    {"TraduzidaSemDiferencaDeCaixa", QStringLiteral("erro: DATABASE IS LOCKED"),
+    {"TraduzidaSemDiferencaDeCaixa",
+     QStringLiteral("erro: DATABASE IS LOCKED"),
      {QStringLiteral("Registro em uso por outro usuário. Tente novamente.")}},
     // No pattern matches: the raw text itself, broken into lines of at most 60 characters.
     {"NaoTraduzida",
-     QStringLiteral("A balança não respondeu dentro do tempo de espera configurado para a estação de pesagem."),
+     QStringLiteral(
+         "A balança não respondeu dentro do tempo de espera configurado para a estação de pesagem."),
      {QStringLiteral("A balança não respondeu dentro do tempo de espera"),
       QStringLiteral("configurado para a estação de pesagem.")}},
     // The token in lower case is an ordinary error.
-    {"TokenEmMinusculas", QStringLiteral("ORA-20001: ctb_online falhou"), {QStringLiteral("ORA-20001: ctb_online falhou")}},
+    {"TokenEmMinusculas",
+     QStringLiteral("ORA-20001: ctb_online falhou"),
+     {QStringLiteral("ORA-20001: ctb_online falhou")}},
 };
 
 TEST_P(TraducaoBackends, MensagemDoBancoERawComoTecnica) {
@@ -65,7 +70,8 @@ TEST_P(TraducaoBackends, TraducaoFalhaSemConexao) {
     const MensagemErro m = traducao.traduz(bruto);
     EXPECT_EQ(m.linhas, QStringList{bruto});
     // The server's text of the failure may run over several lines.
-    const QString esperado = bruto + QLatin1Char('\n') + QString::fromUtf8(TraducaoErro::kPrefixoFalhaTraducao);
+    const QString esperado =
+        bruto + QLatin1Char('\n') + QString::fromUtf8(TraducaoErro::kPrefixoFalhaTraducao);
     EXPECT_TRUE(m.tecnica.startsWith(esperado)) << m.tecnica.toStdString();
     EXPECT_GT(m.tecnica.size(), esperado.size());
 }
@@ -78,7 +84,10 @@ TEST_P(TraducaoBackends, ErrosDaBibliotecaMantemDetalhesTecnicos) {
         std::function<void()> falha;
     };
     const Caso casos[] = {
-        {"ComandoDoServidor", [&] { db::Query(database_->connection(), QStringLiteral("select * from zelta.nao_existe")).open(); }},
+        {"ComandoDoServidor",
+         [&] {
+             db::Query(database_->connection(), QStringLiteral("select * from zelta.nao_existe")).open();
+         }},
         {"ProximoSequencial", [&] { ProximoSequencial(QStringLiteral("zelta.sq_nao_existe"), *database_); }},
     };
     for (const Caso& caso : casos) {
@@ -129,7 +138,8 @@ TEST_P(TraducaoBackends, ErroContabilGravaMostraELimpa) {
     for (const Caso caso : {Caso{"ComLinhas", true, 3}, Caso{"SemLinhas", false, 0}}) {
         SCOPED_TRACE(caso.nome);
         if (!caso.comPendentes)
-            db::Query(*admin_, QStringLiteral("delete from zelta_fis.inconsistencia_contabil_pendente")).exec();
+            db::Query(*admin_, QStringLiteral("delete from zelta_fis.inconsistencia_contabil_pendente"))
+                .exec();
         const QString mensagem = QStringLiteral("ORA-20001: erro na contabilização CTB_ONLINE: lote 12");
         ASSERT_TRUE(TraducaoErro::erroContabil(mensagem));
         qint64 vistas = -1;
@@ -157,10 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Backends, TraducaoBackends, ::testing::Values(Backend::
 
 TEST(TraducaoErroTexto, TokenContabilSoComCaixaExata) {
     const std::pair<const char*, bool> casos[] = {
-        {"CTB_ONLINE", true},
-        {"ORA-20001: falha CTB_ONLINE", true},
-        {"ctb_online", false},
-        {"Ctb_Online", false},
+        {"CTB_ONLINE", true},  {"ORA-20001: falha CTB_ONLINE", true},
+        {"ctb_online", false}, {"Ctb_Online", false},
         {"CTB ONLINE", false},
     };
     for (const auto& [texto, contabil] : casos)
@@ -170,14 +178,15 @@ TEST(TraducaoErroTexto, TokenContabilSoComCaixaExata) {
 // Two shown lines: header, the two lines, an empty line, the second header, the raw message, each
 // ended by CR LF.
 TEST(TraducaoErroTexto, TextoDaCopiaLinhaALinha) {
-    EXPECT_EQ(TraducaoErro::textoCopia({QStringLiteral("Registro já cadastrado!"), QStringLiteral("Verifique.")},
-                                       QStringLiteral("ORA-00001: unique constraint violated")),
-              QStringLiteral("****** Mensagem Exibida ******\r\n"
-                             "Registro já cadastrado!\r\n"
-                             "Verifique.\r\n"
-                             "\r\n"
-                             "****** Mensagem Técnica ******\r\n"
-                             "ORA-00001: unique constraint violated\r\n"));
+    EXPECT_EQ(
+        TraducaoErro::textoCopia({QStringLiteral("Registro já cadastrado!"), QStringLiteral("Verifique.")},
+                                 QStringLiteral("ORA-00001: unique constraint violated")),
+        QStringLiteral("****** Mensagem Exibida ******\r\n"
+                       "Registro já cadastrado!\r\n"
+                       "Verifique.\r\n"
+                       "\r\n"
+                       "****** Mensagem Técnica ******\r\n"
+                       "ORA-00001: unique constraint violated\r\n"));
     // Inner line breaks of the technical message end in CR LF too.
     EXPECT_TRUE(TraducaoErro::textoCopia({QStringLiteral("a")}, QStringLiteral("b\nCódigo do erro: 23505"))
                     .endsWith(QStringLiteral("b\r\nCódigo do erro: 23505\r\n")));
@@ -189,7 +198,8 @@ TEST(TraducaoErroTexto, DetalhesSoDeErrosDoBanco) {
     EXPECT_EQ(TraducaoErro::mensagemTecnica(m, std::make_exception_ptr(std::runtime_error("x"))), m);
     EXPECT_EQ(TraducaoErro::mensagemTecnica(m, std::make_exception_ptr(db::Error(m))), m);
     EXPECT_EQ(TraducaoErro::mensagemTecnica(
-                  m, std::make_exception_ptr(db::Error(m, QStringLiteral("42P01"), QStringLiteral("relation missing")))),
+                  m, std::make_exception_ptr(
+                         db::Error(m, QStringLiteral("42P01"), QStringLiteral("relation missing")))),
               m + QStringLiteral("\nCódigo do erro: 42P01\nCausa: relation missing"));
 }
 

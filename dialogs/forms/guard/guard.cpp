@@ -14,7 +14,9 @@ constexpr const char* kErrorTitle = "Erro";
 
 // A plain error box of the feedback in force (which writes to the standard error stream where
 // there are no widgets).
-void defaultHandler(const QString& message) { feedback().errorBox(QString::fromUtf8(kErrorTitle), message); }
+void defaultHandler(const QString& message) {
+    feedback().errorBox(QString::fromUtf8(kErrorTitle), message);
+}
 
 // The handler in force (empty: the default above).
 ErrorHandler& handlerInForce() {
@@ -30,7 +32,9 @@ std::exception_ptr& exceptionInReport() {
 
 } // namespace
 
-void abortSilently() { throw SilentAbort(); }
+void abortSilently() {
+    throw SilentAbort();
+}
 
 ErrorHandler setErrorHandler(ErrorHandler handler) {
     ErrorHandler previous = std::move(handlerInForce());
@@ -58,7 +62,9 @@ void reportException(const std::exception_ptr& error) noexcept {
     exceptionInReport() = std::move(outer);
 }
 
-std::exception_ptr errorInReport() { return exceptionInReport(); }
+std::exception_ptr errorInReport() {
+    return exceptionInReport();
+}
 
 QString exceptionMessage(const std::exception_ptr& error) {
     try {
@@ -72,8 +78,11 @@ QString exceptionMessage(const std::exception_ptr& error) {
     }
 }
 
-ScopedErrorHandler::ScopedErrorHandler(ErrorHandler handler) : previous_(setErrorHandler(std::move(handler))) {}
+ScopedErrorHandler::ScopedErrorHandler(ErrorHandler handler)
+    : previous_(setErrorHandler(std::move(handler))) {}
 
-ScopedErrorHandler::~ScopedErrorHandler() { setErrorHandler(std::move(previous_)); }
+ScopedErrorHandler::~ScopedErrorHandler() {
+    setErrorHandler(std::move(previous_));
+}
 
 } // namespace ui

@@ -58,34 +58,40 @@ int main(int argc, char** argv) {
     Database database;
     database.setHandle(db::Backend::SQLite, host->nativeHandle());
     const auto banco = [&database]() -> Database& { return database; };
-    const QString camaras =
-        QStringLiteral("select codigo_camara CODIGO, descricao DESCRICAO, capacidade_cabecas CAPACIDADE from zelta_mat.camara");
+    const QString camaras = QStringLiteral(
+        "select codigo_camara CODIGO, descricao DESCRICAO, capacidade_cabecas CAPACIDADE from zelta_mat.camara");
     bool ok = true;
 
     ui::TF_PesquisaGlobal d1(banco);
     d1.WordSearch = true;
     d1.setSql(camaras + QStringLiteral(" where upper(descricao) like :WordSearch"));
-    ok &= shoot(folder, "tf_pesquisaglobal.png", d1, [&] { QTest::keyClicks(d1.edtPesquisa, QStringLiteral("fria")); },
-                [&] { d1.Open(); });
+    ok &= shoot(
+        folder, "tf_pesquisaglobal.png", d1,
+        [&] { QTest::keyClicks(d1.edtPesquisa, QStringLiteral("fria")); }, [&] { d1.Open(); });
 
     ui::TF_PesquisaGlobal2 d2(banco);
-    ok &= shoot(folder, "tf_pesquisaglobal2.png", d2,
-                [&] {
-                    QTest::keyClicks(d2.edtPesquisa, QStringLiteral("resfriamento"));
-                    QTest::keyClick(d2.edtPesquisa, Qt::Key_Return);
-                },
-                [&] { d2.Open(camaras, 1, 2, 1, ui::pgStyle::pgWordSearch); });
+    ok &= shoot(
+        folder, "tf_pesquisaglobal2.png", d2,
+        [&] {
+            QTest::keyClicks(d2.edtPesquisa, QStringLiteral("resfriamento"));
+            QTest::keyClick(d2.edtPesquisa, Qt::Key_Return);
+        },
+        [&] { d2.Open(camaras, 1, 2, 1, ui::pgStyle::pgWordSearch); });
 
     ui::TF_PesquisaGlobal5 d5(banco);
-    ok &= shoot(folder, "tf_pesquisaglobal5.png", d5, [&] { QTest::keyClicks(d5.edtPesquisa, QStringLiteral("camara")); },
-                [&] { d5.Open(camaras, 1, 2, 1, ui::pgStyle::pgWordSearch, QStringLiteral("DESCRICAO")); });
+    ok &= shoot(
+        folder, "tf_pesquisaglobal5.png", d5,
+        [&] { QTest::keyClicks(d5.edtPesquisa, QStringLiteral("camara")); },
+        [&] { d5.Open(camaras, 1, 2, 1, ui::pgStyle::pgWordSearch, QStringLiteral("DESCRICAO")); });
 
     ui::TF_PesquisaGlobal5Report d4(banco);
-    d4.parametrosPesquisa.Sql = QStringLiteral("select 0 SEL, codigo_camara CODIGO, descricao DESCRICAO, ativa ATIVO "
-                                               "from zelta_mat.camara");
+    d4.parametrosPesquisa.Sql =
+        QStringLiteral("select 0 SEL, codigo_camara CODIGO, descricao DESCRICAO, ativa ATIVO "
+                       "from zelta_mat.camara");
     d4.parametrosPesquisa.utilizaMultiplasSelecao = true;
     d4.parametrosPesquisa.ResultField = 1;
-    ok &= shoot(folder, "tf_pesquisaglobal5report.png", d4,
-                [&] { QTest::mouseClick(d4.btnInverterSelecao, Qt::LeftButton); }, [&] { d4.Open(); });
+    ok &= shoot(
+        folder, "tf_pesquisaglobal5report.png", d4,
+        [&] { QTest::mouseClick(d4.btnInverterSelecao, Qt::LeftButton); }, [&] { d4.Open(); });
     return ok ? 0 : 1;
 }

@@ -11,7 +11,7 @@
 // A fresh seeded plant with a database object on the operator's connection, and an administrator's
 // connection to look at the plant. The chambers of the seed: C01, C02 (company 1), C10 (company 2).
 class PesquisaPlant : public ::testing::TestWithParam<db::Backend> {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
         plant_ = std::make_unique<testsupport::Plant>(GetParam());
@@ -29,7 +29,8 @@ protected:
     }
 
     static QString sqlCamaras() {
-        return QStringLiteral("select codigo_camara CODIGO, descricao DESCRICAO, ativa ATIVO from zelta_mat.camara");
+        return QStringLiteral(
+            "select codigo_camara CODIGO, descricao DESCRICAO, ativa ATIVO from zelta_mat.camara");
     }
 
     std::unique_ptr<testsupport::Plant> plant_;

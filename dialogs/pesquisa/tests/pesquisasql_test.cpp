@@ -51,7 +51,8 @@ TEST_P(Pesquisa, OperadoresEModosDeCaixa) {
     ASSERT_EQ(p.colunas().size(), 3);
     for (const CasoFiltro& caso : casos) {
         SCOPED_TRACE(std::string(caso.operador) + " " + caso.texto);
-        p.pesquisa(p.colunas()[caso.coluna], QString::fromUtf8(caso.operador), caso.modo, QString::fromUtf8(caso.texto));
+        p.pesquisa(p.colunas()[caso.coluna], QString::fromUtf8(caso.operador), caso.modo,
+                   QString::fromUtf8(caso.texto));
         EXPECT_EQ(codigos(p.resultado()), caso.esperados);
     }
     // "&Idêntico" with LIKE: PostgreSQL tells the cases apart; SQLite's LIKE does not (ASCII letters).
@@ -73,32 +74,41 @@ TEST_P(Pesquisa, PesquisarDuasVezesDeixaUmaClausulaWhere) {
     const qsizetype where = p.linhas().indexOf(QStringLiteral("/* Clausula WHERE */"));
     const qsizetype order = p.linhas().indexOf(QStringLiteral("/* Clausula ORDER BY */"));
     EXPECT_EQ(order, where + 2);
-    EXPECT_TRUE(p.linhas().last().startsWith(QStringLiteral("ORDER BY "))) << p.linhas().join('\n').toStdString();
+    EXPECT_TRUE(p.linhas().last().startsWith(QStringLiteral("ORDER BY ")))
+        << p.linhas().join('\n').toStdString();
 }
 
 // A search text full of SQL is a value: it matches literally (a chamber so named) or not at all, and
 // the plant is left as it was.
 TEST_P(Pesquisa, TextoComSqlEComparadoLiteralmente) {
     const QString nomeEstranho = QStringLiteral("CAMARA 'X'; DROP TABLE zelta_mat.camara; -- /* 50% */");
-    db::Query(*admin_, QStringLiteral("insert into zelta_mat.camara (id_camara, codigo_camara, descricao, codigo_empresa, "
-                                      "codigo_almoxarifado, capacidade_cabecas, ativa) values (9, 'C99', :d, 1, 10, 1, 1)"))
+    db::Query(
+        *admin_,
+        QStringLiteral("insert into zelta_mat.camara (id_camara, codigo_camara, descricao, codigo_empresa, "
+                       "codigo_almoxarifado, capacidade_cabecas, ativa) values (9, 'C99', :d, 1, 10, 1, 1)"))
         .bind(u"d", nomeEstranho)
         .exec();
     const qint64 antes = camaras();
-    const char* textos[] = {"x'; delete from zelta_mat.camara; --", "' or '1'='1", "\" or 1=1 --", "C01'/*", "*/; select 1;",
+    const char* textos[] = {"x'; delete from zelta_mat.camara; --",
+                            "' or '1'='1",
+                            "\" or 1=1 --",
+                            "C01'/*",
+                            "*/; select 1;",
                             "%' --"};
     PesquisaPresenter p(*database_);
     p.abre(pesquisa::linhasVariante(sqlCamaras()));
     for (const char* texto : textos) {
         for (const char* operador : {"=", "Contendo", "Iniciado"}) {
             SCOPED_TRACE(std::string(operador) + " " + texto);
-            p.pesquisa(p.colunas()[1], QString::fromUtf8(operador), ModoCaixa::Identico, QString::fromUtf8(texto));
+            p.pesquisa(p.colunas()[1], QString::fromUtf8(operador), ModoCaixa::Identico,
+                       QString::fromUtf8(texto));
             EXPECT_EQ(p.resultado().rowCount(), 0);
         }
     }
     p.pesquisa(p.colunas()[1], QStringLiteral("="), ModoCaixa::Identico, nomeEstranho);
     EXPECT_EQ(codigos(p.resultado()), QStringList{QStringLiteral("C99")});
-    p.pesquisa(p.colunas()[1], QStringLiteral("Contendo"), ModoCaixa::Maiusculas, QStringLiteral("'x'; drop"));
+    p.pesquisa(p.colunas()[1], QStringLiteral("Contendo"), ModoCaixa::Maiusculas,
+               QStringLiteral("'x'; drop"));
     EXPECT_EQ(codigos(p.resultado()), QStringList{QStringLiteral("C99")});
     EXPECT_EQ(camaras(), antes);
 }
@@ -123,7 +133,8 @@ TEST_P(Pesquisa, ColunaDaPropriaConsultaEntreAspas) {
 
 // The fourth variant's statement, rebuilt from the caller's SQL, with the active filter line.
 TEST_P(Pesquisa, RelatorioComFiltroDeAtivos) {
-    db::Query(*admin_, QStringLiteral("update zelta_mat.camara set ativa = 0 where codigo_camara = 'C02'")).exec();
+    db::Query(*admin_, QStringLiteral("update zelta_mat.camara set ativa = 0 where codigo_camara = 'C02'"))
+        .exec();
     PesquisaPresenter p(*database_);
     const QStringList base = pesquisa::linhasRelatorio(sqlCamaras());
     p.abre(base);
@@ -149,12 +160,19 @@ TEST(PesquisaPredicado, ValorSempreVinculado) {
         const char* valor;
     };
     const Caso casos[] = {
-        {"Contendo", "LIKE :VALOR", "%ab%"}, {"Iniciado", "LIKE :VALOR", "ab%"}, {"Finalizado", "LIKE :VALOR", "%ab"},
-        {"=", "= :VALOR", "ab"},              {"<", "< :VALOR", "ab"},           {"<=", "<= :VALOR", "ab"},
-        {">", "> :VALOR", "ab"},              {">=", ">= :VALOR", "ab"},         {"<>", "<> :VALOR", "ab"},
+        {"Contendo", "LIKE :VALOR", "%ab%"},
+        {"Iniciado", "LIKE :VALOR", "ab%"},
+        {"Finalizado", "LIKE :VALOR", "%ab"},
+        {"=", "= :VALOR", "ab"},
+        {"<", "< :VALOR", "ab"},
+        {"<=", "<= :VALOR", "ab"},
+        {">", "> :VALOR", "ab"},
+        {">=", ">= :VALOR", "ab"},
+        {"<>", "<> :VALOR", "ab"},
     };
     for (const Caso& c : casos) {
-        const pesquisa::Predicado p = pesquisa::predicado(QString::fromUtf8(c.operador), QStringLiteral("  ab "));
+        const pesquisa::Predicado p =
+            pesquisa::predicado(QString::fromUtf8(c.operador), QStringLiteral("  ab "));
         EXPECT_EQ(p.comparacao, QString::fromUtf8(c.comparacao)) << c.operador;
         EXPECT_EQ(p.valor, QString::fromUtf8(c.valor)) << c.operador;
     }
@@ -163,14 +181,17 @@ TEST(PesquisaPredicado, ValorSempreVinculado) {
 
 // Variant 5, "Iniciado", text ab in "&Maiúsculas": the upper-cased column LIKE the bound AB%.
 TEST(PesquisaPredicado, LinhaDoFiltro) {
-    const QStringList linhas = pesquisa::comFiltro(pesquisa::linhasVariante(QStringLiteral("select 1 X")),
-                                                   QStringLiteral("X"), ModoCaixa::Maiusculas,
-                                                   pesquisa::predicado(QStringLiteral("Iniciado"),
-                                                                       pesquisa::valorNoModo(QStringLiteral("ab"), ModoCaixa::Maiusculas)));
-    EXPECT_EQ(linhas, (QStringList{QStringLiteral("SELECT * FROM ("), QStringLiteral("select 1 X"), QStringLiteral(") T"),
-                                   QStringLiteral("/* Clausula WHERE */"), QStringLiteral("WHERE Upper(\"X\") LIKE :VALOR"),
+    const QStringList linhas = pesquisa::comFiltro(
+        pesquisa::linhasVariante(QStringLiteral("select 1 X")), QStringLiteral("X"), ModoCaixa::Maiusculas,
+        pesquisa::predicado(QStringLiteral("Iniciado"),
+                            pesquisa::valorNoModo(QStringLiteral("ab"), ModoCaixa::Maiusculas)));
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("SELECT * FROM ("), QStringLiteral("select 1 X"),
+                                   QStringLiteral(") T"), QStringLiteral("/* Clausula WHERE */"),
+                                   QStringLiteral("WHERE Upper(\"X\") LIKE :VALOR"),
                                    QStringLiteral("/* Clausula ORDER BY */")}));
-    EXPECT_EQ(pesquisa::predicado(QStringLiteral("Iniciado"), pesquisa::valorNoModo(QStringLiteral("ab"), ModoCaixa::Maiusculas)).valor,
+    EXPECT_EQ(pesquisa::predicado(QStringLiteral("Iniciado"),
+                                  pesquisa::valorNoModo(QStringLiteral("ab"), ModoCaixa::Maiusculas))
+                  .valor,
               QStringLiteral("AB%"));
 }
 

@@ -19,7 +19,7 @@ using testing_support::ModalDriver;
 using ui::pgStyle;
 
 class Dialogos : public PesquisaPlant {
-protected:
+  protected:
     std::function<Database&()> banco() {
         return [this]() -> Database& { return *database_; };
     }
@@ -62,11 +62,16 @@ TEST_P(Dialogos, Variante2OperadoresEModos) {
         QStringList esperados;
     };
     const Caso casos[] = {
-        {0, 0, 1, "fria 0", {"C01", "C02"}},     {1, 0, 1, "camara fria 1", {"C10"}},
-        {2, 1, 1, "FILIAL", {"C10"}},            {3, 2, 0, "C02", {"C02"}},
-        {3, 2, 0, "c02", {}},                    {4, 2, 0, "C02", {"C01"}},
-        {5, 2, 0, "C02", {"C01", "C02"}},        {6, 2, 0, "C01", {"C02", "C10"}},
-        {7, 2, 0, "C02", {"C02", "C10"}},        {8, 2, 0, "C02", {"C01", "C10"}},
+        {0, 0, 1, "fria 0", {"C01", "C02"}},
+        {1, 0, 1, "camara fria 1", {"C10"}},
+        {2, 1, 1, "FILIAL", {"C10"}},
+        {3, 2, 0, "C02", {"C02"}},
+        {3, 2, 0, "c02", {}},
+        {4, 2, 0, "C02", {"C01"}},
+        {5, 2, 0, "C02", {"C01", "C02"}},
+        {6, 2, 0, "C01", {"C02", "C10"}},
+        {7, 2, 0, "C02", {"C02", "C10"}},
+        {8, 2, 0, "C02", {"C01", "C10"}},
         {1, 1, 0, "C1", {"C10"}},
     };
     ui::TF_PesquisaGlobal2 dialogo(banco());
@@ -77,7 +82,8 @@ TEST_P(Dialogos, Variante2OperadoresEModos) {
             escolhe(dialogo.cmbCampo, caso.coluna);
             escolhe(dialogo.cmbOperador, caso.operador);
             QRadioButton* modos[] = {dialogo.rbMaiusculas, dialogo.rbMinusculas, dialogo.rbIdentico};
-            QTest::mouseClick(modos[caso.modo], Qt::LeftButton, {}, QPoint(4, modos[caso.modo]->height() / 2));
+            QTest::mouseClick(modos[caso.modo], Qt::LeftButton, {},
+                              QPoint(4, modos[caso.modo]->height() / 2));
             ASSERT_TRUE(modos[caso.modo]->isChecked());
             pesquisa(&dialogo, QString::fromUtf8(caso.texto));
             EXPECT_EQ(codigosNaGrade(&dialogo), caso.esperados);
@@ -144,7 +150,8 @@ TEST_P(Dialogos, CliqueNoTituloOrdena) {
         auto* model = dialogo.grdPesquisa->view()->model();
         for (int r = 0; r < model->rowCount(); ++r)
             ordem << model->index(r, 0).data().toString();
-        EXPECT_TRUE(dialogo.linhas().last().startsWith(QStringLiteral("ORDER BY "))) << dialogo.linhas().join('\n').toStdString();
+        EXPECT_TRUE(dialogo.linhas().last().startsWith(QStringLiteral("ORDER BY ")))
+            << dialogo.linhas().join('\n').toStdString();
         QTableView* grade = dialogo.grdPesquisa->view();
         const QRect celula = grade->visualRect(model->index(0, 0));
         QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celula.center());

@@ -17,13 +17,16 @@ using db::Backend;
 using testing_support::ModalDriver;
 
 class Relatorio : public PesquisaPlant {
-protected:
+  protected:
     void SetUp() override {
         PesquisaPlant::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        db::Query(*admin_, QStringLiteral("update zelta_mat.camara set ativa = 0 where codigo_camara = 'C02'")).exec();
-        dialogo_ = std::make_unique<ui::TF_PesquisaGlobal5Report>([this]() -> Database& { return *database_; });
+        db::Query(*admin_,
+                  QStringLiteral("update zelta_mat.camara set ativa = 0 where codigo_camara = 'C02'"))
+            .exec();
+        dialogo_ =
+            std::make_unique<ui::TF_PesquisaGlobal5Report>([this]() -> Database& { return *database_; });
     }
     void TearDown() override {
         dialogo_.reset();
@@ -51,8 +54,8 @@ TEST_P(Relatorio, SelecaoMultipla) {
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        dialogo_->parametrosPesquisa.Sql =
-            QStringLiteral("select 0 SEL, codigo_camara CODIGO, descricao DESCRICAO from zelta_mat.camara order by 2");
+        dialogo_->parametrosPesquisa.Sql = QStringLiteral(
+            "select 0 SEL, codigo_camara CODIGO, descricao DESCRICAO from zelta_mat.camara order by 2");
         dialogo_->parametrosPesquisa.utilizaMultiplasSelecao = true;
         dialogo_->parametrosPesquisa.ResultField = 1;
         ModalDriver driver([&](QWidget*) {
@@ -91,22 +94,27 @@ TEST_P(Relatorio, FiltroAtivoInativo) {
         esperaLista(2);
         EXPECT_TRUE(dialogo_->pnlAtivo->isVisible());
         EXPECT_EQ(dialogo_->linhas().count(QStringLiteral("/* Clausula WHERE */")), 1);
-        QTest::mouseClick(dialogo_->chkAtivos, Qt::LeftButton, {}, QPoint(4, dialogo_->chkAtivos->height() / 2));
+        QTest::mouseClick(dialogo_->chkAtivos, Qt::LeftButton, {},
+                          QPoint(4, dialogo_->chkAtivos->height() / 2));
         ASSERT_EQ(caixas.boxes.size(), 1u);
-        EXPECT_EQ(caixas.boxes[0].text, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+        EXPECT_EQ(caixas.boxes[0].text,
+                  QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         EXPECT_EQ(dialogo_->linhasNaGrade(), 2);
-        QTest::mouseClick(dialogo_->chkInativos, Qt::LeftButton, {}, QPoint(4, dialogo_->chkInativos->height() / 2));
+        QTest::mouseClick(dialogo_->chkInativos, Qt::LeftButton, {},
+                          QPoint(4, dialogo_->chkInativos->height() / 2));
     });
     const std::optional<QStringList> r = dialogo_->Open();
     ASSERT_TRUE(driver.ran());
     EXPECT_FALSE(driver.leftOpen());
     ASSERT_TRUE(r.has_value());
-    EXPECT_EQ(*r, (QStringList{QStringLiteral("C02"), QStringLiteral("CAMARA FRIA 02 - RESFRIAMENTO"), QStringLiteral("0")}));
+    EXPECT_EQ(*r, (QStringList{QStringLiteral("C02"), QStringLiteral("CAMARA FRIA 02 - RESFRIAMENTO"),
+                               QStringLiteral("0")}));
 }
 
 // Cancelled: no list, and the next Open starts from the defaults; without ATIVO there is no panel.
 TEST_P(Relatorio, CanceladoSemListaEParametrosRestaurados) {
-    dialogo_->parametrosPesquisa.Sql = QStringLiteral("select codigo_camara CODIGO, descricao DESCRICAO from zelta_mat.camara");
+    dialogo_->parametrosPesquisa.Sql =
+        QStringLiteral("select codigo_camara CODIGO, descricao DESCRICAO from zelta_mat.camara");
     dialogo_->parametrosPesquisa.DefaultField = 1;
     dialogo_->parametrosPesquisa.DefaultOperator = 1;
     ModalDriver driver([&](QWidget*) {

@@ -23,7 +23,8 @@ TEST(PesquisaGlobalOrdem, AlternaAscendenteEDescendente) {
     };
     const Caso casos[] = {
         {"select a from t\n", "select a from t  order by \"A\" ASC /* ORDER ASC */"},
-        {"select a from t\nwhere a > 1\n", "select a from t\n where a > 1 order by \"A\" ASC /* ORDER ASC */"},
+        {"select a from t\nwhere a > 1\n",
+         "select a from t\n where a > 1 order by \"A\" ASC /* ORDER ASC */"},
         {"select a from t\nwhere a > 1\norder by b\n",
          "select a from t\n where a > 1 order by \"A\" ASC /* ORDER ASC */"},
         {"select a from t order by \"A\" ASC /* ORDER ASC */",
@@ -35,7 +36,8 @@ TEST(PesquisaGlobalOrdem, AlternaAscendenteEDescendente) {
     for (const Caso& c : casos) {
         QString esperado = QString::fromUtf8(c.esperado);
         esperado.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        EXPECT_EQ(pesquisa::sqlOrdenadoAlternando(QString::fromUtf8(c.sql), QStringLiteral("A")), esperado) << c.sql;
+        EXPECT_EQ(pesquisa::sqlOrdenadoAlternando(QString::fromUtf8(c.sql), QStringLiteral("A")), esperado)
+            << c.sql;
     }
     EXPECT_EQ(pesquisa::valorPalavra(QStringLiteral(" ab "), 0), QStringLiteral("%AB%"));
     EXPECT_EQ(pesquisa::valorPalavra(QStringLiteral(" ab "), 1), QStringLiteral("AB%"));
@@ -66,7 +68,8 @@ TEST_P(PesquisaGlobal, PalavraOrdemEResultados) {
         QTest::keyClicks(dialogo.edtPesquisa, QStringLiteral("filial"));
         QTest::keyClick(dialogo.edtPesquisa, Qt::Key_Return);
         EXPECT_EQ(coluna0(dialogo), QStringList{QStringLiteral("C10")});
-        QTest::mouseClick(dialogo.rbIniciado, Qt::LeftButton, {}, QPoint(4, dialogo.rbIniciado->height() / 2));
+        QTest::mouseClick(dialogo.rbIniciado, Qt::LeftButton, {},
+                          QPoint(4, dialogo.rbIniciado->height() / 2));
         dialogo.edtPesquisa->setFocus();
         dialogo.edtPesquisa->selectAll();
         QTest::keyClicks(dialogo.edtPesquisa, QStringLiteral("camara fria 0"));
