@@ -19,7 +19,7 @@ template <class F> void runExport(F&& work) noexcept {
     try {
         work();
     } catch (...) {
-        ui::reportError(ui::exceptionMessage(std::current_exception()));
+        ui::reportException(std::current_exception());
     }
 }
 

@@ -6,6 +6,10 @@
 #include "installation_settings.h"
 #include "languagedispatcher.h"
 #include "tdatamodule_library.h"
+#include "tf_erro.h"
+#include "tf_pesquisaglobal.h"
+#include "tf_pesquisaglobal5.h"
+#include "tf_pesquisaglobal5report.h"
 
 #include "error.h"
 
@@ -15,12 +19,14 @@
 
 #include <clocale>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
-QObject* F_PesquisaGlobal = nullptr;
-QObject* F_PesquisaGlobal2 = nullptr;
-QObject* F_PesquisaGlobal5 = nullptr;
-QObject* F_PesquisaGlobal5Report = nullptr;
+ui::TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
+ui::TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+ui::TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+ui::TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
+ui::TF_Erro* F_Erro = nullptr;
 ui::LanguageDispatcher* siLangDispatcher_Main = nullptr;
 
 namespace library {
@@ -40,12 +46,6 @@ bool& isLoaded() {
 QString& firstLoadError() {
     static QString message;
     return message;
-}
-
-QObject* createPlaceholder(const char* name) {
-    auto* object = new QObject(QCoreApplication::instance());
-    object->setObjectName(QLatin1String(name));
-    return object;
 }
 
 template <class T> void release(T*& variable) {
@@ -86,6 +86,9 @@ void releaseObjects() {
     release(F_PesquisaGlobal2);
     release(F_PesquisaGlobal5);
     release(F_PesquisaGlobal5Report);
+    // The default handling comes back before the error form goes.
+    ui::setErrorHandler({});
+    release(F_Erro);
     siLangDispatcher_Main = nullptr;
     release(DataModule_Library);
 }
@@ -94,10 +97,14 @@ void runLoad() {
     if (!QCoreApplication::instance())
         createOwnApplication();
     checkDatabaseDriver();
-    F_PesquisaGlobal = createPlaceholder("F_PesquisaGlobal");
-    F_PesquisaGlobal2 = createPlaceholder("F_PesquisaGlobal2");
-    F_PesquisaGlobal5 = createPlaceholder("F_PesquisaGlobal5");
-    F_PesquisaGlobal5Report = createPlaceholder("F_PesquisaGlobal5Report");
+    // The search dialogs and the error form work on the library's database object at the time of
+    // each use (the data module comes after them).
+    const auto dataBase = []() -> Database& { return Data_Base(); };
+    F_PesquisaGlobal = new ui::TF_PesquisaGlobal(dataBase);
+    F_PesquisaGlobal2 = new ui::TF_PesquisaGlobal2(dataBase);
+    F_PesquisaGlobal5 = new ui::TF_PesquisaGlobal5(dataBase);
+    F_PesquisaGlobal5Report = new ui::TF_PesquisaGlobal5Report(dataBase);
+    F_Erro = new ui::TF_Erro(dataBase);
     DataModule_Library = new TDataModule_Library(QCoreApplication::instance());
     siLangDispatcher_Main = new ui::LanguageDispatcher(DataModule_Library);
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
@@ -151,6 +158,14 @@ void exit() {
     for (const QPointer<QWidget>& form : forms)
         delete form.data();
     releaseApplication();
+}
+
+void installErrorForm() {
+    ui::setErrorHandler([](const QString& message) {
+        if (!F_Erro)
+            throw std::logic_error("error form released");
+        F_Erro->Translate(message);
+    });
 }
 
 bool loaded() {

@@ -36,10 +36,11 @@ void dbSync(const PesagemDatabaseHandle* handle) {
         throw db::Error(notLoadedMessage());
     if (!handle || !handle->native)
         throw db::Error(QStringLiteral("Handle de banco de dados inválido."));
-    // Every error that escapes a screen of the library from here on reaches the error handling.
-    ui::setErrorHandler({});
     if (handle->backend != PESAGEM_BACKEND_SQLITE && handle->backend != PESAGEM_BACKEND_POSTGRESQL)
         throw db::Error(QStringLiteral("Tipo de banco de dados desconhecido: %1.").arg(handle->backend));
+    // Every error that escapes a screen of the library from here on reaches the error form, the
+    // attachment's own included.
+    installErrorForm();
     const db::Backend backend =
         handle->backend == PESAGEM_BACKEND_POSTGRESQL ? db::Backend::PostgreSQL : db::Backend::SQLite;
     DataModule_Library->attachToHost(backend, handle->native);

@@ -18,6 +18,14 @@ ErrorHandler setErrorHandler(ErrorHandler handler);
 // Passes `message` to the handler in force. Never throws: a failing handler is reported on stderr.
 void reportError(const QString& message) noexcept;
 
+// Passes the text of `error` to the handler in force; while the handler runs, errorInReport() gives
+// `error` itself, so that a handler can read what the exception carries beyond its text (a database
+// error's code and cause). Never throws.
+void reportException(const std::exception_ptr& error) noexcept;
+
+// The exception whose text the handler in force is receiving (null outside reportException()).
+std::exception_ptr errorInReport();
+
 // Raw text of an exception: what() as UTF-8, or a fixed text for exceptions of unknown type.
 QString exceptionMessage(const std::exception_ptr& error);
 

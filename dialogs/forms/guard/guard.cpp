@@ -4,6 +4,7 @@
 #include "feedback.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -21,6 +22,12 @@ void defaultHandler(const QString& message) {
 ErrorHandler& handlerInForce() {
     static ErrorHandler handler;
     return handler;
+}
+
+// The exception being reported (reportException).
+std::exception_ptr& exceptionInReport() {
+    static std::exception_ptr error;
+    return error;
 }
 
 } // namespace
@@ -46,6 +53,17 @@ void reportError(const QString& message) noexcept {
     } catch (...) {
         std::fputs("error handler failed\n", stderr);
     }
+}
+
+void reportException(const std::exception_ptr& error) noexcept {
+    // Nested reports (a handler whose own screen fails) keep the outer exception for afterwards.
+    std::exception_ptr outer = std::exchange(exceptionInReport(), error);
+    reportError(exceptionMessage(error));
+    exceptionInReport() = std::move(outer);
+}
+
+std::exception_ptr errorInReport() {
+    return exceptionInReport();
 }
 
 QString exceptionMessage(const std::exception_ptr& error) {

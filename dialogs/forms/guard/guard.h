@@ -23,7 +23,7 @@ template <class F> bool runGuarded(F&& work) noexcept {
     } catch (const SilentAbort&) {
         return false;
     } catch (...) {
-        reportError(exceptionMessage(std::current_exception()));
+        reportException(std::current_exception());
         return false;
     }
 }

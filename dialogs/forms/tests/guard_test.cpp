@@ -38,6 +38,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrowCase{"unknown", [] { throw 42; }, QStringLiteral("Exceção desconhecida")}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The handler reads the database error's code and cause from the exception being reported; after
+// the report there is none.
+TEST(Guard, HandlerSeesTheExceptionItReports) {
+    QString code;
+    QString cause;
+    ui::ScopedErrorHandler handler([&](const QString&) {
+        try {
+            std::rethrow_exception(ui::errorInReport());
+        } catch (const db::Error& e) {
+            code = e.sqlState();
+            cause = e.cause();
+        }
+    });
+    ui::runGuarded([] {
+        throw db::Error(QStringLiteral("Sequência não encontrada."), QStringLiteral("42P01"),
+                        QStringLiteral("relation \"x\" does not exist"));
+    });
+    EXPECT_EQ(code, QStringLiteral("42P01"));
+    EXPECT_EQ(cause, QStringLiteral("relation \"x\" does not exist"));
+    EXPECT_FALSE(ui::errorInReport());
+}
+
 TEST(Guard, SilentAbortEndsTheActionQuietly) {
     int handled = 0;
     ui::ScopedErrorHandler handler([&](const QString&) { ++handled; });

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "database.h"
+#include "plant_fixture.h"
+#include "query.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A fresh seeded plant with a database object on the operator's connection, as the host hands it
+// over, and an administrator's connection to look at the plant.
+class ErroPlant : public ::testing::TestWithParam<db::Backend> {
+  protected:
+    void SetUp() override {
+        PESAGEM_REQUIRE_BACKEND(GetParam());
+        plant_ = std::make_unique<testsupport::Plant>(GetParam());
+        host_ = plant_->openAsOperator();
+        admin_ = plant_->open();
+        database_ = std::make_unique<Database>();
+        database_->setHandle(GetParam(), host_->nativeHandle());
+    }
+    void TearDown() override { database_.reset(); }
+
+    qint64 conta(const QString& sql) {
+        db::Query q(*admin_, sql);
+        q.open();
+        return q.result().at(0, 0).toInt();
+    }
+    qint64 inconsistencias() {
+        return conta(QStringLiteral("select count(*) from zelta_fis.inconsistencia_contabilizacao"));
+    }
+
+    // The host's connection is lost: PostgreSQL ends its session on the server; the embedded plant,
+    // which has no server, loses its file (the object lets the handle go and can open no other).
+    void perdeConexao() {
+        if (GetParam() == db::Backend::PostgreSQL) {
+            db::Query pid(*host_, QStringLiteral("select pg_backend_pid() pid"));
+            pid.open();
+            db::Query(*admin_, QStringLiteral("select pg_terminate_backend(cast(:pid as integer))"))
+                .bind(u"pid", pid.first(u"pid"))
+                .open();
+        } else {
+            database_->clearHandle();
+            database_->setBackend(db::Backend::SQLite);
+            database_->setParams(
+                {QStringLiteral("SERVER NAME=") + plant_->folder() + QStringLiteral("/sumiu/plant.db")});
+        }
+    }
+
+    std::unique_ptr<testsupport::Plant> plant_;
+    std::unique_ptr<db::Connection> host_;
+    std::unique_ptr<db::Connection> admin_;
+    std::unique_ptr<Database> database_;
+};

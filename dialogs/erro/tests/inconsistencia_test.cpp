@@ -1,0 +1,118 @@
+#include "erroplant.h"
+#include "tf_erro.h"
+#include "tf_processarcontabilizacaoinconsistencia.h"
+
+#include "datagrid.h"
+#include "modaldriver.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using db::Backend;
+using testing_support::ModalDriver;
+
+class Inconsistencia : public ErroPlant {
+  protected:
+    // A recorded inconsistency with a description of 300 characters.
+    QString gravaLonga() {
+        QString longa;
+        for (int i = 0; longa.size() < 300; ++i)
+            longa += QStringLiteral("palavra%1 ").arg(i, 3, 10, QLatin1Char('0'));
+        longa = longa.left(299) + QLatin1Char('Z');
+        db::Query(*admin_,
+                  QStringLiteral(
+                      "insert into zelta_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, "
+                      "especie, documento, descricao_erro) values (1, :data, 77, 'NOTA', 'NF 1', :d)"))
+            .bind(u"data", QDateTime(QDate(2024, 3, 5), QTime(0, 0)))
+            .bind(u"d", longa)
+            .exec();
+        return longa;
+    }
+    static QString textoDoPdf(const QString& arquivo) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+// The grid cuts the description at 250 characters; the PDF holds the title, the heading's company
+// ("<Todas>" for a session without one) and period, the description in full and the page numbers.
+TEST_P(Inconsistencia, GradeERelatorioPdf) {
+    const QString longa = gravaLonga();
+    ui::TF_ProcessarContabilizacaoInconsistencia form(*database_);
+    ASSERT_EQ(form.linhas(), 1);
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(form.sEmpresaContabil, QStringLiteral("<Todas>"));
+    EXPECT_EQ(form.sPeriodoContabil, hoje + QStringLiteral(" a ") + hoje);
+    auto* modelo = form.grdInconsistencia->view()->model();
+    EXPECT_EQ(modelo->index(0, 5).data().toString(), longa.left(250));
+    EXPECT_EQ(modelo->index(0, 1).data().toString(), QStringLiteral("05/03/2024"));
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    EXPECT_EQ(form.gravaPdf(pdf), 1);
+    const QString texto = textoDoPdf(pdf);
+    QString corrido = texto.simplified();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Relação Inconsistências Contabilização")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Empresa:")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("<Todas>")));
+    EXPECT_TRUE(texto.contains(hoje + QStringLiteral(" a ") + hoje));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Pag.:")));
+    // Every word of the description, its last one included, in order.
+    const QStringList palavras = longa.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype desde = 0;
+    for (const QString& palavra : palavras) {
+        const qsizetype onde = corrido.indexOf(palavra, desde);
+        ASSERT_GE(onde, 0) << palavra.toStdString() << "\n" << texto.toStdString();
+        desde = onde + palavra.size();
+    }
+}
+
+// Many rows run over pages: each page carries its number.
+TEST_P(Inconsistencia, PaginasNumeradas) {
+    for (int i = 0; i < 14; ++i)
+        gravaLonga();
+    ui::TF_ProcessarContabilizacaoInconsistencia form(*database_);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    const int paginas = form.gravaPdf(pdf);
+    ASSERT_GE(paginas, 2);
+    const QString texto = textoDoPdf(pdf);
+    const QStringList porPagina = texto.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(porPagina.size(), paginas);
+    for (int p = 0; p < paginas; ++p) {
+        EXPECT_TRUE(porPagina[p].contains(QRegularExpression(QStringLiteral("Pag\\.:\\s+%1\\b").arg(p + 1))))
+            << porPagina[p].toStdString();
+        EXPECT_TRUE(porPagina[p].contains(QStringLiteral("Relação Inconsistências Contabilização")));
+    }
+}
+
+// The accounting path of the error form with its own report: shown with rows, the table emptied.
+TEST_P(Inconsistencia, ErroContabilMostraORelatorio) {
+    ui::TF_Erro erro([this]() -> Database& { return *database_; });
+    int linhas = -1;
+    ModalDriver driver([&](QWidget* modal) {
+        auto* relatorio = qobject_cast<ui::TF_ProcessarContabilizacaoInconsistencia*>(modal);
+        ASSERT_NE(relatorio, nullptr) << modal->objectName().toStdString();
+        linhas = relatorio->linhas();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    erro.Translate(QStringLiteral("ORA-20001: CTB_ONLINE"));
+    ASSERT_TRUE(driver.ran());
+    EXPECT_FALSE(driver.leftOpen());
+    EXPECT_EQ(linhas, 3);
+    EXPECT_EQ(inconsistencias(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Inconsistencia, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         testsupport::backendLabel);
+
+} // namespace

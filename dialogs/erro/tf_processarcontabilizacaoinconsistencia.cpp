@@ -1,0 +1,86 @@
+#include "tf_processarcontabilizacaoinconsistencia.h"
+
+#include "datagrid.h"
+#include "guard.h"
+
+#include <QDate>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(Database& database,
+                                                                                   QWidget* parent)
+    : TF_Single_Form5(parent), presenter_(database) {
+    setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
+    resize(885, 560 + 37);
+    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QString(), QString());
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    grdInconsistencia = new DataGrid(clientArea());
+    grdInconsistencia->setObjectName(QStringLiteral("grdInconsistencia"));
+    layout->addWidget(grdInconsistencia);
+    std::vector<GridColumn> colunas;
+    const std::pair<const char*, int> campos[] = {{"CODIGO_EMPRESA", 76}, {"DATA", 74},
+                                                  {"CHAVE", 69},          {"ESPECIE", 126},
+                                                  {"DOCUMENTO", 146},     {"DESCRICAO", 380}};
+    for (const auto& [campo, largura] : campos) {
+        GridColumn c;
+        c.field = QLatin1String(campo);
+        c.width = largura;
+        colunas.push_back(c);
+    }
+    colunas[1].kind = DisplayKind::Date;
+    grdInconsistencia->setColumns(std::move(colunas));
+    connect(B_Imprime, &QToolButton::clicked, this, guarded([this] { B_ImprimeClick(); }));
+    const CabecalhoInconsistencia cabecalho = presenter_.cabecalho();
+    sEmpresaContabil = cabecalho.empresa;
+    sPeriodoContabil = cabecalho.periodo;
+    retranslateUi();
+    abre();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::retranslateUi() {
+    TF_Single_Form5::retranslateUi();
+    setWindowTitle(tr("Inconsistências Contábeis"));
+    if (!B_Imprime)
+        return;
+    B_Imprime->setText(tr("&Imprime"));
+    B_Imprime->setToolTip(tr("Imprimir o relatório"));
+    if (grdInconsistencia)
+        grdInconsistencia->setCaptions(
+            {tr("Empresa"), tr("Data"), tr("Chave"), tr("Espécie"), tr("Documento"), tr("Descrição")});
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::abre() {
+    linhas_ = presenter_.linhas();
+    db::ResultSet rs;
+    rs.setColumns({{QStringLiteral("CODIGO_EMPRESA"), db::Type::Integer},
+                   {QStringLiteral("DATA"), db::Type::DateTime},
+                   {QStringLiteral("CHAVE"), db::Type::Text},
+                   {QStringLiteral("ESPECIE"), db::Type::Text},
+                   {QStringLiteral("DOCUMENTO"), db::Type::Text},
+                   {QStringLiteral("DESCRICAO"), db::Type::Text}});
+    for (const LinhaInconsistencia& l : linhas_)
+        rs.addRow({db::Value(l.codigoEmpresa), db::Value(l.data), db::Value(l.chave), db::Value(l.especie),
+                   db::Value(l.documento), db::Value(l.descricao)});
+    grdInconsistencia->setResultCopy(std::move(rs));
+}
+
+int TF_ProcessarContabilizacaoInconsistencia::gravaPdf(const QString& arquivo) const {
+    return gravaRelatorioInconsistenciaPdf(arquivo, {sEmpresaContabil, sPeriodoContabil}, linhas_,
+                                           QDate::currentDate());
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialogo(&printer, this);
+    if (dialogo.exec() != QDialog::Accepted)
+        return;
+    desenhaRelatorioInconsistencia(printer, {sEmpresaContabil, sPeriodoContabil}, linhas_,
+                                   QDate::currentDate());
+}
+
+} // namespace ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "inconsistenciacontabil.h"
+
+#include "tf_single_form5.h"
+
+#include <vector>
+
+class Database;
+class QToolButton;
+
+namespace ui {
+
+class DataGrid;
+
+// The accounting inconsistencies of a failed accounting (F_ProcessarContabilizacaoInconsistencia):
+// the grid of the report table and its A4 report, printed or written as PDF. Opened by the error
+// form, modally, only when the table has rows.
+class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
+    Q_OBJECT
+  public:
+    explicit TF_ProcessarContabilizacaoInconsistencia(Database& database, QWidget* parent = nullptr);
+
+    DataGrid* grdInconsistencia = nullptr;
+    QToolButton* B_Imprime = nullptr;
+    QString sEmpresaContabil;
+    QString sPeriodoContabil;
+
+    // Reads the report table again (Q_Inconsistencia closed and opened).
+    void abre();
+    int linhas() const { return static_cast<int>(linhas_.size()); }
+
+    void B_ImprimeClick();
+    // The report as a PDF file; returns the number of pages.
+    int gravaPdf(const QString& arquivo) const;
+
+  protected:
+    void retranslateUi() override;
+
+  private:
+    InconsistenciaContabilPresenter presenter_;
+    std::vector<LinhaInconsistencia> linhas_;
+};
+
+} // namespace ui

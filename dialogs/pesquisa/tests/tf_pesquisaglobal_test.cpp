@@ -1,0 +1,107 @@
+#include "pesquisaplant.h"
+#include "pesquisasql.h"
+#include "tf_pesquisaglobal.h"
+
+#include "datagrid.h"
+#include "modaldriver.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+using db::Backend;
+using testing_support::ModalDriver;
+
+TEST(PesquisaGlobalOrdem, AlternaAscendenteEDescendente) {
+    struct Caso {
+        const char* sql;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"select a from t\n", "select a from t  order by \"A\" ASC /* ORDER ASC */"},
+        {"select a from t\nwhere a > 1\n",
+         "select a from t\n where a > 1 order by \"A\" ASC /* ORDER ASC */"},
+        {"select a from t\nwhere a > 1\norder by b\n",
+         "select a from t\n where a > 1 order by \"A\" ASC /* ORDER ASC */"},
+        {"select a from t order by \"A\" ASC /* ORDER ASC */",
+         "select a from t  order by \"A\" DESC /* ORDER DESC */"},
+        {"select a from t order by \"A\" DESC /* ORDER DESC */",
+         "select a from t  order by \"A\" ASC /* ORDER ASC */"},
+        {"select a from t order by \"A\"", "select a from t "},
+    };
+    for (const Caso& c : casos) {
+        QString esperado = QString::fromUtf8(c.esperado);
+        esperado.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        EXPECT_EQ(pesquisa::sqlOrdenadoAlternando(QString::fromUtf8(c.sql), QStringLiteral("A")), esperado)
+            << c.sql;
+    }
+    EXPECT_EQ(pesquisa::valorPalavra(QStringLiteral(" ab "), 0), QStringLiteral("%AB%"));
+    EXPECT_EQ(pesquisa::valorPalavra(QStringLiteral(" ab "), 1), QStringLiteral("AB%"));
+    EXPECT_EQ(pesquisa::valorPalavra(QStringLiteral(" ab "), 2), QStringLiteral("%AB"));
+}
+
+class PesquisaGlobal : public PesquisaPlant {};
+
+QStringList coluna0(ui::TF_PesquisaGlobal& d) {
+    QStringList c;
+    auto* m = d.grdPesquisa->view()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        c << m->index(r, 0).data().toString();
+    return c;
+}
+
+// Word search by mode, title clicks ascending, descending, ascending, Enter in the grid accepts and
+// GetResults gives every column of the row.
+TEST_P(PesquisaGlobal, PalavraOrdemEResultados) {
+    ui::TF_PesquisaGlobal dialogo([this]() -> Database& { return *database_; });
+    dialogo.WordSearch = true;
+    dialogo.ResultField = 2;
+    dialogo.setSql(QStringLiteral("select codigo_camara CODIGO, descricao DESCRICAO from zelta_mat.camara\n"
+                                  "where upper(descricao) like :WordSearch\n"));
+    std::vector<QStringList> ordens;
+    ModalDriver driver([&](QWidget*) {
+        EXPECT_EQ(dialogo.linhasNaGrade(), 3) << "an empty text lists every row";
+        QTest::keyClicks(dialogo.edtPesquisa, QStringLiteral("filial"));
+        QTest::keyClick(dialogo.edtPesquisa, Qt::Key_Return);
+        EXPECT_EQ(coluna0(dialogo), QStringList{QStringLiteral("C10")});
+        QTest::mouseClick(dialogo.rbIniciado, Qt::LeftButton, {},
+                          QPoint(4, dialogo.rbIniciado->height() / 2));
+        dialogo.edtPesquisa->setFocus();
+        dialogo.edtPesquisa->selectAll();
+        QTest::keyClicks(dialogo.edtPesquisa, QStringLiteral("camara fria 0"));
+        QTest::keyClick(dialogo.edtPesquisa, Qt::Key_F3);
+        EXPECT_EQ(dialogo.linhasNaGrade(), 2);
+        dialogo.edtPesquisa->selectAll();
+        QTest::keyClicks(dialogo.edtPesquisa, QStringLiteral("camara"));
+        QTest::keyClick(dialogo.edtPesquisa, Qt::Key_F3);
+        QHeaderView* titulo = dialogo.grdPesquisa->view()->horizontalHeader();
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(titulo->viewport(), Qt::LeftButton, {},
+                              QPoint(titulo->sectionViewportPosition(0) + 5, titulo->height() / 2));
+            ordens.push_back(coluna0(dialogo));
+        }
+        dialogo.grdPesquisa->view()->setFocus();
+        QTest::keyClick(dialogo.grdPesquisa->view(), Qt::Key_Return);
+    });
+    const QVariant r = dialogo.Open();
+    ASSERT_TRUE(driver.ran());
+    EXPECT_FALSE(driver.leftOpen());
+    const QStringList asc{QStringLiteral("C01"), QStringLiteral("C02"), QStringLiteral("C10")};
+    const QStringList desc{QStringLiteral("C10"), QStringLiteral("C02"), QStringLiteral("C01")};
+    ASSERT_EQ(ordens.size(), 3u);
+    EXPECT_EQ(ordens[0], asc);
+    EXPECT_EQ(ordens[1], desc);
+    EXPECT_EQ(ordens[2], asc);
+    EXPECT_EQ(r.toString(), QStringLiteral("CAMARA FRIA 01 - RESFRIAMENTO"));
+    EXPECT_EQ(dialogo.GetResults(1).toString(), QStringLiteral("C01"));
+    EXPECT_TRUE(dialogo.sql().contains(QStringLiteral("where upper(descricao) like :WordSearch")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PesquisaGlobal, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         testsupport::backendLabel);
+
+} // namespace

@@ -1,0 +1,228 @@
+#include "tf_pesquisaglobal.h"
+
+#include "datagrid.h"
+#include "feedback.h"
+#include "guard.h"
+#include "languagechange.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+TF_PesquisaGlobal::TF_PesquisaGlobal(std::function<Database&()> database, QWidget* parent)
+    : QDialog(parent), database_(std::move(database)) {
+    setObjectName(QStringLiteral("F_PesquisaGlobal"));
+    resize(600, 400);
+    auto* layout = new QVBoxLayout(this);
+    auto* barra = new QHBoxLayout;
+    SpeedButton2 = new QToolButton(this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    for (QToolButton* b : {SpeedButton2, SpeedButton1}) {
+        b->setAutoRaise(true);
+        b->setMinimumSize(76, 25);
+        QFont f = b->font();
+        f.setBold(true);
+        b->setFont(f);
+        barra->addWidget(b);
+    }
+    barra->addStretch();
+    layout->addLayout(barra);
+    pnlPesquisa = new QFrame(this);
+    pnlPesquisa->setObjectName(QStringLiteral("pnlPesquisa"));
+    auto* painel = new QHBoxLayout(pnlPesquisa);
+    edtPesquisa = new QLineEdit(pnlPesquisa);
+    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+    btnPesquisar = new QToolButton(pnlPesquisa);
+    btnPesquisar->setObjectName(QStringLiteral("btnPesquisar"));
+    rbConteudo = new QRadioButton(pnlPesquisa);
+    rbConteudo->setObjectName(QStringLiteral("rbConteudo"));
+    rbConteudo->setChecked(true);
+    rbIniciado = new QRadioButton(pnlPesquisa);
+    rbIniciado->setObjectName(QStringLiteral("rbIniciado"));
+    rbFinalizado = new QRadioButton(pnlPesquisa);
+    rbFinalizado->setObjectName(QStringLiteral("rbFinalizado"));
+    painel->addWidget(edtPesquisa, 1);
+    painel->addWidget(btnPesquisar);
+    painel->addWidget(rbConteudo);
+    painel->addWidget(rbIniciado);
+    painel->addWidget(rbFinalizado);
+    layout->addWidget(pnlPesquisa);
+    grdPesquisa = new DataGrid(this);
+    grdPesquisa->setObjectName(QStringLiteral("grdPesquisa"));
+    grdPesquisa->setEnterKey(DataGrid::EnterKey::OwnHandling);
+    layout->addWidget(grdPesquisa, 1);
+    grdPesquisa->view()->installEventFilter(this);
+    edtPesquisa->installEventFilter(this);
+
+    connect(btnPesquisar, &QToolButton::clicked, this, guarded([this] { btnPesquisarClick(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { accept(); }));
+    connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { reject(); }));
+    connect(grdPesquisa->view(), &QTableView::doubleClicked, this, guarded([this] { accept(); }));
+    connect(grdPesquisa, &DataGrid::titleClicked, this,
+            guarded([this](int coluna) { ordenaPorTitulo(coluna); }));
+    retranslateUi();
+}
+
+TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;
+
+void TF_PesquisaGlobal::retranslateUi() {
+    setWindowTitle(tr("Pesquisa"));
+    SpeedButton2->setText(tr("&OK"));
+    SpeedButton1->setText(tr("&Cancela"));
+    btnPesquisar->setText(tr("&Pesquisar"));
+    rbConteudo->setText(tr("Conteúdo"));
+    rbIniciado->setText(tr("Iniciado por"));
+    rbFinalizado->setText(tr("Finalizado por"));
+}
+
+void TF_PesquisaGlobal::changeEvent(QEvent* event) {
+    handleLanguageChange(
+        event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
+}
+
+void TF_PesquisaGlobal::setSql(const QString& sql) {
+    presenter_ = std::make_unique<pesquisa::PesquisaPalavraPresenter>(database_());
+    presenter_->setSql(sql);
+}
+
+QString TF_PesquisaGlobal::sql() const {
+    return presenter_ ? presenter_->sql() : QString();
+}
+
+int TF_PesquisaGlobal::linhasNaGrade() const {
+    return presenter_ ? presenter_->resultado().rowCount() : 0;
+}
+
+void TF_PesquisaGlobal::recarrega() {
+    std::vector<GridColumn> colunas;
+    for (const db::Column& c : presenter_->resultado().columns()) {
+        GridColumn g;
+        g.caption = c.name;
+        g.field = c.name;
+        g.width = 120;
+        colunas.push_back(g);
+    }
+    if (static_cast<int>(colunas.size()) != grdPesquisa->columnCount())
+        grdPesquisa->setColumns(std::move(colunas));
+    grdPesquisa->setResult(&presenter_->resultado());
+    grdPesquisa->reload();
+    if (linhasNaGrade() > 0)
+        grdPesquisa->setCurrentRow(0);
+}
+
+void TF_PesquisaGlobal::btnPesquisarClick() {
+    if (!presenter_ || !WordSearch)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const int modo = rbIniciado->isChecked() ? 1 : rbFinalizado->isChecked() ? 2 : 0;
+        presenter_->abre(pesquisa::valorPalavra(edtPesquisa->text(), modo));
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    recarrega();
+}
+
+void TF_PesquisaGlobal::ordenaPorTitulo(int coluna) {
+    if (!presenter_)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    try {
+        ok = presenter_->ordena(grdPesquisa->sortFieldName(coluna));
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    recarrega();
+    if (!ok) {
+        feedback().errorBox(windowTitle(), tr("Erro no filtro!"), this);
+        abortSilently();
+    }
+}
+
+void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    runGuarded([this] {
+        pnlPesquisa->setVisible(WordSearch);
+        btnPesquisar->setEnabled(WordSearch);
+        edtPesquisa->clear();
+        if (WordSearch) {
+            edtPesquisa->setFocus();
+            presenter_->abre(pesquisa::valorPalavra(QString(), 0));
+        } else {
+            presenter_->abre();
+            grdPesquisa->view()->setFocus();
+        }
+        recarrega();
+    });
+}
+
+QVariant TF_PesquisaGlobal::Open() {
+    if (!presenter_)
+        return {};
+    QVariant resultado;
+    if (exec() == QDialog::Accepted) {
+        const int linha = grdPesquisa->currentRow();
+        const db::ResultSet& r = presenter_->resultado();
+        if (linha >= 0) {
+            resultados_.clear();
+            for (int c = 0; c < r.columnCount(); ++c)
+                resultados_.push_back(r.at(linha, c).toVariant());
+            if (ResultField >= 1 && ResultField <= r.columnCount())
+                resultado = resultados_[static_cast<size_t>(ResultField - 1)];
+        }
+    }
+    presenter_->fecha();
+    return resultado;
+}
+
+QVariant TF_PesquisaGlobal::GetResults(int index) const {
+    if (index < 1 || index > static_cast<int>(resultados_.size()))
+        return {};
+    return resultados_[static_cast<size_t>(index - 1)];
+}
+
+void TF_PesquisaGlobal::keyPressEvent(QKeyEvent* event) {
+    runGuarded([&] {
+        if (event->key() == Qt::Key_F3 && WordSearch) {
+            btnPesquisarClick();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    });
+}
+
+bool TF_PesquisaGlobal::eventFilter(QObject* watched, QEvent* event) {
+    return runGuardedOr(false, [&] {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (watched == edtPesquisa) {
+                    btnPesquisarClick();
+                    grdPesquisa->view()->setFocus();
+                    return true;
+                }
+                if (watched == grdPesquisa->view()) {
+                    accept();
+                    return true;
+                }
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    });
+}
+
+} // namespace ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "pesquisasql.h"
+
+#include <QDialog>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Database;
+class QFrame;
+class QLineEdit;
+class QRadioButton;
+class QToolButton;
+
+namespace ui {
+
+class DataGrid;
+
+// The first search dialog (F_PesquisaGlobal): a word search on the caller's statement, which
+// compares its text parameter WordSearch with LIKE; title clicks sort ascending and descending in
+// turn. OK returns column ResultField (1-based) of the current row, cancel returns Null.
+class TF_PesquisaGlobal : public QDialog {
+    Q_OBJECT
+  public:
+    explicit TF_PesquisaGlobal(std::function<Database&()> database, QWidget* parent = nullptr);
+    ~TF_PesquisaGlobal() override;
+
+    int ResultField = 1;
+    bool WordSearch = false;
+
+    QFrame* pnlPesquisa;
+    QLineEdit* edtPesquisa;
+    QRadioButton* rbConteudo;
+    QRadioButton* rbIniciado;
+    QRadioButton* rbFinalizado;
+    QToolButton* btnPesquisar;
+    DataGrid* grdPesquisa;
+    QToolButton* SpeedButton2; // "&OK"
+    QToolButton* SpeedButton1; // "&Cancela"
+
+    // The caller's statement, put into the dialog's query before Open.
+    void setSql(const QString& sql);
+    QString sql() const;
+
+    QVariant Open();
+    // Column `index` (1-based) of the row chosen by the last successful Open.
+    QVariant GetResults(int index) const;
+
+    void btnPesquisarClick();
+    int linhasNaGrade() const;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    virtual void retranslateUi();
+
+  private:
+    void ordenaPorTitulo(int coluna);
+    void recarrega();
+
+    std::function<Database&()> database_;
+    std::unique_ptr<pesquisa::PesquisaPalavraPresenter> presenter_;
+    std::vector<QVariant> resultados_;
+};
+
+} // namespace ui

@@ -1,0 +1,302 @@
+#include "tf_pesquisaglobal5.h"
+
+#include "datagrid.h"
+#include "guard.h"
+#include "languagechange.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+namespace {
+
+QToolButton* botao(QWidget* parent, const char* nome) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoRaise(true);
+    b->setMinimumSize(76, 25);
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+    QPalette p = b->palette();
+    p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    b->setPalette(p);
+    return b;
+}
+
+// The database-wait cursor while a statement runs, restored also on failure.
+class CursorEspera {
+  public:
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+    CursorEspera(const CursorEspera&) = delete;
+    CursorEspera& operator=(const CursorEspera&) = delete;
+};
+
+} // namespace
+
+TF_PesquisaGlobalSql::TF_PesquisaGlobalSql(std::function<Database&()> database, bool variante5,
+                                           QWidget* parent)
+    : QDialog(parent), database_(std::move(database)), variante5_(variante5),
+      operadores_(variante5 ? pesquisa::operadoresPesquisa5() : pesquisa::operadoresPesquisa2()) {
+    resize(640, 420);
+    auto* layout = new QVBoxLayout(this);
+    auto* barra = new QHBoxLayout;
+    SpeedButton2 = botao(this, "SpeedButton2");
+    SpeedButton1 = botao(this, "SpeedButton1");
+    barra->addWidget(SpeedButton2);
+    barra->addWidget(SpeedButton1);
+    barra->addStretch();
+    layout->addLayout(barra);
+
+    pnlPesquisa = new QFrame(this);
+    pnlPesquisa->setObjectName(QStringLiteral("pnlPesquisa"));
+    auto* painel = new QHBoxLayout(pnlPesquisa);
+    cmbCampo = new QComboBox(pnlPesquisa);
+    cmbCampo->setObjectName(QStringLiteral("cmbCampo"));
+    cmbOperador = new QComboBox(pnlPesquisa);
+    cmbOperador->setObjectName(QStringLiteral("cmbOperador"));
+    cmbOperador->addItems(operadores_);
+    edtPesquisa = new QLineEdit(pnlPesquisa);
+    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+    edtPesquisa->setMinimumWidth(160);
+    btnLocalizar = botao(pnlPesquisa, "btnLocalizar");
+    rbMaiusculas = new QRadioButton(pnlPesquisa);
+    rbMaiusculas->setObjectName(QStringLiteral("rbMaiusculas"));
+    rbMaiusculas->setChecked(true);
+    rbMinusculas = new QRadioButton(pnlPesquisa);
+    rbMinusculas->setObjectName(QStringLiteral("rbMinusculas"));
+    rbIdentico = new QRadioButton(pnlPesquisa);
+    rbIdentico->setObjectName(QStringLiteral("rbIdentico"));
+    painel->addWidget(cmbCampo);
+    painel->addWidget(cmbOperador);
+    painel->addWidget(edtPesquisa, 1);
+    painel->addWidget(btnLocalizar);
+    painel->addWidget(rbMaiusculas);
+    painel->addWidget(rbMinusculas);
+    painel->addWidget(rbIdentico);
+    layout->addWidget(pnlPesquisa);
+
+    grdPesquisa = new DataGrid(this);
+    grdPesquisa->setObjectName(QStringLiteral("grdPesquisa"));
+    grdPesquisa->setEnterKey(DataGrid::EnterKey::OwnHandling);
+    grdPesquisa->view()->installEventFilter(this);
+    layout->addWidget(grdPesquisa, 1);
+    edtPesquisa->installEventFilter(this);
+
+    connect(btnLocalizar, &QToolButton::clicked, this, guarded([this] { btnLocalizarClick(); }));
+    connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
+    connect(SpeedButton1, &QToolButton::clicked, this, guarded([this] { SpeedButton1Click(); }));
+    connect(grdPesquisa->view(), &QTableView::doubleClicked, this, guarded([this] { SpeedButton2Click(); }));
+    connect(grdPesquisa, &DataGrid::titleClicked, this,
+            guarded([this](int coluna) { ordenaPorTitulo(coluna); }));
+    connect(edtPesquisa, &QLineEdit::textChanged, this, [this](const QString& texto) {
+        if (variante5_)
+            btnLocalizar->setEnabled(!texto.isEmpty());
+    });
+    retranslateUi();
+}
+
+void TF_PesquisaGlobalSql::retranslateUi() {
+    SpeedButton2->setText(tr("&OK"));
+    SpeedButton1->setText(tr("&Cancela"));
+    btnLocalizar->setText(variante5_ ? tr("&Localizar") : tr("&Pesquisar"));
+    rbMaiusculas->setText(tr("&Maiúsculas"));
+    rbMinusculas->setText(tr("Mi&núsculas"));
+    rbIdentico->setText(tr("&Idêntico"));
+    if (windowTitle().isEmpty())
+        setWindowTitle(tr("Pesquisa"));
+}
+
+void TF_PesquisaGlobalSql::changeEvent(QEvent* event) {
+    handleLanguageChange(
+        event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
+}
+
+QStringList TF_PesquisaGlobalSql::linhas() const {
+    return presenter_ ? presenter_->linhas() : QStringList();
+}
+
+int TF_PesquisaGlobalSql::linhasNaGrade() const {
+    return presenter_ ? presenter_->resultado().rowCount() : 0;
+}
+
+pesquisa::ModoCaixa TF_PesquisaGlobalSql::modo() const {
+    if (rbMinusculas->isChecked())
+        return pesquisa::ModoCaixa::Minusculas;
+    if (rbIdentico->isChecked())
+        return pesquisa::ModoCaixa::Identico;
+    return pesquisa::ModoCaixa::Maiusculas;
+}
+
+void TF_PesquisaGlobalSql::mostraResultado() {
+    std::vector<GridColumn> colunas;
+    for (const QString& nome : presenter_->colunas()) {
+        GridColumn c;
+        c.caption = nome;
+        c.field = nome;
+        c.width = 120;
+        c.visible = !(variante5_ && nome.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0);
+        colunas.push_back(c);
+    }
+    grdPesquisa->setColumns(std::move(colunas));
+    grdPesquisa->setResult(&presenter_->resultado());
+    grdPesquisa->reload();
+    if (linhasNaGrade() > 0)
+        grdPesquisa->setCurrentRow(0);
+}
+
+QVariant TF_PesquisaGlobalSql::abre(const QString& sql, int resultField, int defaultField,
+                                    int defaultOperator, pgStyle style, const QString& orderField) {
+    presenter_ = std::make_unique<pesquisa::PesquisaPresenter>(database_());
+    {
+        CursorEspera espera;
+        presenter_->abre(pesquisa::linhasVariante(sql));
+        // The sort column as the query spells it (a server that folds unquoted names to lower case
+        // reports them so); "ORDER BY" and the name in double quotes follow the ORDER BY marker.
+        const QString ordem = orderField.trimmed();
+        if (variante5_ && !ordem.isEmpty()) {
+            QString coluna = ordem;
+            for (const QString& c : presenter_->colunas())
+                if (c.compare(ordem, Qt::CaseInsensitive) == 0)
+                    coluna = c;
+            presenter_->ordena(coluna);
+        }
+    }
+    mostraResultado();
+    painel_ = style == pgStyle::pgWordSearch;
+    pnlPesquisa->setVisible(painel_);
+    cmbCampo->clear();
+    if (painel_) {
+        cmbCampo->addItems(presenter_->colunas());
+        cmbCampo->setCurrentIndex(defaultField - 1);
+        cmbOperador->setCurrentIndex(defaultOperator - 1);
+        if (variante5_)
+            for (int i = cmbCampo->count() - 1; i >= 0; --i)
+                if (cmbCampo->itemText(i).compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0)
+                    cmbCampo->removeItem(i);
+    }
+    edtPesquisa->clear();
+    btnLocalizar->setEnabled(!variante5_);
+    QVariant resultado;
+    if (exec() == QDialog::Accepted) {
+        const int linha = grdPesquisa->currentRow();
+        if (linha >= 0 && resultField >= 1 && resultField <= presenter_->resultado().columnCount())
+            resultado = presenter_->resultado().at(linha, resultField - 1).toVariant();
+    }
+    presenter_->fecha();
+    return resultado;
+}
+
+void TF_PesquisaGlobalSql::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (painel_) {
+        edtPesquisa->setFocus();
+        edtPesquisa->selectAll();
+    } else {
+        grdPesquisa->view()->setFocus();
+    }
+}
+
+void TF_PesquisaGlobalSql::btnLocalizarClick() {
+    if (!presenter_ || !painel_ || cmbCampo->currentIndex() < 0)
+        return;
+    {
+        CursorEspera espera;
+        presenter_->pesquisa(cmbCampo->currentText(), cmbOperador->currentText(), modo(),
+                             edtPesquisa->text());
+    }
+    recarregaGrade();
+    if (variante5_ && linhasNaGrade() == 1)
+        SpeedButton2Click();
+}
+
+void TF_PesquisaGlobalSql::recarregaGrade() {
+    grdPesquisa->reload();
+    if (linhasNaGrade() > 0)
+        grdPesquisa->setCurrentRow(0);
+}
+
+void TF_PesquisaGlobalSql::comCursorEspera(const std::function<void()>& work) {
+    CursorEspera espera;
+    work();
+}
+
+void TF_PesquisaGlobalSql::ordenaPorTitulo(int coluna) {
+    if (!presenter_)
+        return;
+    {
+        CursorEspera espera;
+        presenter_->ordena(grdPesquisa->sortFieldName(coluna));
+    }
+    grdPesquisa->reload();
+}
+
+void TF_PesquisaGlobalSql::SpeedButton2Click() {
+    accept();
+}
+
+void TF_PesquisaGlobalSql::SpeedButton1Click() {
+    reject();
+}
+
+void TF_PesquisaGlobalSql::keyPressEvent(QKeyEvent* event) {
+    runGuarded([&] {
+        if (event->key() == Qt::Key_F3) {
+            btnLocalizarClick();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    });
+}
+
+bool TF_PesquisaGlobalSql::eventFilter(QObject* watched, QEvent* event) {
+    return runGuardedOr(false, [&] {
+        if (event->type() != QEvent::KeyPress)
+            return QDialog::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return QDialog::eventFilter(watched, event);
+        if (watched == edtPesquisa) {
+            btnLocalizarClick();
+            if (isVisible())
+                grdPesquisa->view()->setFocus();
+            return true;
+        }
+        if (watched == grdPesquisa->view()) {
+            SpeedButton2Click();
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    });
+}
+
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(std::function<Database&()> database, QWidget* parent)
+    : TF_PesquisaGlobalSql(std::move(database), false, parent) {
+    setObjectName(QStringLiteral("F_PesquisaGlobal2"));
+}
+
+QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                  pgStyle Style) {
+    return abre(SQL, ResultField, DefaultField, DefaultOperator, Style, {});
+}
+
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(std::function<Database&()> database, QWidget* parent)
+    : TF_PesquisaGlobalSql(std::move(database), true, parent) {
+    setObjectName(QStringLiteral("F_PesquisaGlobal5"));
+}
+
+QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                  pgStyle Style, const QString& OrderField) {
+    return abre(SQL, ResultField, DefaultField, DefaultOperator, Style, OrderField);
+}
+
+} // namespace ui

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "pesquisasql.h"
+
+#include <QDialog>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class Database;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QRadioButton;
+class QToolButton;
+
+namespace ui {
+
+class DataGrid;
+
+// How a search dialog opens: with the search panel, or the list alone.
+enum class pgStyle { pgWordSearch, pgSingle };
+
+// The search dialogs over a caller's SQL (F_PesquisaGlobal2, F_PesquisaGlobal5): the list in a grid,
+// the search panel (column of the query, operator, case mode, text), title-click sorting; OK returns
+// the value of one column of the current row, cancel returns Null. Created hidden and reused; the
+// statements are those of pesquisasql.h, on the database the creator gives at each opening.
+class TF_PesquisaGlobalSql : public QDialog {
+    Q_OBJECT
+  public:
+    QFrame* pnlPesquisa;
+    QComboBox* cmbCampo;
+    QComboBox* cmbOperador;
+    QLineEdit* edtPesquisa;
+    QToolButton* btnLocalizar;
+    QRadioButton* rbMaiusculas;
+    QRadioButton* rbMinusculas;
+    QRadioButton* rbIdentico;
+    DataGrid* grdPesquisa;
+    QToolButton* SpeedButton2; // "&OK"
+    QToolButton* SpeedButton1; // "&Cancela"
+
+    // Statement lines in force (tests and the curious).
+    QStringList linhas() const;
+    int linhasNaGrade() const;
+
+    virtual void btnLocalizarClick();
+    void SpeedButton2Click();
+    void SpeedButton1Click();
+
+  protected:
+    TF_PesquisaGlobalSql(std::function<Database&()> database, bool variante5, QWidget* parent);
+    QVariant abre(const QString& sql, int resultField, int defaultField, int defaultOperator, pgStyle style,
+                  const QString& orderField);
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    virtual void retranslateUi();
+
+    // Columns of the grid from the query's own, and its rows.
+    virtual void mostraResultado();
+    virtual void recarregaGrade();
+    pesquisa::ModoCaixa modo() const;
+    void ordenaPorTitulo(int coluna);
+    // The database-wait cursor while `work` runs, restored also on failure.
+    static void comCursorEspera(const std::function<void()>& work);
+
+    std::function<Database&()> database_;
+    bool variante5_;
+    std::unique_ptr<pesquisa::PesquisaPresenter> presenter_;
+    QStringList operadores_;
+    bool painel_ = true;
+};
+
+class TF_PesquisaGlobal2 : public TF_PesquisaGlobalSql {
+    Q_OBJECT
+  public:
+    explicit TF_PesquisaGlobal2(std::function<Database&()> database, QWidget* parent = nullptr);
+    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
+};
+
+class TF_PesquisaGlobal5 : public TF_PesquisaGlobalSql {
+    Q_OBJECT
+  public:
+    explicit TF_PesquisaGlobal5(std::function<Database&()> database, QWidget* parent = nullptr);
+    QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                  const QString& OrderField);
+};
+
+} // namespace ui

@@ -1,0 +1,223 @@
+#include "tf_pesquisaglobal5report.h"
+
+#include "datagrid.h"
+#include "feedback.h"
+#include "guard.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ui {
+namespace {
+constexpr char kSel[] = "SEL";
+}
+
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(std::function<Database&()> database, QWidget* parent)
+    : TF_PesquisaGlobalSql(std::move(database), true, parent) {
+    setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    pnlAtivo = new QFrame(this);
+    pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
+    auto* ativo = new QHBoxLayout(pnlAtivo);
+    chkAtivos = new QCheckBox(pnlAtivo);
+    chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
+    chkInativos = new QCheckBox(pnlAtivo);
+    chkInativos->setObjectName(QStringLiteral("chkInativos"));
+    ativo->addWidget(chkAtivos);
+    ativo->addWidget(chkInativos);
+    ativo->addStretch();
+    pnlSelecao = new QFrame(this);
+    pnlSelecao->setObjectName(QStringLiteral("pnlSelecao"));
+    auto* selecao = new QHBoxLayout(pnlSelecao);
+    btnSelecionarTodos = new QToolButton(pnlSelecao);
+    btnSelecionarTodos->setObjectName(QStringLiteral("btnSelecionarTodos"));
+    btnDesmarcarTodos = new QToolButton(pnlSelecao);
+    btnDesmarcarTodos->setObjectName(QStringLiteral("btnDesmarcarTodos"));
+    btnInverterSelecao = new QToolButton(pnlSelecao);
+    btnInverterSelecao->setObjectName(QStringLiteral("btnInverterSelecao"));
+    for (QToolButton* b : {btnSelecionarTodos, btnDesmarcarTodos, btnInverterSelecao})
+        selecao->addWidget(b);
+    selecao->addStretch();
+    layout->insertWidget(2, pnlAtivo);
+    layout->insertWidget(3, pnlSelecao);
+
+    connect(chkAtivos, &QCheckBox::clicked, this, guarded([this] { btnLocalizarClick(); }));
+    connect(chkInativos, &QCheckBox::clicked, this, guarded([this] { btnLocalizarClick(); }));
+    connect(btnSelecionarTodos, &QToolButton::clicked, this, guarded([this] { marca(1); }));
+    connect(btnDesmarcarTodos, &QToolButton::clicked, this, guarded([this] { marca(0); }));
+    connect(btnInverterSelecao, &QToolButton::clicked, this, guarded([this] { marca(-1); }));
+    // In multiple selection a double click marks the row before accepting it (connected before the
+    // base's acceptance, so it runs first).
+    disconnect(grdPesquisa->view(), &QTableView::doubleClicked, this, nullptr);
+    connect(grdPesquisa->view(), &QTableView::doubleClicked, this, guarded([this] {
+                const int linha = grdPesquisa->currentRow();
+                if (parametrosPesquisa.utilizaMultiplasSelecao && linha >= 0 && !linhas_.isEmpty())
+                    linhas_.mutableRows()[static_cast<size_t>(linha)][0] = db::Value(qint64(1));
+                SpeedButton2Click();
+            }));
+    retranslateUi();
+}
+
+void TF_PesquisaGlobal5Report::retranslateUi() {
+    TF_PesquisaGlobalSql::retranslateUi();
+    if (!chkAtivos)
+        return;
+    chkAtivos->setText(tr("Ativos"));
+    chkInativos->setText(tr("Inativos"));
+    btnSelecionarTodos->setToolTip(tr("Selecionar Todos"));
+    btnDesmarcarTodos->setToolTip(tr("Desmarcar Todos"));
+    btnInverterSelecao->setToolTip(tr("Inverter Seleção"));
+    btnSelecionarTodos->setText(QStringLiteral("+"));
+    btnDesmarcarTodos->setText(QStringLiteral("-"));
+    btnInverterSelecao->setText(QStringLiteral("±"));
+}
+
+QString TF_PesquisaGlobal5Report::colunaAtiva() const {
+    for (const QString& c : presenter_->colunas())
+        if (c.compare(parametrosPesquisa.nomeCampoAtivo, Qt::CaseInsensitive) == 0)
+            return c;
+    return parametrosPesquisa.nomeCampoAtivo;
+}
+
+void TF_PesquisaGlobal5Report::mostraResultado() {
+    std::vector<GridColumn> colunas;
+    const bool multipla = parametrosPesquisa.utilizaMultiplasSelecao;
+    for (const QString& nome : presenter_->colunas()) {
+        GridColumn c;
+        c.caption =
+            multipla && nome.compare(QLatin1String(kSel), Qt::CaseInsensitive) == 0 ? QString() : nome;
+        c.field = nome;
+        c.width = 120;
+        c.visible = parametrosPesquisa.nomeCampoAtivo.isEmpty() ||
+                    nome.compare(parametrosPesquisa.nomeCampoAtivo, Qt::CaseInsensitive) != 0;
+        colunas.push_back(c);
+    }
+    grdPesquisa->setColumns(std::move(colunas));
+    recarregaGrade();
+}
+
+void TF_PesquisaGlobal5Report::recarregaGrade() {
+    linhas_ = presenter_->resultado();
+    grdPesquisa->setResult(&linhas_);
+    grdPesquisa->reload();
+    if (linhasNaGrade() > 0)
+        grdPesquisa->setCurrentRow(0);
+}
+
+QList<int> TF_PesquisaGlobal5Report::selecao() const {
+    QList<int> s;
+    for (int r = 0; r < linhas_.rowCount(); ++r)
+        s << static_cast<int>(linhas_.at(r, 0).toInt());
+    return s;
+}
+
+void TF_PesquisaGlobal5Report::marca(int modo) {
+    if (!parametrosPesquisa.utilizaMultiplasSelecao)
+        return;
+    const int atual = grdPesquisa->currentRow();
+    for (auto& linha : linhas_.mutableRows()) {
+        const qint64 valor = modo < 0 ? (linha[0].toInt() == 1 ? 0 : 1) : modo;
+        linha[0] = db::Value(valor);
+    }
+    grdPesquisa->reload();
+    if (atual >= 0)
+        grdPesquisa->setCurrentRow(atual);
+}
+
+void TF_PesquisaGlobal5Report::btnLocalizarClick() {
+    if (!presenter_ || cmbCampo->currentIndex() < 0)
+        return;
+    QString linhaFinal;
+    if (pnlAtivo->isVisibleTo(this)) {
+        if (!chkAtivos->isChecked() && !chkInativos->isChecked()) {
+            feedback().informationBox(windowTitle(),
+                                      tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"), this);
+            return;
+        }
+        const QString coluna = pesquisa::identificador(colunaAtiva());
+        if (chkAtivos->isChecked() && !chkInativos->isChecked())
+            linhaFinal = QStringLiteral(" AND ") + coluna + QStringLiteral(" = 1 ");
+        else if (!chkAtivos->isChecked())
+            linhaFinal = QStringLiteral(" AND ") + coluna + QStringLiteral(" = 0 ");
+        else
+            linhaFinal = QStringLiteral("");
+    }
+    comCursorEspera([&] {
+        presenter_->pesquisa(cmbCampo->currentText(), cmbOperador->currentText(), modo(), edtPesquisa->text(),
+                             base_, linhaFinal);
+    });
+    recarregaGrade();
+    if (linhasNaGrade() == 1)
+        SpeedButton2Click();
+}
+
+void TF_PesquisaGlobal5Report::showEvent(QShowEvent* event) {
+    TF_PesquisaGlobalSql::showEvent(event);
+    if (pesquisaAoMostrar_) {
+        pesquisaAoMostrar_ = false;
+        chkAtivos->setChecked(true);
+        chkInativos->setChecked(false);
+        QTimer::singleShot(0, this, guarded([this] { btnLocalizarClick(); }));
+    }
+}
+
+std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
+    const TParametrosPesquisa p = parametrosPesquisa;
+    std::optional<QStringList> resultado;
+    try {
+        if (parametrosPesquisa.nomeCampoAtivo.isEmpty() && p.Sql.toUpper().contains(QLatin1String("ATIVO")))
+            parametrosPesquisa.nomeCampoAtivo = QStringLiteral("ATIVO");
+        const bool multipla = p.utilizaMultiplasSelecao;
+        pnlSelecao->setVisible(multipla);
+        pnlAtivo->setVisible(!parametrosPesquisa.nomeCampoAtivo.isEmpty());
+        chkAtivos->setVisible(!p.EscondeCheckAtivoInativo);
+        chkInativos->setVisible(!p.EscondeCheckAtivoInativo);
+        presenter_ = std::make_unique<pesquisa::PesquisaPresenter>(database_());
+        base_ = pesquisa::linhasRelatorio(p.Sql);
+        comCursorEspera([&] { presenter_->abre(base_); });
+        mostraResultado();
+        painel_ = true;
+        pnlPesquisa->setVisible(true);
+        cmbCampo->clear();
+        for (const QString& c : presenter_->colunas()) {
+            const bool ativo = !parametrosPesquisa.nomeCampoAtivo.isEmpty() &&
+                               c.compare(parametrosPesquisa.nomeCampoAtivo, Qt::CaseInsensitive) == 0;
+            const bool sel = multipla && c.compare(QLatin1String(kSel), Qt::CaseInsensitive) == 0;
+            if (!ativo && !sel)
+                cmbCampo->addItem(c);
+        }
+        cmbCampo->setCurrentIndex(p.DefaultField - 1);
+        cmbOperador->setCurrentIndex(p.DefaultOperator - 1);
+        edtPesquisa->clear();
+        pesquisaAoMostrar_ = true;
+        if (exec() == QDialog::Accepted) {
+            QStringList textos;
+            const int colunas = linhas_.columnCount();
+            if (!multipla || linhas_.rowCount() == 1) {
+                const int linha = multipla ? 0 : grdPesquisa->currentRow();
+                if (linha >= 0)
+                    for (int c = 0; c < colunas; ++c)
+                        textos << linhas_.at(linha, c).toString();
+            } else {
+                for (int r = 0; r < linhas_.rowCount(); ++r)
+                    if (linhas_.at(r, 0).toInt() == 1 && p.ResultField < colunas)
+                        textos << linhas_.at(r, p.ResultField).toString();
+            }
+            resultado = textos;
+        }
+    } catch (...) {
+        // Absorbed: the caller gets no list.
+        resultado.reset();
+    }
+    parametrosPesquisa = TParametrosPesquisa{};
+    if (presenter_)
+        presenter_->fecha();
+    return resultado;
+}
+
+} // namespace ui

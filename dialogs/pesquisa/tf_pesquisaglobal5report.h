@@ -1,0 +1,63 @@
+#pragma once
+
+#include "tf_pesquisaglobal5.h"
+
+#include <QCheckBox>
+
+#include <optional>
+
+namespace ui {
+
+// What the caller of the fourth search dialog fills before every Open; back to these defaults after
+// every use (OK, cancel or failure).
+struct TParametrosPesquisa {
+    QString Sql;
+    int ResultField = 0;
+    int DefaultField = 2;
+    int DefaultOperator = 3;
+    QString nomeCampoAtivo;
+    pgStyle Style = pgStyle::pgWordSearch;
+    bool utilizaMultiplasSelecao = false;
+    bool EscondeCheckAtivoInativo = false;
+};
+
+// The fourth search dialog (F_PesquisaGlobal5Report): the caller's SQL from parametrosPesquisa,
+// an active/inactive filter, multiple selection with the statement's first column SEL; returns a
+// list of texts, or none when cancelled.
+class TF_PesquisaGlobal5Report : public TF_PesquisaGlobalSql {
+    Q_OBJECT
+  public:
+    explicit TF_PesquisaGlobal5Report(std::function<Database&()> database, QWidget* parent = nullptr);
+
+    TParametrosPesquisa parametrosPesquisa;
+
+    QFrame* pnlAtivo = nullptr;
+    QCheckBox* chkAtivos = nullptr;
+    QCheckBox* chkInativos = nullptr;
+    QFrame* pnlSelecao;
+    QToolButton* btnSelecionarTodos;
+    QToolButton* btnDesmarcarTodos;
+    QToolButton* btnInverterSelecao;
+
+    std::optional<QStringList> Open();
+
+    void btnLocalizarClick() override;
+    // SEL of the rows shown (multiple selection).
+    QList<int> selecao() const;
+
+  protected:
+    void retranslateUi() override;
+    void showEvent(QShowEvent* event) override;
+    void mostraResultado() override;
+    void recarregaGrade() override;
+
+  private:
+    void marca(int modo); // 1 all, 0 none, -1 flip
+    QString colunaAtiva() const;
+
+    db::ResultSet linhas_;
+    QStringList base_;
+    bool pesquisaAoMostrar_ = false;
+};
+
+} // namespace ui
