@@ -33,7 +33,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         colunas.push_back(c);
     }
     colunas[1].kind = DisplayKind::Date;
+    colunas[0].counted = true;
+    colunas[0].summaryFormat = QStringLiteral("Total:,0");
     grdInconsistencia->setColumns(std::move(colunas));
+    grdInconsistencia->setFooterVisible(true);
     connect(B_Imprime, &QToolButton::clicked, this, guarded([this] { B_ImprimeClick(); }));
     const CabecalhoInconsistencia cabecalho = presenter_.cabecalho();
     sEmpresaContabil = cabecalho.empresa;

@@ -60,7 +60,7 @@ void DataGridStrip::paintFooter(QPainter& painter) {
     painter.fillRect(rect(), style.footer);
     const DataGridModel& model = *grid_.model();
     for (int c = 0; c < model.columnCount(); ++c) {
-        if (grid_.view()->isColumnHidden(c) || !model.columns()[static_cast<size_t>(c)].summed)
+        if (grid_.view()->isColumnHidden(c) || !model.columns()[static_cast<size_t>(c)].hasSummary())
             continue;
         const QRect area = columnRect(c).adjusted(3, 0, -3, 0);
         painter.setPen(style.contentText);

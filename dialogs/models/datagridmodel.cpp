@@ -157,8 +157,13 @@ QString DataGridModel::displayText(int row, int column) const {
 }
 
 double DataGridModel::sumOf(int column, const std::vector<int>* rows) const {
+    if (!result_)
+        return 0.0;
+    if (column >= 0 && column < static_cast<int>(columns_.size()) &&
+        columns_[static_cast<size_t>(column)].counted)
+        return static_cast<double>(rows ? rows->size() : static_cast<size_t>(result_->rowCount()));
     const int field = fieldIndex(column);
-    if (!result_ || field < 0)
+    if (field < 0)
         return 0.0;
     double total = 0.0;
     if (rows) {
@@ -176,7 +181,7 @@ void DataGridModel::computeSums() {
     for (Group& g : groups_)
         g.sums.assign(columns_.size(), 0.0);
     for (size_t c = 0; c < columns_.size(); ++c) {
-        if (!columns_[c].summed)
+        if (!columns_[c].hasSummary())
             continue;
         totals_[c] = sumOf(static_cast<int>(c), nullptr);
         for (Group& g : groups_)
@@ -186,7 +191,7 @@ void DataGridModel::computeSums() {
 
 double DataGridModel::sum(int column) const {
     if (column >= 0 && column < static_cast<int>(totals_.size()) &&
-        columns_[static_cast<size_t>(column)].summed)
+        columns_[static_cast<size_t>(column)].hasSummary())
         return totals_[static_cast<size_t>(column)];
     return sumOf(column, nullptr);
 }
@@ -196,7 +201,7 @@ double DataGridModel::groupSum(int group, int column) const {
         return 0.0;
     const Group& g = groups_[static_cast<size_t>(group)];
     if (column >= 0 && column < static_cast<int>(g.sums.size()) &&
-        columns_[static_cast<size_t>(column)].summed)
+        columns_[static_cast<size_t>(column)].hasSummary())
         return g.sums[static_cast<size_t>(column)];
     return sumOf(column, &g.rows);
 }
@@ -205,7 +210,7 @@ QString DataGridModel::summaryText(int column, double value) const {
     if (column < 0 || column >= static_cast<int>(columns_.size()))
         return {};
     const GridColumn& c = columns_[static_cast<size_t>(column)];
-    if (!c.summed)
+    if (!c.hasSummary())
         return {};
     return formatFloat(value, c.summaryFormat.isEmpty() ? c.format : c.summaryFormat, separators_);
 }
@@ -347,7 +352,7 @@ void DataGridModel::buildRows() {
         return;
     }
     const bool anySum =
-        std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.summed; });
+        std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.hasSummary(); });
     for (size_t g = 0; g < groups_.size(); ++g) {
         const int group = static_cast<int>(g);
         entries_.push_back({RowKind::GroupHeading, group, -1});

@@ -40,11 +40,16 @@ QStringList sections(QStringView picture) {
     return out;
 }
 
-// Literal text of a picture fragment (quotes removed).
-QString literal(QStringView fragment) {
+// Literal text of a picture fragment (quotes removed). An unquoted ',' is no text: it asks for
+// thousands separators wherever it stands before the number ("Total:,0"), and sets `grouping`.
+QString literal(QStringView fragment, bool* grouping = nullptr) {
     QString out;
     QChar quote;
     for (const QChar c : fragment) {
+        if (grouping && quote.isNull() && c == QLatin1Char(',')) {
+            *grouping = true;
+            continue;
+        }
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
@@ -99,13 +104,14 @@ Picture parse(QStringView section) {
         p.prefix = literal(section);
         return p;
     }
-    p.prefix = literal(section.first(first));
+    bool leadingComma = false;
+    p.prefix = literal(section.first(first), &leadingComma);
     p.suffix = literal(section.sliced(last + 1));
     const QStringView body = section.sliced(first, last - first + 1);
     const qsizetype point = body.indexOf(QLatin1Char('.'));
     const QStringView integerPart = point < 0 ? body : body.first(point);
     const QStringView decimalPart = point < 0 ? QStringView() : body.sliced(point + 1);
-    p.grouping = integerPart.contains(QLatin1Char(','));
+    p.grouping = leadingComma || integerPart.contains(QLatin1Char(','));
     // Digits from the first '0' to the decimal point are always shown.
     const qsizetype firstZero = integerPart.indexOf(QLatin1Char('0'));
     if (firstZero >= 0)

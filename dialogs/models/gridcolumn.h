@@ -20,7 +20,10 @@ struct GridColumn {
     bool readOnly = true;
     bool visible = true;
     bool summed = false;     // the footer and group footers show the column's sum
+    bool counted = false;    // the footer and group footers show the number of rows instead
     QString summaryFormat{}; // picture of the sums; the column's format when empty
+
+    bool hasSummary() const { return summed || counted; }
 };
 
 // Grouped header over consecutive columns (a band).

@@ -54,6 +54,8 @@ TEST_P(Inconsistencia, GradeERelatorioPdf) {
     auto* modelo = form.grdInconsistencia->view()->model();
     EXPECT_EQ(modelo->index(0, 5).data().toString(), longa.left(250));
     EXPECT_EQ(modelo->index(0, 1).data().toString(), QStringLiteral("05/03/2024"));
+    EXPECT_TRUE(form.grdInconsistencia->isFooterVisible());
+    EXPECT_EQ(form.grdInconsistencia->footerText(0), QStringLiteral("Total:1"));
 
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));

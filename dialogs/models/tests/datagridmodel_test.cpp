@@ -39,6 +39,22 @@ TEST(DataGridModel, ShowsTheLibraryFormatsAndSums) {
     EXPECT_EQ(model.sumText(1), QStringLiteral("1,234.750"));
 }
 
+TEST(DataGridModel, ACountedColumnShowsTheNumberOfRowsInItsPicture) {
+    ui::DataGridModel model;
+    std::vector<ui::GridColumn> cols = columns();
+    cols[0].counted = true;
+    cols[0].summaryFormat = QStringLiteral("Total:,0");
+    model.setColumns(cols);
+    std::vector<std::pair<QString, double>> rows;
+    for (int i = 0; i < 1234; ++i)
+        rows.emplace_back(QStringLiteral("C%1").arg(i), 1.0);
+    model.setResultCopy(chambers(rows));
+    EXPECT_EQ(model.sumText(0), QStringLiteral("Total:1,234"));
+    EXPECT_EQ(model.sumText(1), QStringLiteral("1,234.000"));
+    model.clear();
+    EXPECT_EQ(model.sumText(0), QStringLiteral("Total:0"));
+}
+
 TEST(DataGridModel, ClearDropsTheRowsAndTheSums) {
     ui::DataGridModel model;
     model.setColumns(columns());
