@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -122,26 +122,6 @@ TF_PesagemConferenciaCarcacaDetalheEstorno::TF_PesagemConferenciaCarcacaDetalheE
             ui::guarded([this](const QString& s) { ComDataPacketLeitorPacket(s); }));
     connect(ComPortLeitor_, &devices::PortaSerial::depoisDeAbrir, this,
             ui::guarded([this] { ComPortLeitor_->limparBuffers(); }));
-
-    // F2 latest weighing, F3 label, F5 OK, F4 Cancel, from any control of the dialog.
-    const auto atalho = [this](int tecla, auto acao) {
-        auto* s = new QShortcut(QKeySequence(tecla), this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, ui::guarded(acao));
-    };
-    atalho(Qt::Key_F2, [this] {
-        if (rdbUltimaPesagem_->isEnabled())
-            rdbUltimaPesagem_->click();
-    });
-    atalho(Qt::Key_F3, [this] {
-        if (rdbEtiqueta_->isEnabled())
-            rdbEtiqueta_->click();
-    });
-    atalho(Qt::Key_F5, [this] {
-        if (SpeedButton2()->isEnabled())
-            SpeedButton2Click();
-    });
-    atalho(Qt::Key_F4, [this] { SpeedButton1Click(); });
 
     translateTexts();
     resize(460, 360);
@@ -262,6 +242,33 @@ void TF_PesagemConferenciaCarcacaDetalheEstorno::mostra() {
     DBText4_->setText(d ? QString::number(d->idLoteAbate) : QString());
     DBText6_->setText(d ? QString::number(d->sequenciaAbate) : QString());
     mostrando_ = false;
+}
+
+void TF_PesagemConferenciaCarcacaDetalheEstorno::keyPressEvent(QKeyEvent* event) {
+    // F2 latest weighing, F3 label, F5 OK, F4 Cancel: the controls leave function keys to the dialog.
+    const bool tratada = ui::runGuardedOr(false, [&] {
+        switch (event->key()) {
+        case Qt::Key_F2:
+            if (rdbUltimaPesagem_->isEnabled())
+                rdbUltimaPesagem_->click();
+            return true;
+        case Qt::Key_F3:
+            if (rdbEtiqueta_->isEnabled())
+                rdbEtiqueta_->click();
+            return true;
+        case Qt::Key_F5:
+            if (SpeedButton2()->isEnabled())
+                SpeedButton2Click();
+            return true;
+        case Qt::Key_F4:
+            SpeedButton1Click();
+            return true;
+        default:
+            return false;
+        }
+    });
+    if (!tratada)
+        ui::TFilter5::keyPressEvent(event);
 }
 
 void TF_PesagemConferenciaCarcacaDetalheEstorno::retranslateUi() {

@@ -47,6 +47,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void retranslateUi() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -224,46 +224,50 @@ TEST_P(EstacaoFormTest, CtrlF2OpensTheReversalOnTheTerminalsLatestWeighingAndDel
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
-TEST_P(EstacaoFormTest, F10AsksForTheLoginAndAnswersByTheUsersPermission) {
-    struct Caso {
-        const char* usuario;
-        const char* senha;
-        bool permitido;
-    };
-    const Caso casos[] = {{"SUPERVISOR", "supervisor", true}, {"OPERADOR", "operador", false}};
-    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.usuario);
-        feedback_.boxes.clear();
-        QString mensagem;
-        comModal([&] { tecla(e, Qt::Key_F10); },
-                 [&](QWidget* modal) {
-                     auto* senha = qobject_cast<ui::TF_VerificaSenha*>(modal);
-                     ASSERT_NE(senha, nullptr);
-                     senha->Usuario->setText(QString::fromLatin1(c.usuario));
-                     senha->Senha->setText(QString::fromLatin1(c.senha));
-                     if (c.permitido) {
-                         senha->SpeedButton2Click();
-                     } else {
-                         testing_support::ModalDriver recusa([&](QWidget* m) {
-                             mensagem = textoDaMensagem(m);
-                             fechaMensagem(m);
-                         });
-                         senha->SpeedButton2Click();
-                         EXPECT_TRUE(recusa.ran());
-                     }
-                 });
-        if (c.permitido) {
-            ASSERT_EQ(feedback_.boxes.size(), 1u);
-            EXPECT_EQ(feedback_.boxes[0].kind, QStringLiteral("information"));
-            EXPECT_EQ(feedback_.boxes[0].text,
-                      QStringLiteral("A segunda via da etiqueta do garrão ainda não está disponível nesta versão."));
-        } else {
-            EXPECT_TRUE(feedback_.boxes.empty());
-            EXPECT_EQ(mensagem, QStringLiteral("Usuário sem permissão para emitir segunda via de etiqueta! Verifique "
-                                               "as permissões no cadastro de funcionário!"));
-        }
+// F10 with the supervisor's login; `permitido`: whether his employee row allows the second copy.
+// Returns the refusal message shown (empty when none).
+QString segundaVia(EstacaoFormTest& t, TF_PesagemConferenciaCarcacaDetalhe& e, bool permitido) {
+    if (!permitido)
+        t.execAsAdministrator(QStringLiteral("update zelta_rh.funcionario set permite_impressao_2_via = 0 "
+                                             "where username = 'SUPERVISOR'"));
+    QString mensagem;
+    std::unique_ptr<testing_support::ModalDriver> recusa;
+    comModal([&] { tecla(e, Qt::Key_F10); },
+             [&](QWidget* modal) {
+                 auto* senha = qobject_cast<ui::TF_VerificaSenha*>(modal);
+                 ASSERT_NE(senha, nullptr);
+                 senha->Usuario->setText(QStringLiteral("SUPERVISOR"));
+                 senha->Senha->setText(QStringLiteral("supervisor"));
+                 senha->SpeedButton2Click();
+                 // The refusal comes once the login dialog has closed.
+                 if (!permitido) {
+                     recusa = std::make_unique<testing_support::ModalDriver>([&](QWidget* m) {
+                         mensagem = textoDaMensagem(m);
+                         fechaMensagem(m);
+                     });
+                 }
+             });
+    if (recusa) {
+        EXPECT_TRUE(recusa->ran());
     }
+    return mensagem;
+}
+
+TEST_P(EstacaoFormTest, F10WithAPermittedUserSaysTheSecondCopyIsNotAvailableYet) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    EXPECT_TRUE(segundaVia(*this, e, true).isEmpty());
+    ASSERT_EQ(feedback_.boxes.size(), 1u);
+    EXPECT_EQ(feedback_.boxes[0].kind, QStringLiteral("information"));
+    EXPECT_EQ(feedback_.boxes[0].text,
+              QStringLiteral("A segunda via da etiqueta do garrão ainda não está disponível nesta versão."));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_P(EstacaoFormTest, F10WithAUserWithoutThePermissionGivesTheRefusal) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    EXPECT_EQ(segundaVia(*this, e, false), QStringLiteral("Usuário sem permissão para emitir segunda via de etiqueta! "
+                                                          "Verifique as permissões no cadastro de funcionário!"));
+    EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
