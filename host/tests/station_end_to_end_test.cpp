@@ -20,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -105,6 +106,36 @@ void fechaMensagem(QWidget* janela) {
             return;
         }
 }
+
+// Runs `acao` once on the modal window named `nome` as soon as it is the application's modal
+// window (polled from the event loop of the modal showing); a window left open by the action is
+// closed so the test ends.
+class JanelaModal {
+public:
+    JanelaModal(const char* nome, std::function<void(QWidget*)> acao) : nome_(QString::fromLatin1(nome)), acao_(std::move(acao)) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal->objectName() != nome_)
+                return;
+            timer_.stop();
+            ran_ = true;
+            modal->activateWindow();
+            (void)QTest::qWaitForWindowActive(modal);
+            acao_(modal);
+            if (modal->isVisible())
+                modal->close();
+        });
+        timer_.start();
+    }
+    bool ran() const { return ran_; }
+
+private:
+    QString nome_;
+    std::function<void(QWidget*)> acao_;
+    QTimer timer_;
+    bool ran_ = false;
+};
 
 enum class Balanca { Rede, Serial };
 
@@ -209,13 +240,13 @@ TEST_P(EstacaoPeloHost, ReaderLabelAndStableWeightStoreOneReleasedRowAndAHeavier
 
     testing_support::ModalDriver lista([&](QWidget* checkList) {
         ASSERT_EQ(checkList->objectName(), QStringLiteral("F_PesagemConferenciaCarcaca"));
-        testing_support::ModalDriver estacao([&](QWidget* e) {
-            ASSERT_EQ(e->objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
+        JanelaModal estacao("F_PesagemConferenciaCarcacaDetalhe", [&](QWidget* e) {
             estacaoAberta = true;
             QTRY_VERIFY(balancaConectada());
             QTRY_COMPARE(filho<QLabel>(e, "lblEstadoBalanca")->text(), QStringLiteral("Balança conectada"));
             QTest::keyClick(e, Qt::Key_F1);
             auto* automatica = filho<QCheckBox>(e, "chkPesagemAuto");
+            ASSERT_NE(automatica, nullptr);
             ASSERT_TRUE(automatica->isEnabled());
             automatica->setChecked(true);
 
@@ -233,7 +264,7 @@ TEST_P(EstacaoPeloHost, ReaderLabelAndStableWeightStoreOneReleasedRowAndAHeavier
             // A heavier half: stored pending, after its warning.
             leitor_->envia(pendente.toLatin1() + '\r');
             QTRY_VERIFY(filho<QLabel>(e, "DBText2")->text() == QStringLiteral("2"));
-            testing_support::ModalDriver mensagem([&](QWidget* m) {
+            JanelaModal mensagem("F_Mensagem", [&](QWidget* m) {
                 aviso = textoMensagem(m);
                 fechaMensagem(m);
             });
