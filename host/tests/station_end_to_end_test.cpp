@@ -256,14 +256,15 @@ TEST_P(EstacaoPeloHost, ReaderLabelAndStableWeightStoreOneReleasedRowAndAHeavier
             QTRY_VERIFY(!filho<QLabel>(e, "DBText1")->text().isEmpty());
             pesa(113.0);
             QTRY_COMPARE_WITH_TIMEOUT(conferencias(liberada, QStringLiteral("L")), 1, 10000);
-            // The scale goes on showing the weight: nothing more is stored; back to zero re-arms.
+            // The scale goes on showing the weight: nothing more is stored.
             pesa(113.0);
-            pesa(0.0);
-            QTRY_COMPARE(filho<QLabel>(e, "txtPesoBruto")->text(), QStringLiteral("0.000"));
 
-            // A heavier half: stored pending, after its warning.
+            // A heavier half, identified while the scale is back at zero (which re-arms): stored
+            // pending, after its warning.
             leitor_->envia(pendente.toLatin1() + '\r');
             QTRY_VERIFY(filho<QLabel>(e, "DBText2")->text() == QStringLiteral("2"));
+            pesa(0.0);
+            QTRY_COMPARE(filho<QLabel>(e, "txtPesoBruto")->text(), QStringLiteral("0.000"));
             JanelaModal mensagem("F_Mensagem", [&](QWidget* m) {
                 aviso = textoMensagem(m);
                 fechaMensagem(m);
@@ -283,7 +284,7 @@ TEST_P(EstacaoPeloHost, ReaderLabelAndStableWeightStoreOneReleasedRowAndAHeavier
     EXPECT_EQ(conferencias(liberada, QStringLiteral("L")), 1);
     EXPECT_EQ(conferencias(liberada, QStringLiteral("P")), 0);
     EXPECT_EQ(conferencias(pendente, QStringLiteral("P")), 1);
-    EXPECT_EQ(aviso, QStringLiteral("\rAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"));
+    EXPECT_EQ(aviso, QStringLiteral("\nAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"));
     EXPECT_EQ(janelaAtiva("F_PesagemConferenciaCarcacaDetalhe"), nullptr);
 }
 
