@@ -172,7 +172,8 @@ double TBalanca::extrairPesoColchetes(const QString& s) {
     t = removePrimeiro(std::move(t), QLatin1Char(']'));
     t.replace(QLatin1Char('.'), FSeparadorDecimal);
 
-    FPesoEstavel = !t.isEmpty() && (t[0] == QLatin1Char('-') || (t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')));
+    FPesoEstavel =
+        !t.isEmpty() && (t[0] == QLatin1Char('-') || (t[0] >= QLatin1Char('0') && t[0] <= QLatin1Char('9')));
     if (!t.isEmpty() && t[0] == QLatin1Char('U'))
         t.remove(0, 1);
 

@@ -16,7 +16,7 @@
 // Nothing here raises: a string that cannot be read keeps or restores the previous reading.
 // Not thread-safe; one instance serves one scale on one thread.
 class TBalanca {
-public:
+  public:
     TBalanca() = default;
 
     // Reads one scale string and updates Peso, PesoEstavel and StringProcessada.
@@ -69,7 +69,7 @@ public:
     QChar separadorDecimal() const { return FSeparadorDecimal; }
     void setSeparadorDecimal(QChar v) { FSeparadorDecimal = v; }
 
-private:
+  private:
     void manterLeituraAnterior();
     void processar(QString s);
     QString lerCaracterEstabilizacao(const QString& s) const;

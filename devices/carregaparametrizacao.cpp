@@ -65,12 +65,13 @@ constexpr const char* kSqlCarrega = R"SQL(SELECT /*ROTINASBALANCA*/
    AND ((:ITEM_BALANCA <> 0 AND PBI.ID_PARAMETRO_BALANCA_ITEM = :ITEM_BALANCA)
      OR (:ITEM_BALANCA = 0 AND COALESCE(PBI.PADRAO, 1) = 1)))SQL";
 
-constexpr const char16_t* kRotinaGravaPorta = u"zelta_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca";
+constexpr const char16_t* kRotinaGravaPorta =
+    u"zelta_pcp.pkg_parametro_balanca_item.setar_porta_serial_balanca";
 constexpr const char16_t* kArgumentosGravaPorta = u":p_id_parametro_balanca_item, :p_porta";
 
 // Reads the first row of a result by column name; null reads as 0, empty text or false.
 class Linha {
-public:
+  public:
     explicit Linha(const db::ResultSet& r) : r_(r) {}
     const db::Value& valor(const char* coluna) const { return r_.at(0, QString::fromLatin1(coluna)); }
     QString texto(const char* coluna) const { return valor(coluna).toString(); }
@@ -81,10 +82,14 @@ public:
     double real(const char* coluna) const { return valor(coluna).toDouble(); }
     bool um(const char* coluna) const { return valor(coluna).toInt() == 1; }
     QVariant numero(const char* coluna) const { return QVariant(valor(coluna).toInt()); }
-    TParidadePeriferico paridade(const char* coluna) const { return devices::paridadeDoTexto(maiusculo(coluna)); }
-    TControleFluxo fluxo(const char* coluna) const { return devices::controleFluxoDoTexto(maiusculo(coluna)); }
+    TParidadePeriferico paridade(const char* coluna) const {
+        return devices::paridadeDoTexto(maiusculo(coluna));
+    }
+    TControleFluxo fluxo(const char* coluna) const {
+        return devices::controleFluxoDoTexto(maiusculo(coluna));
+    }
 
-private:
+  private:
     const db::ResultSet& r_;
 };
 

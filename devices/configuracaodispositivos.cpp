@@ -15,7 +15,8 @@ int milissegundos(const char* chave, const char* ambiente, int padrao) {
 } // namespace
 
 int limiteSemLeituraMs() {
-    return milissegundos("devices/scale_no_reading_ms", "PESAGEM_SCALE_NO_READING_MS", kLimiteSemLeituraPadraoMs);
+    return milissegundos("devices/scale_no_reading_ms", "PESAGEM_SCALE_NO_READING_MS",
+                         kLimiteSemLeituraPadraoMs);
 }
 
 int janelaSondagemMs() {

@@ -5,14 +5,15 @@
 
 namespace devices {
 
-DispositivoBalanca::DispositivoBalanca(QObject* parent) : QObject(parent), limiteSemLeitura_(limiteSemLeituraMs()) {
+DispositivoBalanca::DispositivoBalanca(QObject* parent)
+    : QObject(parent), limiteSemLeitura_(limiteSemLeituraMs()) {
     semLeitura_.setSingleShot(true);
     semLeitura_.setTimerType(Qt::PreciseTimer); // never before the limit
     semLeitura_.setInterval(limiteSemLeitura_);
     connect(&semLeitura_, &QTimer::timeout, this, ui::guarded([this] {
-                if (estado_ == Estado::Conectado)
-                    setEstado(Estado::SemLeitura);
-            }));
+        if (estado_ == Estado::Conectado)
+            setEstado(Estado::SemLeitura);
+    }));
     reconexao_.setSingleShot(true);
     reconexao_.setInterval(kIntervaloReconexaoPadraoMs);
     connect(&reconexao_, &QTimer::timeout, this, ui::guarded([this] { tentarReconexao(); }));

@@ -29,7 +29,7 @@ namespace devices {
 // in force and never reaches Qt's event loop.
 class DispositivoBalanca : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Estado { NaoConectado, Conectado, SemLeitura };
     Q_ENUM(Estado)
 
@@ -55,11 +55,11 @@ public:
     // Whether a lost connection is waiting for its next attempt.
     bool reconectando() const { return reconexao_.isActive(); }
 
-signals:
+  signals:
     void textoRecebido(const QString& texto);
     void estadoAlterado(devices::DispositivoBalanca::Estado estado);
 
-protected:
+  protected:
     // For implementations: the connection came up (state Conectado; the no-reading clock starts),
     // went down (state NaoConectado), or delivered text.
     void conexaoEstabelecida();
@@ -74,7 +74,7 @@ protected:
     // One attempt to re-establish a lost connection; schedule the next one when it fails.
     virtual void tentarReconexao() = 0;
 
-private:
+  private:
     void setEstado(Estado estado);
 
     Estado estado_ = Estado::NaoConectado;

@@ -11,7 +11,7 @@ namespace devices {
 // without completing a packet, the buffer is dropped, and the characters after it are framed anew
 // (a packet starts again at the next start string). Packets keep their delimiters or lose them.
 class EnquadradorPacotes {
-public:
+  public:
     static constexpr qsizetype kLimiteBuffer = 1024;
 
     const QString& stringInicio() const { return inicio_; }
@@ -27,7 +27,7 @@ public:
     void limpar();
     const QString& buffer() const { return buffer_; }
 
-private:
+  private:
     // Takes the complete packets out of the buffer.
     void enquadrar(QStringList& pacotes);
 

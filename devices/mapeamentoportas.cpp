@@ -80,14 +80,16 @@ QString MapeamentoPortas::caminho(const QString& nomePorta) const {
     if (nome.startsWith(QLatin1Char('/')))
         return resolveSemCaixa(nome);
     static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+                                        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = com.match(nome);
     if (m.hasMatch())
         return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toLongLong() - 1);
     return nome;
 }
 
-QString caminhoDispositivo(const QString& nomePorta) { return MapeamentoPortas::atual().caminho(nomePorta); }
+QString caminhoDispositivo(const QString& nomePorta) {
+    return MapeamentoPortas::atual().caminho(nomePorta);
+}
 
 namespace {
 
@@ -95,7 +97,8 @@ namespace {
 QStringList numerados(const QDir& pasta, const QString& prefixo) {
     static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
     std::vector<std::pair<qlonglong, QString>> achados;
-    for (const QString& nome : pasta.entryList({prefixo + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+    for (const QString& nome :
+         pasta.entryList({prefixo + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
         const QString numero = nome.mid(prefixo.size());
         if (digitos.match(numero).hasMatch())
             achados.emplace_back(numero.toLongLong(), nome);
@@ -115,7 +118,8 @@ QStringList portasSeriaisDaMaquina(const QString& raiz, qsizetype tamanhoMaximo)
     QStringList alcancados; // canonical paths of the devices named so far
     const QDir porId(dev.filePath(QStringLiteral("serial/by-id")));
     QStringList longos; // devices of by-id names too long to be stored
-    for (const QString& nome : porId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& nome :
+         porId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString caminho = porId.filePath(nome);
         const QString alvo = QFileInfo(caminho).canonicalFilePath();
         if (alvo.isEmpty() || alcancados.contains(alvo))

@@ -19,7 +19,7 @@ namespace devices {
 //   - "COMn" (also "\\.\COMn") maps to /dev/ttyS(n-1);
 //   - anything else passes through as written (a bare "ttyUSB0" names /dev/ttyUSB0).
 class MapeamentoPortas {
-public:
+  public:
     MapeamentoPortas() = default;
     // Parses "NAME=PATH;NAME=PATH"; malformed entries are ignored.
     explicit MapeamentoPortas(const QString& definicao);
@@ -30,7 +30,7 @@ public:
     // Whether the mapping names no port (no setting, or nothing readable in it).
     bool vazio() const { return entradas_.isEmpty(); }
 
-private:
+  private:
     QMap<QString, QString> entradas_; // key: upper-case name
 };
 
@@ -45,6 +45,7 @@ QString caminhoDispositivo(const QString& nomePorta);
 // Paths are returned as `raiz` + name ("/dev/serial/by-id/usb-...", "/dev/ttyUSB0"). A by-id name
 // longer than `tamanhoMaximo` characters (the width a port name may have where it is stored) is
 // replaced by the device it points to.
-QStringList portasSeriaisDaMaquina(const QString& raiz = QStringLiteral("/dev"), qsizetype tamanhoMaximo = 60);
+QStringList portasSeriaisDaMaquina(const QString& raiz = QStringLiteral("/dev"),
+                                   qsizetype tamanhoMaximo = 60);
 
 } // namespace devices

@@ -18,7 +18,7 @@ class PortaSerial;
 // next packet re-entrantly: packets that complete meanwhile are delivered after it returns.
 class PacoteDados : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit PacoteDados(QObject* parent = nullptr);
 
     PortaSerial* porta() const { return porta_; }
@@ -37,10 +37,10 @@ public:
     void limpar();
     qsizetype tamanhoBuffer() const { return enquadrador_.buffer().size(); }
 
-signals:
+  signals:
     void pacote(const QString& texto);
 
-private:
+  private:
     EnquadradorPacotes enquadrador_;
     QPointer<PortaSerial> porta_;
     QMetaObject::Connection conexao_;

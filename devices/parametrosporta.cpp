@@ -22,8 +22,12 @@ void aplica(PortaSerial& porta, const QString& nome, qint32 taxa, std::span<cons
 
 } // namespace
 
-std::span<const qint32> taxasBalanca() { return kTaxasBalanca; }
-std::span<const qint32> taxasLeitor() { return kTaxasLeitor; }
+std::span<const qint32> taxasBalanca() {
+    return kTaxasBalanca;
+}
+std::span<const qint32> taxasLeitor() {
+    return kTaxasLeitor;
+}
 
 qint32 taxaPorta(qint32 taxa, std::span<const qint32> permitidas, qint32 atual) {
     return std::find(permitidas.begin(), permitidas.end(), taxa) != permitidas.end() ? taxa : atual;

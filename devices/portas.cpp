@@ -38,7 +38,9 @@ void dispositivoDesconhecido() {
                 QStringLiteral("Entre em contato com o suporte técnico!"));
 }
 
-QString arquivoPortas(const QString& pasta) { return pasta + QString::fromUtf16(kArquivoPortas); }
+QString arquivoPortas(const QString& pasta) {
+    return pasta + QString::fromUtf16(kArquivoPortas);
+}
 
 // Loads the port's stored settings; a missing or unreadable file leaves them as they are.
 void carregaConfiguracaoGravada(PortaSerial& porta, const QString& pasta) {
@@ -57,8 +59,9 @@ void processaEventosPendentes() {
 // Marks a device as being inside a routine that runs the event loop, so that a handler run by that
 // loop cannot enter the same routine on the same device.
 class EmUso {
-public:
-    explicit EmUso(QObject& dispositivo) : dispositivo_(dispositivo), ja_(dispositivo.property(kChave).toBool()) {
+  public:
+    explicit EmUso(QObject& dispositivo)
+        : dispositivo_(dispositivo), ja_(dispositivo.property(kChave).toBool()) {
         if (!ja_)
             dispositivo_.setProperty(kChave, true);
     }
@@ -70,7 +73,7 @@ public:
     EmUso& operator=(const EmUso&) = delete;
     bool reentrada() const { return ja_; }
 
-private:
+  private:
     static constexpr const char* kChave = "_pesagem_em_uso";
     QObject& dispositivo_;
     bool ja_;
@@ -112,7 +115,8 @@ bool ConfiguraPortaBalanca(QObject* dispositivo, const TParametrizacaoPeriferico
             socket->abrir();
         } catch (const std::exception& e) {
             advertencia(QStringLiteral("Não foi possível abrir a porta de comunicação ") + Q + p.balancaIP +
-                        QLatin1Char(':') + QString::number(p.balancaIpPorta) + Q + CR + QString::fromUtf8(e.what()));
+                        QLatin1Char(':') + QString::number(p.balancaIpPorta) + Q + CR +
+                        QString::fromUtf8(e.what()));
         }
         return false;
     }
@@ -250,7 +254,8 @@ void DetectaPortaSerialBalanca(const TParametrizacaoPeriferico& parametrizacao, 
 }
 
 void DetectaPortaSerialBalanca(const TParametrizacaoPeriferico& parametrizacao, PortaSerial& porta,
-                               const std::function<void(const QString&)>& gravaPorta, const QStringList& candidatas) {
+                               const std::function<void(const QString&)>& gravaPorta,
+                               const QStringList& candidatas) {
     if (parametrizacao.detectar_porta_serial != 1)
         return;
     if (!TestaPortaSerial(porta, porta.porta()).isEmpty())

@@ -68,4 +68,5 @@ QStringList PortasDaProcura();
 void DetectaPortaSerialBalanca(const TParametrizacaoPeriferico& parametrizacao, devices::PortaSerial& porta,
                                const std::function<void(const QString&)>& gravaPorta);
 void DetectaPortaSerialBalanca(const TParametrizacaoPeriferico& parametrizacao, devices::PortaSerial& porta,
-                               const std::function<void(const QString&)>& gravaPorta, const QStringList& candidatas);
+                               const std::function<void(const QString&)>& gravaPorta,
+                               const QStringList& candidatas);

@@ -79,9 +79,9 @@ PortaSerial::PortaSerial(Papel papel, QObject* parent) : DispositivoBalanca(pare
     }
     vigia_.setInterval(kIntervaloVigiaMs);
     connect(&vigia_, &QTimer::timeout, this, ui::guarded([this] {
-                if (serial_ && aberta_ && linhaDesligada(serial_->handle()))
-                    perderDispositivo();
-            }));
+        if (serial_ && aberta_ && linhaDesligada(serial_->handle()))
+            perderDispositivo();
+    }));
 }
 
 PortaSerial::~PortaSerial() {
@@ -132,8 +132,8 @@ void PortaSerial::aplicar() {
     if (!conectada())
         return;
     const bool ok = serial_->setBaudRate(taxa_) && serial_->setDataBits(bitsDados_) &&
-                    serial_->setStopBits(bitsParadaDispositivo(bitsParada_)) && serial_->setParity(paridade_) &&
-                    serial_->setFlowControl(controleFluxo_);
+                    serial_->setStopBits(bitsParadaDispositivo(bitsParada_)) &&
+                    serial_->setParity(paridade_) && serial_->setFlowControl(controleFluxo_);
     if (!ok)
         throw ErroPortaSerial(serial_->errorString());
 }
@@ -213,7 +213,9 @@ void PortaSerial::tentarReconexao() {
     emit depoisDeAbrir();
 }
 
-bool PortaSerial::conectada() const { return serial_ && serial_->isOpen(); }
+bool PortaSerial::conectada() const {
+    return serial_ && serial_->isOpen();
+}
 
 void PortaSerial::limparBuffers() {
     if (!conectada())
@@ -300,7 +302,8 @@ void PortaSerial::carregarConfiguracao(const QString& arquivo) {
                          QSerialPort::MarkParity, QSerialPort::SpaceParity})
         if (texto("Parity") == textoParidade(p))
             paridade_ = p;
-    for (const auto c : {QSerialPort::NoFlowControl, QSerialPort::HardwareControl, QSerialPort::SoftwareControl})
+    for (const auto c :
+         {QSerialPort::NoFlowControl, QSerialPort::HardwareControl, QSerialPort::SoftwareControl})
         if (texto("FlowControl") == textoControleFluxo(c))
             controleFluxo_ = c;
     aplicar();

@@ -22,7 +22,7 @@ namespace devices {
 // DispositivoBalanca). A port that could not be opened in the first place is not retried.
 class PortaSerial : public DispositivoBalanca {
     Q_OBJECT
-public:
+  public:
     enum class BitsParada { Um, UmEMeio, Dois };
     // The design settings of the station's ports: the scale "COM1" at 2400 baud, the reader "COM2"
     // at 9600 baud; both 8 data bits, no parity, one stop bit, no flow control.
@@ -67,13 +67,13 @@ public:
     // Loads what gravarConfiguracao stored; keys missing from the file keep the current settings.
     void carregarConfiguracao(const QString& arquivo);
 
-signals:
+  signals:
     void depoisDeAbrir();
 
-protected:
+  protected:
     void tentarReconexao() override;
 
-private:
+  private:
     void aplicar();
     void abrirDispositivo();
     void fecharDispositivo() noexcept;

@@ -8,7 +8,7 @@ namespace devices {
 // the device (a test, the scale simulator) reads and writes the master side, which never blocks;
 // programs open caminho() (the slave side) as their serial port. Both sides close with the object.
 class PseudoTerminal {
-public:
+  public:
     // Throws std::runtime_error when the system gives no pseudo-terminal.
     PseudoTerminal();
     ~PseudoTerminal();
@@ -19,7 +19,7 @@ public:
     int mestre() const { return mestre_; }
     int escravo() const { return escravo_; }
 
-private:
+  private:
     int mestre_ = -1;
     int escravo_ = -1;
     QString caminho_;

@@ -8,7 +8,8 @@
 
 namespace devices {
 
-SocketBalanca::SocketBalanca(QObject* parent) : DispositivoBalanca(parent), socket_(std::make_unique<QTcpSocket>()) {
+SocketBalanca::SocketBalanca(QObject* parent)
+    : DispositivoBalanca(parent), socket_(std::make_unique<QTcpSocket>()) {
     connect(socket_.get(), &QTcpSocket::readyRead, this, ui::guarded([this] {
                 const QByteArray dados = socket_->readAll();
                 if (!dados.isEmpty())
@@ -17,7 +18,8 @@ SocketBalanca::SocketBalanca(QObject* parent) : DispositivoBalanca(parent), sock
     connect(socket_.get(), &QTcpSocket::connected, this, ui::guarded([this] { conexaoEstabelecida(); }));
     connect(socket_.get(), &QTcpSocket::disconnected, this, ui::guarded([this] { aoDesconectar(); }));
     // A refused connection or a name that does not resolve ends with an error and no "disconnected".
-    connect(socket_.get(), &QTcpSocket::errorOccurred, this, ui::guarded([this](QAbstractSocket::SocketError) {
+    connect(socket_.get(), &QTcpSocket::errorOccurred, this,
+            ui::guarded([this](QAbstractSocket::SocketError) {
                 if (socket_->state() == QAbstractSocket::UnconnectedState)
                     aoDesconectar();
             }));
@@ -57,9 +59,13 @@ void SocketBalanca::fechar() noexcept {
     }
 }
 
-bool SocketBalanca::ativo() const { return socket_->state() == QAbstractSocket::ConnectedState; }
+bool SocketBalanca::ativo() const {
+    return socket_->state() == QAbstractSocket::ConnectedState;
+}
 
-QAbstractSocket::SocketState SocketBalanca::estadoSocket() const { return socket_->state(); }
+QAbstractSocket::SocketState SocketBalanca::estadoSocket() const {
+    return socket_->state();
+}
 
 void SocketBalanca::aoDesconectar() {
     conexaoPerdida();

@@ -21,7 +21,7 @@ namespace devices {
 // are never shown to the user; the state says what is going on.
 class SocketBalanca : public DispositivoBalanca {
     Q_OBJECT
-public:
+  public:
     explicit SocketBalanca(QObject* parent = nullptr);
     ~SocketBalanca() override;
 
@@ -42,10 +42,10 @@ public:
     bool ativo() const;
     QAbstractSocket::SocketState estadoSocket() const;
 
-protected:
+  protected:
     void tentarReconexao() override;
 
-private:
+  private:
     void conectar();
     void aoDesconectar();
 

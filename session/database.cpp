@@ -4,7 +4,7 @@
 
 // Forwards every request to the connection the database object has at that moment.
 class Database::Link final : public db::Connection {
-public:
+  public:
     explicit Link(Database& owner) : Connection(db::makeDialect(db::Backend::SQLite), false), owner_(owner) {
         dialects_[0] = db::makeDialect(db::Backend::SQLite);
         dialects_[1] = db::makeDialect(db::Backend::PostgreSQL);
@@ -19,14 +19,17 @@ public:
         return owner_.active_ && owner_.active_->authenticatedByPassword();
     }
     void executeScript(const QString& script) override { owner_.active().executeScript(script); }
-    std::unique_ptr<db::Statement> prepare(const QString& sql) override { return owner_.active().prepare(sql); }
+    std::unique_ptr<db::Statement> prepare(const QString& sql) override {
+        return owner_.active().prepare(sql);
+    }
 
-private:
+  private:
     Database& owner_;
     std::unique_ptr<db::Dialect> dialects_[2];
 };
 
-Database::Database(QString databaseName) : name_(std::move(databaseName)), link_(std::make_unique<Link>(*this)) {}
+Database::Database(QString databaseName)
+    : name_(std::move(databaseName)), link_(std::make_unique<Link>(*this)) {}
 
 Database::~Database() = default;
 
@@ -94,12 +97,15 @@ db::Parameters Database::connectParameters() const {
             p.insert(line.left(eq).trimmed().toUpper(), line.mid(eq + 1));
     }
     // The ERP extension of an SQLite plant: the host's parameter when it gave one, else the setting.
-    if (backend_ == db::Backend::SQLite && !sqliteExtension_.isEmpty() && !p.contains(QStringLiteral("EXTENSION")))
+    if (backend_ == db::Backend::SQLite && !sqliteExtension_.isEmpty() &&
+        !p.contains(QStringLiteral("EXTENSION")))
         p.insert(QStringLiteral("EXTENSION"), sqliteExtension_);
     return p;
 }
 
-db::Connection& Database::connection() { return *link_; }
+db::Connection& Database::connection() {
+    return *link_;
+}
 
 db::Connection& Database::active() {
     if (active_)

@@ -13,7 +13,7 @@
 // with its parameter list. connection() is stable for the object's lifetime: queries made on it keep
 // working across re-attachments (they are prepared again on the new connection).
 class Database {
-public:
+  public:
     explicit Database(QString databaseName = QStringLiteral("Data_Base"));
     ~Database();
     Database(const Database&) = delete;
@@ -51,7 +51,7 @@ public:
     // plus, for SQLite, the extension setting when the list names none.
     db::Parameters connectParameters() const;
 
-private:
+  private:
     class Link;
     db::Connection& active();
     void replace(std::unique_ptr<db::Connection> next, bool adopted);

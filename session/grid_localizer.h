@@ -9,7 +9,7 @@
 // language, in order; each key is a grid text id and its value the text. The language at index 1
 // is used (the last one when the file holds fewer than two).
 class GridLocalizer {
-public:
+  public:
     // Loads `path` when it exists; returns false (and stays inactive) when it does not.
     bool loadFromFile(const QString& path);
     bool active() const { return active_; }
@@ -20,7 +20,7 @@ public:
 
     static QString defaultFilePath(); // "traducaodevexpress.ini" in the executable's folder
 
-private:
+  private:
     bool active_ = false;
     QStringList languages_;
     QString language_;

@@ -14,7 +14,8 @@ QString InstallationSettings::settingsFilePath() {
 
 namespace {
 
-QString valueIn(const QSettings& file, const QString& fileKey, const char* environmentName, const QString& fallback) {
+QString valueIn(const QSettings& file, const QString& fileKey, const char* environmentName,
+                const QString& fallback) {
     const QString fromEnvironment = qEnvironmentVariable(environmentName);
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
@@ -23,14 +24,16 @@ QString valueIn(const QSettings& file, const QString& fileKey, const char* envir
 
 } // namespace
 
-QString InstallationSettings::value(const QString& fileKey, const char* environmentName, const QString& fallback) {
+QString InstallationSettings::value(const QString& fileKey, const char* environmentName,
+                                    const QString& fallback) {
     const QSettings file(settingsFilePath(), QSettings::IniFormat);
     return valueIn(file, fileKey, environmentName, fallback);
 }
 
 InstallationSettings InstallationSettings::load() {
     const QSettings file(settingsFilePath(), QSettings::IniFormat);
-    const auto read = [&file](const char* fileKey, const char* environmentName, const QString& fallback = {}) {
+    const auto read = [&file](const char* fileKey, const char* environmentName,
+                              const QString& fallback = {}) {
         return valueIn(file, QLatin1String(fileKey), environmentName, fallback);
     };
     InstallationSettings s;

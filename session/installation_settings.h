@@ -7,20 +7,22 @@
 // (~/.config/pesagem/pesagem.ini). Secrets read here are never logged, shown or written back.
 //
 //   key in the file            environment                  meaning
-//   database/driver            PESAGEM_DB_DRIVER            SQLITE or POSTGRESQL, for a log-in of the library's own
-//   database/server            PESAGEM_DB_SERVER            SQLite main file or libpq connection string
-//   database/user              PESAGEM_DB_USER              user of a log-in of the library's own
-//   database/password          PESAGEM_DB_PASSWORD          its password
-//   database/role_password     PESAGEM_DB_ROLE_PASSWORD     password of the ERP role activated at log-in (Oracle)
+//   database/driver            PESAGEM_DB_DRIVER            SQLITE or POSTGRESQL, for a log-in of the
+//   library's own database/server            PESAGEM_DB_SERVER            SQLite main file or libpq
+//   connection string database/user              PESAGEM_DB_USER              user of a log-in of the
+//   library's own database/password          PESAGEM_DB_PASSWORD          its password database/role_password
+//   PESAGEM_DB_ROLE_PASSWORD     password of the ERP role activated at log-in (Oracle)
 //   database/sqlite_extension  PESAGEM_SQLITE_EXTENSION     the ERP extension loaded by SQLite connections
-//   devices/port_map           PESAGEM_PORT_MAP             serial port names to device paths (devices/mapeamentoportas.h)
-//   devices/config_dir         PESAGEM_CONFIG_DIR           the workstation's configuration folder (devices/diretorioconfiguracao.h)
-//   devices/scale_no_reading_ms PESAGEM_SCALE_NO_READING_MS ms without text before a scale reports no reading (devices/configuracaodispositivos.h)
-//   devices/probe_window_ms    PESAGEM_PROBE_WINDOW_MS      ms a serial port probe listens (devices/configuracaodispositivos.h)
-//   sounds/erro                PESAGEM_SOUND_ERRO           the message forms' error sound (dialogs/messages/soundsettings.h)
+//   devices/port_map           PESAGEM_PORT_MAP             serial port names to device paths
+//   (devices/mapeamentoportas.h) devices/config_dir         PESAGEM_CONFIG_DIR           the workstation's
+//   configuration folder (devices/diretorioconfiguracao.h) devices/scale_no_reading_ms
+//   PESAGEM_SCALE_NO_READING_MS ms without text before a scale reports no reading
+//   (devices/configuracaodispositivos.h) devices/probe_window_ms    PESAGEM_PROBE_WINDOW_MS      ms a serial
+//   port probe listens (devices/configuracaodispositivos.h) sounds/erro                PESAGEM_SOUND_ERRO the
+//   message forms' error sound (dialogs/messages/soundsettings.h)
 // The database keys are read by load(); the others through value() by their owners, at each use.
 class InstallationSettings {
-public:
+  public:
     // Reads the database keys from the file (opened once) and the environment.
     static InstallationSettings load();
 

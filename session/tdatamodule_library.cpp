@@ -52,13 +52,15 @@ TDataModule_Library::TDataModule_Library(QObject* parent)
     setObjectName(QStringLiteral("DataModule_Library"));
     Database1.setParams(initialParams(settings_));
     Database1.setBackend(settings_.driver == QLatin1String("POSTGRESQL") ? db::Backend::PostgreSQL
-                                                                          : db::Backend::SQLite);
+                                                                         : db::Backend::SQLite);
     Database1.setSqliteExtension(settings_.sqliteExtension);
     Database1.afterConnect = [this](Database& sender) { Database1AfterConnect(sender); };
     DataModuleCreate();
 }
 
-void TDataModule_Library::DataModuleCreate() { cxLocalizer.loadFromFile(GridLocalizer::defaultFilePath()); }
+void TDataModule_Library::DataModuleCreate() {
+    cxLocalizer.loadFromFile(GridLocalizer::defaultFilePath());
+}
 
 TDataModule_Library::~TDataModule_Library() {
     if (DataModule_Library == this)
@@ -78,7 +80,9 @@ void TDataModule_Library::Database1AfterConnect(Database& sender) {
     setCompany(c, company);
 }
 
-void TDataModule_Library::SetEmpresa(double codigo_empresa) { setCompany(Database1.connection(), codigo_empresa); }
+void TDataModule_Library::SetEmpresa(double codigo_empresa) {
+    setCompany(Database1.connection(), codigo_empresa);
+}
 
 void TDataModule_Library::attachToHost(db::Backend backend, void* nativeHandle) {
     Database1.setHandle(backend, nativeHandle);

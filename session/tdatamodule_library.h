@@ -12,7 +12,7 @@
 // screen layer through languageChanged()).
 class TDataModule_Library : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TDataModule_Library(QObject* parent = nullptr);
     ~TDataModule_Library() override;
 
@@ -32,10 +32,10 @@ public:
     // the handle with its previous parameter list, and the error goes on.
     void attachToHost(db::Backend backend, void* nativeHandle);
 
-signals:
+  signals:
     void attached();
 
-private:
+  private:
     // Read once when the module is created; the log-ins of its own use them.
     const InstallationSettings settings_;
 };

@@ -16,8 +16,9 @@ const QString kEmpresaAtual = QStringLiteral("select {fn:ZELTA.PKG_ZELTA.GET_EMP
 const QString kDataHoraServidor = QStringLiteral("SELECT {sysdate} \"Data\" {dual}");
 const QString kLimpaClausulaIn = QStringLiteral("DELETE FROM ZELTA.CLAUSULA_IN WHERE CHAVE = :Chave");
 // The host's rows are those whose name starts with the marker (bound as :marker), case kept.
-const QString kLerSessao = QStringLiteral("select * from zelta.zelta_session "
-                                          "where substr(name, 1, length(:marker)) = :marker order by n_value");
+const QString kLerSessao =
+    QStringLiteral("select * from zelta.zelta_session "
+                   "where substr(name, 1, length(:marker)) = :marker order by n_value");
 const QString kApagaSessao =
     QStringLiteral("delete from zelta.zelta_session where substr(name, 1, length(:marker)) = :marker");
 const char16_t kSetarDataUtilizacao[] = u"zelta_ven.pkg_layout_exp.setar_data_utilizacao";
@@ -34,19 +35,23 @@ QString NomeEmpresa(double codigo, Database& database) {
         return {};
     return q.first(u"NOME").toString().toUpper();
 }
-QString NomeEmpresa(double codigo) { return codigo <= 0 ? QStringLiteral("<Todas>") : NomeEmpresa(codigo, Data_Base()); }
+QString NomeEmpresa(double codigo) {
+    return codigo <= 0 ? QStringLiteral("<Todas>") : NomeEmpresa(codigo, Data_Base());
+}
 
 QString UsuarioBanco(Database& database) {
     db::Query q(database.connection(), kUsuarioBanco);
     q.open();
     return q.first(u"USER").toString();
 }
-QString UsuarioBanco() { return UsuarioBanco(Data_Base()); }
+QString UsuarioBanco() {
+    return UsuarioBanco(Data_Base());
+}
 
-db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave, const QString& condicao,
-                     const db::Value& valorChave, Database& database) {
-    QString sql = QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ") +
-                  chave + QStringLiteral(" = :1");
+db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
+                     const QString& condicao, const db::Value& valorChave, Database& database) {
+    QString sql = QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ") + tabela +
+                  QStringLiteral(" WHERE ") + chave + QStringLiteral(" = :1");
     if (!condicao.isEmpty())
         sql += QStringLiteral("\nAND (") + condicao + QLatin1Char(')');
     db::Query q(database.connection(), sql);
@@ -56,26 +61,31 @@ db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString&
         return {};
     return q.result().at(0, 0);
 }
-db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave, const QString& condicao,
-                     const db::Value& valorChave) {
+db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
+                     const QString& condicao, const db::Value& valorChave) {
     return BuscaCampo(tabela, campo, chave, condicao, valorChave, Data_Base());
 }
 
 db::Value LerConfiguracao(const QString& campo, Database& database) {
-    db::Query q(database.connection(), QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ZELTA.CONFIG_ZELTA"));
+    db::Query q(database.connection(),
+                QStringLiteral("SELECT ") + campo + QStringLiteral(" FROM ZELTA.CONFIG_ZELTA"));
     q.open();
     if (q.isEmpty())
         return {};
     return q.result().at(0, campo);
 }
-db::Value LerConfiguracao(const QString& campo) { return LerConfiguracao(campo, Data_Base()); }
+db::Value LerConfiguracao(const QString& campo) {
+    return LerConfiguracao(campo, Data_Base());
+}
 
 db::Value EmpresaAtual(Database& database) {
     db::Query q(database.connection(), kEmpresaAtual);
     q.open();
     return db::Value(q.isEmpty() ? qint64{0} : q.first(u"EMPRESA").toInt());
 }
-db::Value EmpresaAtual() { return EmpresaAtual(Data_Base()); }
+db::Value EmpresaAtual() {
+    return EmpresaAtual(Data_Base());
+}
 
 double ProximoSequencial(const QString& nome, Database& database) {
     const QString trimmed = nome.trimmed();
@@ -85,27 +95,34 @@ double ProximoSequencial(const QString& nome, Database& database) {
         q.open();
         return q.first(u"SEQUENCIAL").toDouble();
     } catch (const db::Error& e) {
-        throw db::Error(QStringLiteral("Sequence ") + trimmed + QStringLiteral(" não existe!"), e.sqlState(), e.message());
+        throw db::Error(QStringLiteral("Sequence ") + trimmed + QStringLiteral(" não existe!"), e.sqlState(),
+                        e.message());
     } catch (const std::exception& e) {
         throw db::Error(QStringLiteral("Sequence ") + trimmed + QStringLiteral(" não existe!"), {},
                         QString::fromUtf8(e.what()));
     }
 }
-double ProximoSequencial(const QString& nome) { return ProximoSequencial(nome, Data_Base()); }
+double ProximoSequencial(const QString& nome) {
+    return ProximoSequencial(nome, Data_Base());
+}
 
 QDateTime DataHoraServidor(Database& database) {
     db::Query q(database.connection(), kDataHoraServidor);
     q.open();
     return q.first(u"Data").toDateTime();
 }
-QDateTime DataHoraServidor() { return DataHoraServidor(Data_Base()); }
+QDateTime DataHoraServidor() {
+    return DataHoraServidor(Data_Base());
+}
 
 void LimpaClausulaIn(int chave, Database& database) {
     db::Query q(database.connection(), kLimpaClausulaIn);
     q.bind(u"Chave", chave);
     q.exec();
 }
-void LimpaClausulaIn(int chave) { LimpaClausulaIn(chave, Data_Base()); }
+void LimpaClausulaIn(int chave) {
+    LimpaClausulaIn(chave, Data_Base());
+}
 
 void InsereClausulaIn(int chave, const QVariant& valor, Database& database) {
     QString coluna;
@@ -139,7 +156,9 @@ void InsereClausulaIn(int chave, const QVariant& valor, Database& database) {
     q.bind(u"DADOS", dados);
     q.exec();
 }
-void InsereClausulaIn(int chave, const QVariant& valor) { InsereClausulaIn(chave, valor, Data_Base()); }
+void InsereClausulaIn(int chave, const QVariant& valor) {
+    InsereClausulaIn(chave, valor, Data_Base());
+}
 
 QString NomeEstacao() {
     const QString clientName = qEnvironmentVariable("ClientName");

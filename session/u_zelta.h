@@ -17,10 +17,10 @@ QString NomeEmpresa(double codigo, Database& database);
 QString NomeEmpresa(double codigo);
 QString UsuarioBanco(Database& database);
 QString UsuarioBanco();
-db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave, const QString& condicao,
-                     const db::Value& valorChave, Database& database);
-db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave, const QString& condicao,
-                     const db::Value& valorChave);
+db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
+                     const QString& condicao, const db::Value& valorChave, Database& database);
+db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
+                     const QString& condicao, const db::Value& valorChave);
 db::Value LerConfiguracao(const QString& campo, Database& database);
 db::Value LerConfiguracao(const QString& campo);
 db::Value EmpresaAtual(Database& database);

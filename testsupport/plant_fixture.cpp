@@ -45,9 +45,12 @@ QString templatePlant() {
                 auto building = openPostgresAdmin(kBuilding);
                 erp::createPostgresPlant(*building);
             }
-            erp::createLoginRole(*c, QLatin1String(Plant::kOperator), QLatin1String(Plant::kOperatorPassword));
-            erp::createLoginRole(*c, QLatin1String(Plant::kSupervisor), QLatin1String(Plant::kSupervisorPassword));
-            c->executeScript(QStringLiteral("ALTER DATABASE ") + kBuilding + QStringLiteral(" RENAME TO ") + kTemplate);
+            erp::createLoginRole(*c, QLatin1String(Plant::kOperator),
+                                 QLatin1String(Plant::kOperatorPassword));
+            erp::createLoginRole(*c, QLatin1String(Plant::kSupervisor),
+                                 QLatin1String(Plant::kSupervisorPassword));
+            c->executeScript(QStringLiteral("ALTER DATABASE ") + kBuilding + QStringLiteral(" RENAME TO ") +
+                             kTemplate);
         }
     } catch (...) {
         c->executeScript(QStringLiteral("select pg_advisory_unlock(4242001)"));

@@ -9,7 +9,7 @@ namespace testsupport {
 // the first test of a cluster creates (under an advisory lock, so parallel tests wait for it), and
 // the log-in roles OPERADOR and SUPERVISOR with the passwords below.
 class Plant : public ScratchDatabase {
-public:
+  public:
     explicit Plant(db::Backend backend);
 
     static constexpr const char* kOperator = "OPERADOR";

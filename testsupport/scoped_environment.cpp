@@ -21,8 +21,12 @@ ScopedEnvironment::~ScopedEnvironment() {
         qunsetenv(name_);
 }
 
-void ScopedEnvironment::set(const QByteArray& value) { qputenv(name_, value); }
+void ScopedEnvironment::set(const QByteArray& value) {
+    qputenv(name_, value);
+}
 
-void ScopedEnvironment::unset() { qunsetenv(name_); }
+void ScopedEnvironment::unset() {
+    qunsetenv(name_);
+}
 
 } // namespace testsupport

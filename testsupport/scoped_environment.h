@@ -7,7 +7,7 @@ namespace testsupport {
 // Sets an environment variable for the lifetime of the object, then puts back the value it had
 // before (or unsets it when it had none). Nested guards on the same name restore in reverse order.
 class ScopedEnvironment {
-public:
+  public:
     ScopedEnvironment(const char* name, const QByteArray& value);
     // Unsets the variable for the guard's lifetime.
     explicit ScopedEnvironment(const char* name);
@@ -19,7 +19,7 @@ public:
     void set(const QByteArray& value);
     void unset();
 
-private:
+  private:
     const char* name_;
     QByteArray previous_;
     bool hadValue_;

@@ -10,17 +10,25 @@
 
 namespace testsupport {
 
-bool postgresAvailable() { return !postgresAdminConnInfo().isEmpty(); }
+bool postgresAvailable() {
+    return !postgresAdminConnInfo().isEmpty();
+}
 
-bool postgresRequired() { return qEnvironmentVariableIntValue("PESAGEM_REQUIRE_PG") == 1; }
+bool postgresRequired() {
+    return qEnvironmentVariableIntValue("PESAGEM_REQUIRE_PG") == 1;
+}
 
-QString postgresAdminConnInfo() { return qEnvironmentVariable("PESAGEM_PG_ADMIN"); }
+QString postgresAdminConnInfo() {
+    return qEnvironmentVariable("PESAGEM_PG_ADMIN");
+}
 
 const char* backendName(db::Backend backend) {
     return backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite";
 }
 
-std::string backendLabel(const ::testing::TestParamInfo<db::Backend>& info) { return backendName(info.param); }
+std::string backendLabel(const ::testing::TestParamInfo<db::Backend>& info) {
+    return backendName(info.param);
+}
 
 std::unique_ptr<db::Connection> openPostgresAdmin(const QString& database) {
     QString info = postgresAdminConnInfo();
@@ -31,7 +39,9 @@ std::unique_ptr<db::Connection> openPostgresAdmin(const QString& database) {
 
 namespace {
 
-QString quotedIdentifier(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quotedIdentifier(const QString& name) {
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 } // namespace
 
@@ -39,8 +49,8 @@ ScratchDatabase::ScratchDatabase(db::Backend backend, const QString& templateDat
     if (backend_ == db::Backend::SQLite) {
         name_ = QDir(dir_.path()).filePath(QStringLiteral("test.sqlite"));
         sqlite3* raw = nullptr;
-        sqlite3_open_v2(QFile::encodeName(name_).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr);
+        sqlite3_open_v2(QFile::encodeName(name_).constData(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         sqlite3_close(raw);
         return;
     }
@@ -76,6 +86,8 @@ db::Parameters ScratchDatabase::parameters() const {
     return p;
 }
 
-std::unique_ptr<db::Connection> ScratchDatabase::open() const { return db::Connection::open(backend_, parameters()); }
+std::unique_ptr<db::Connection> ScratchDatabase::open() const {
+    return db::Connection::open(backend_, parameters());
+}
 
 } // namespace testsupport

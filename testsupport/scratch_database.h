@@ -27,7 +27,7 @@ std::unique_ptr<db::Connection> openPostgresAdmin(const QString& database = {});
 // An empty database of its own for one test: an SQLite file in a temporary folder, or a new
 // PostgreSQL database that is dropped at the end.
 class ScratchDatabase {
-public:
+  public:
     explicit ScratchDatabase(db::Backend backend, const QString& templateDatabase = {});
     virtual ~ScratchDatabase();
     ScratchDatabase(const ScratchDatabase&) = delete;
@@ -42,24 +42,24 @@ public:
     const QString& name() const { return name_; }
     QString folder() const { return dir_.path(); }
 
-protected:
+  protected:
     void setSqliteMainFile(const QString& path) { name_ = path; }
     db::Parameters extraParameters_;
 
-private:
+  private:
     db::Backend backend_;
     QTemporaryDir dir_;
     QString name_;
 };
 
 // gtest helper: the test body returns early with a skip when the backend is not available.
-#define PESAGEM_REQUIRE_BACKEND(backend)                                                                   \
-    do {                                                                                                   \
-        if ((backend) == db::Backend::PostgreSQL && !testsupport::postgresAvailable()) {                   \
-            if (testsupport::postgresRequired())                                                           \
-                FAIL() << "PESAGEM_REQUIRE_PG is set but PESAGEM_PG_ADMIN is not";                         \
-            GTEST_SKIP() << "PESAGEM_PG_ADMIN is not set: no PostgreSQL test cluster";                     \
-        }                                                                                                  \
+#define PESAGEM_REQUIRE_BACKEND(backend)                                                                     \
+    do {                                                                                                     \
+        if ((backend) == db::Backend::PostgreSQL && !testsupport::postgresAvailable()) {                     \
+            if (testsupport::postgresRequired())                                                             \
+                FAIL() << "PESAGEM_REQUIRE_PG is set but PESAGEM_PG_ADMIN is not";                           \
+            GTEST_SKIP() << "PESAGEM_PG_ADMIN is not set: no PostgreSQL test cluster";                       \
+        }                                                                                                    \
     } while (0)
 
 } // namespace testsupport

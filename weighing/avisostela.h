@@ -10,7 +10,7 @@ class QWidget;
 // several-lines, MostraMensagemPadrao, the label-printing message form with only OK) and system error
 // boxes over `janela`, and the OK sound through the feedback interface.
 class AvisosTela : public AvisosEstacao {
-public:
+  public:
     explicit AvisosTela(QWidget* janela) : janela_(janela) {}
 
     void mostraMensagem(const MensagemEstacao& mensagem) override;
@@ -21,7 +21,7 @@ public:
     void setArquivoSomOK(const QString& arquivo) { arquivoSomOK_ = arquivo; }
     const QString& arquivoSomOK() const { return arquivoSomOK_; }
 
-private:
+  private:
     QWidget* janela_;
     QString arquivoSomOK_;
 };

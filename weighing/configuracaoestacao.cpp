@@ -6,10 +6,13 @@
 namespace configuracao_estacao {
 
 QString arquivoSomOK() {
-    const QString configurado = InstallationSettings::value(QString::fromLatin1(kChaveSomOK), kVariavelSomOK).trimmed();
+    const QString configurado =
+        InstallationSettings::value(QString::fromLatin1(kChaveSomOK), kVariavelSomOK).trimmed();
     return configurado.isEmpty() ? QString::fromLatin1(kSomOKPadrao) : configurado;
 }
 
-QString arquivoPortaImpressora() { return DiretorioConfiguracao() + QString::fromLatin1(kArquivoPortaImpressora); }
+QString arquivoPortaImpressora() {
+    return DiretorioConfiguracao() + QString::fromLatin1(kArquivoPortaImpressora);
+}
 
 } // namespace configuracao_estacao

@@ -15,7 +15,9 @@ namespace {
 
 // A plain edit box: neither masked (an input mask) nor numeric (a validator). Masked and numeric
 // edits are switched on and off as a whole instead of being made read-only.
-bool isPlainEdit(const QLineEdit* edit) { return edit->inputMask().isEmpty() && edit->validator() == nullptr; }
+bool isPlainEdit(const QLineEdit* edit) {
+    return edit->inputMask().isEmpty() && edit->validator() == nullptr;
+}
 
 bool isRadioGroup(const QWidget* widget) {
     const auto* group = qobject_cast<const QGroupBox*>(widget);
@@ -42,8 +44,8 @@ bool hasChildControls(const QWidget* widget) {
 bool followsEnabled(const QWidget* widget) {
     if (qobject_cast<const QRadioButton*>(widget))
         return false; // a lone radio button is not a radio group
-    return isCompositeEditor(widget) || qobject_cast<const QAbstractButton*>(widget) || isRadioGroup(widget) ||
-           qobject_cast<const QLineEdit*>(widget);
+    return isCompositeEditor(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+           isRadioGroup(widget) || qobject_cast<const QLineEdit*>(widget);
 }
 
 } // namespace

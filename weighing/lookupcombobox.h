@@ -6,16 +6,16 @@
 // (close-up), after the choice made in the list has become its current item.
 class LookupComboBox : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit LookupComboBox(QWidget* parent = nullptr);
 
     void showPopup() override;
     void hidePopup() override;
 
-signals:
+  signals:
     // The drop-down list that was open closed (with or without a new choice).
     void closeUp();
 
-private:
+  private:
     bool dropped_ = false;
 };

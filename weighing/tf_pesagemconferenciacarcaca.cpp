@@ -28,7 +28,7 @@ enum Coluna { ColunaCamara, ColunaDescricao, ColunaDataAbate, ColunaQuantidade }
 // Keeps the station's library-wide reference while it is open and releases the station when the
 // scope ends, also on an error.
 class EstacaoAberta {
-public:
+  public:
     explicit EstacaoAberta(std::unique_ptr<TF_PesagemConferenciaCarcacaDetalhe> estacao)
         : estacao_(std::move(estacao)) {
         F_PesagemConferenciaCarcacaDetalhe = estacao_.get();
@@ -41,7 +41,7 @@ public:
     EstacaoAberta& operator=(const EstacaoAberta&) = delete;
     TF_PesagemConferenciaCarcacaDetalhe& operator*() const { return *estacao_; }
 
-private:
+  private:
     std::unique_ptr<TF_PesagemConferenciaCarcacaDetalhe> estacao_;
 };
 
@@ -51,8 +51,8 @@ TF_PesagemConferenciaCarcaca::TF_PesagemConferenciaCarcaca(Database& database, Q
     : ui::TF_Consult_Form5(parent), presenter_(database), lblLinha_(new QLabel(clientArea())),
       cmbLinha_(new LookupComboBox(clientArea())), lblDataMovimento_(new QLabel(clientArea())),
       edtDataMovimento_(new QDateEdit(clientArea())), grdConferenciaCarcaca_(new ui::DataGrid(clientArea())),
-      btnPesagem_(addToolButton(QStringLiteral("btnPesagem"), QString(), QString())), PopupMenu1_(new QMenu(this)),
-      Localizar1_(new QAction(this)), Pesagem1_(new QAction(this)) {
+      btnPesagem_(addToolButton(QStringLiteral("btnPesagem"), QString(), QString())),
+      PopupMenu1_(new QMenu(this)), Localizar1_(new QAction(this)), Pesagem1_(new QAction(this)) {
     setObjectName(QStringLiteral("F_PesagemConferenciaCarcaca"));
     setKeyPreview(false);
     b_detalhe()->hide();
@@ -109,8 +109,10 @@ TF_PesagemConferenciaCarcaca::TF_PesagemConferenciaCarcaca(Database& database, Q
 
     if (!presenter_.versaoControleEstoquePermitida()) {
         ui::feedback().errorBox(
-            tr("Erro"), tr("Operação não permitida para Versão de Controle de Estoque diferente de 2!"), this);
-        QMetaObject::invokeMethod(this, [this] { ui::runGuarded([this] { close(); }); }, Qt::QueuedConnection);
+            tr("Erro"), tr("Operação não permitida para Versão de Controle de Estoque diferente de 2!"),
+            this);
+        QMetaObject::invokeMethod(
+            this, [this] { ui::runGuarded([this] { close(); }); }, Qt::QueuedConnection);
     }
     fatorAtivo_ = false;
     F_PesagemConferenciaCarcaca = this;
@@ -146,7 +148,9 @@ void TF_PesagemConferenciaCarcaca::buildGrid() {
     grdConferenciaCarcaca_->setFooterVisible(true);
 }
 
-QDate TF_PesagemConferenciaCarcaca::dataMovimento() const { return edtDataMovimento_->date(); }
+QDate TF_PesagemConferenciaCarcaca::dataMovimento() const {
+    return edtDataMovimento_->date();
+}
 
 ContextoEstacao TF_PesagemConferenciaCarcaca::contextoEstacao() const {
     ContextoEstacao c;
@@ -185,15 +189,18 @@ void TF_PesagemConferenciaCarcaca::B_LocalizaClick() {
     ui::TF_Consult_Form5::B_LocalizaClick();
     presenter_.abreConferencia(dataMovimento());
     if (!presenter_.abreParametroBalanca()) {
-        ui::feedback().errorBox(tr("Erro"),
-                                tr("Terminal: %1. É necessário parametrizar a Balança / Leitor para esta estação!")
-                                    .arg(presenter_.estacao()),
-                                this);
+        ui::feedback().errorBox(
+            tr("Erro"),
+            tr("Terminal: %1. É necessário parametrizar a Balança / Leitor para esta estação!")
+                .arg(presenter_.estacao()),
+            this);
         ui::abortSilently();
     }
 }
 
-void TF_PesagemConferenciaCarcaca::cmbLinhaCloseUp() { B_LocalizaClick(); }
+void TF_PesagemConferenciaCarcaca::cmbLinhaCloseUp() {
+    B_LocalizaClick();
+}
 
 void TF_PesagemConferenciaCarcaca::btnPesagemClick() {
     presenter_.abreParametros();

@@ -23,7 +23,7 @@ class DataGrid;
 // database its creator gives.
 class TF_PesagemConferenciaCarcaca : public ui::TF_Consult_Form5 {
     Q_OBJECT
-public:
+  public:
     // Refuses (error box, then a posted close) when the stock-control version is not 2. Database
     // errors of the creation go to the caller.
     explicit TF_PesagemConferenciaCarcaca(Database& database, QWidget* parent = nullptr);
@@ -62,11 +62,11 @@ public:
     void btnPesagemClick();
     void cmbLinhaCloseUp();
 
-protected:
+  protected:
     void FormShow() override;
     void retranslateUi() override;
 
-private:
+  private:
     void buildGrid();
     void preencheLinhas();
     void translateTexts();

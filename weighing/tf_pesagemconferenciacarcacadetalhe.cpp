@@ -40,8 +40,9 @@ const char* const TF_PesagemConferenciaCarcacaDetalhe::kSemPermissaoSegundaVia =
     QT_TRANSLATE_NOOP("TF_PesagemConferenciaCarcacaDetalhe",
                       "Usuário sem permissão para emitir segunda via de etiqueta! Verifique as permissões no "
                       "cadastro de funcionário!");
-const char* const TF_PesagemConferenciaCarcacaDetalhe::kSegundaViaIndisponivel = QT_TRANSLATE_NOOP(
-    "TF_PesagemConferenciaCarcacaDetalhe", "A segunda via da etiqueta do garrão ainda não está disponível nesta versão.");
+const char* const TF_PesagemConferenciaCarcacaDetalhe::kSegundaViaIndisponivel =
+    QT_TRANSLATE_NOOP("TF_PesagemConferenciaCarcacaDetalhe",
+                      "A segunda via da etiqueta do garrão ainda não está disponível nesta versão.");
 
 namespace {
 
@@ -52,12 +53,20 @@ const QColor kVerde(0, 128, 0);
 const QColor kFaceBotao(212, 208, 200);
 
 // Columns of the latest weighings and of the chamber summary (the grids' fields).
-const char* const kCamposPesagens[] = {"DATA_ABATE", "DESCRICAO_ESPECIE", "NUMERO_LOTE",      "SEQUENCIA", "BANDA",
-                                       "ETIQUETA_RASTREABILIDADE", "PESO_CONFERENCIA", "PESO_FRIO_MAIOR", "SITUACAO"};
-const char* const kCamposResumo[] = {"DATA_ABATE",    "CODIGO_CAMARA", "DESCRICAO_CAMARA", "CABECAS_CAMARA",
-                                     "CONFERIR",      "CABECAS_PESADAS", "RESTANTES"};
-enum ColunaResumo { ResumoDataAbate, ResumoCamara, ResumoDescricao, ResumoTotal, ResumoConferir, ResumoPesadas,
-                    ResumoRestantes };
+const char* const kCamposPesagens[] = {
+    "DATA_ABATE",       "DESCRICAO_ESPECIE", "NUMERO_LOTE", "SEQUENCIA", "BANDA", "ETIQUETA_RASTREABILIDADE",
+    "PESO_CONFERENCIA", "PESO_FRIO_MAIOR",   "SITUACAO"};
+const char* const kCamposResumo[] = {"DATA_ABATE", "CODIGO_CAMARA",   "DESCRICAO_CAMARA", "CABECAS_CAMARA",
+                                     "CONFERIR",   "CABECAS_PESADAS", "RESTANTES"};
+enum ColunaResumo {
+    ResumoDataAbate,
+    ResumoCamara,
+    ResumoDescricao,
+    ResumoTotal,
+    ResumoConferir,
+    ResumoPesadas,
+    ResumoRestantes
+};
 
 void colore(QWidget* w, const QColor& texto, const QColor& fundo = {}) {
     QPalette p = w->palette();
@@ -90,16 +99,21 @@ QLabel* rotulo(QWidget* parent, const char* nome) {
     return l;
 }
 
-db::Value opcional(const std::optional<double>& v) { return v ? db::Value(*v) : db::Value(); }
+db::Value opcional(const std::optional<double>& v) {
+    return v ? db::Value(*v) : db::Value();
+}
 
 } // namespace
 
-TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Database& database, ContextoEstacao contexto,
+TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Database& database,
+                                                                         ContextoEstacao contexto,
                                                                          qint64 itemBalanca, QWidget* parent)
-    : ui::TF_Single_Form5(parent), database_(&database), contexto_(std::move(contexto)), itemBalanca_(itemBalanca),
+    : ui::TF_Single_Form5(parent), database_(&database), contexto_(std::move(contexto)),
+      itemBalanca_(itemBalanca),
       btnAbrirPesagem_(addToolButton(QStringLiteral("btnAbrirPesagem"), QString(), QString(), {130, 26})),
       btnEstorno_(addToolButton(QStringLiteral("btnEstorno"), QString(), QString(), {110, 26})),
-      btnSegundaViaGarrao_(addToolButton(QStringLiteral("btnSegundaViaGarrao"), QString(), QString(), {170, 26})),
+      btnSegundaViaGarrao_(
+          addToolButton(QStringLiteral("btnSegundaViaGarrao"), QString(), QString(), {170, 26})),
       grpEtiqueta_(new QGroupBox(clientArea())), chkManual_(new QCheckBox(grpEtiqueta_)),
       edtManualID_(new QLineEdit(grpEtiqueta_)), lblEspecie_(rotulo(grpEtiqueta_, "lblEspecie")),
       lblBanda_(rotulo(grpEtiqueta_, "lblBanda")), lblDataAbate_(rotulo(grpEtiqueta_, "lblDataAbate")),
@@ -108,20 +122,21 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
       DBText3_(rotulo(grpEtiqueta_, "DBText3")), DBText4_(rotulo(grpEtiqueta_, "DBText4")),
       DBText6_(rotulo(grpEtiqueta_, "DBText6")), grpPesagem_(new QGroupBox(clientArea())),
       pnlPesos_(new QFrame(grpPesagem_)), lblPesoBruto_(rotuloPeso(pnlPesos_, "lblPesoBruto", 10)),
-      txtPesoBruto_(rotuloPeso(pnlPesos_, "txtPesoBruto", 22)), lblTara_(rotuloPeso(pnlPesos_, "lblTara", 10)),
-      txtTara_(rotuloPeso(pnlPesos_, "txtTara", 22)), lblPesoLiquido_(rotuloPeso(pnlPesos_, "lblPesoLiquido", 10)),
+      txtPesoBruto_(rotuloPeso(pnlPesos_, "txtPesoBruto", 22)),
+      lblTara_(rotuloPeso(pnlPesos_, "lblTara", 10)), txtTara_(rotuloPeso(pnlPesos_, "txtTara", 22)),
+      lblPesoLiquido_(rotuloPeso(pnlPesos_, "lblPesoLiquido", 10)),
       txtPesoLiquido_(rotuloPeso(pnlPesos_, "txtPesoLiquido", 34)),
       lblPesagemDesativada_(rotuloPeso(pnlPesos_, "lblPesagemDesativada", 22)),
       lblPesoAbateCaption_(rotuloPeso(pnlPesos_, "lblPesoAbateCaption", 10)),
-      lblPesoAbate_(rotuloPeso(pnlPesos_, "lblPesoAbate", 22)), lblTaraEdit_(rotulo(grpPesagem_, "lblTaraEdit")),
-      edtTara_(new QDoubleSpinBox(grpPesagem_)), btnConfirma_(new QToolButton(grpPesagem_)),
-      LedConfirma_(rotulo(grpPesagem_, "LedConfirma")), chkPesagemAuto_(new QCheckBox(grpPesagem_)),
-      lblEstadoBalanca_(rotulo(grpPesagem_, "lblEstadoBalanca")),
-      cxGridPesagemConfernecia_(new ui::DataGrid(clientArea())), cxGridResumoCamara_(new ui::DataGrid(clientArea())),
-      lblMensagem_(rotulo(clientArea(), "lblMensagem")),
+      lblPesoAbate_(rotuloPeso(pnlPesos_, "lblPesoAbate", 22)),
+      lblTaraEdit_(rotulo(grpPesagem_, "lblTaraEdit")), edtTara_(new QDoubleSpinBox(grpPesagem_)),
+      btnConfirma_(new QToolButton(grpPesagem_)), LedConfirma_(rotulo(grpPesagem_, "LedConfirma")),
+      chkPesagemAuto_(new QCheckBox(grpPesagem_)), lblEstadoBalanca_(rotulo(grpPesagem_, "lblEstadoBalanca")),
+      cxGridPesagemConfernecia_(new ui::DataGrid(clientArea())),
+      cxGridResumoCamara_(new ui::DataGrid(clientArea())), lblMensagem_(rotulo(clientArea(), "lblMensagem")),
       ComPortBalanca_(new devices::PortaSerial(devices::PortaSerial::Papel::Balanca, this)),
-      ComDataPacketBalanca_(new devices::PacoteDados(this)), ssClientBalanca_(new devices::SocketBalanca(this)),
-      pacotesRede_(new devices::PacoteDados(this)),
+      ComDataPacketBalanca_(new devices::PacoteDados(this)),
+      ssClientBalanca_(new devices::SocketBalanca(this)), pacotesRede_(new devices::PacoteDados(this)),
       ComPortLeitor_(new devices::PortaSerial(devices::PortaSerial::Papel::Leitor, this)),
       ComDataPacketLeitor_(new devices::PacoteDados(this)), F_QuarteioImpressora_(nullptr), avisos_(this) {
     setObjectName(QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
@@ -143,7 +158,8 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
 
     connect(btnAbrirPesagem_, &QToolButton::clicked, this, ui::guarded([this] { btnAbrirPesagemClick(); }));
     connect(btnEstorno_, &QToolButton::clicked, this, ui::guarded([this] { btnEstornoClick(); }));
-    connect(btnSegundaViaGarrao_, &QToolButton::clicked, this, ui::guarded([this] { btnSegundaViaGarraoClick(); }));
+    connect(btnSegundaViaGarrao_, &QToolButton::clicked, this,
+            ui::guarded([this] { btnSegundaViaGarraoClick(); }));
     connect(chkManual_, &QCheckBox::clicked, this, ui::guarded([this] { chkManualClick(); }));
     connect(btnConfirma_, &QToolButton::clicked, this, ui::guarded([this] {
                 if (presenter_ && btnConfirma_->isEnabled())
@@ -173,16 +189,16 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
             ui::guarded([this](const QString& s) { ComDataPacketBalancaPacket(s); }));
     connect(ssClientBalanca_, &devices::DispositivoBalanca::textoRecebido, this,
             ui::guarded([this](const QString& s) { ssClientBalancaRead(s); }));
-    connect(pacotesRede_, &devices::PacoteDados::pacote, this, ui::guarded([this](const QString& s) {
-                leituraBalanca(s);
-            }));
+    connect(pacotesRede_, &devices::PacoteDados::pacote, this,
+            ui::guarded([this](const QString& s) { leituraBalanca(s); }));
     connect(ComDataPacketLeitor_, &devices::PacoteDados::pacote, this,
             ui::guarded([this](const QString& s) { ComDataPacketLeitorPacket(s); }));
     connect(ComPortLeitor_, &devices::PortaSerial::depoisDeAbrir, this,
             ui::guarded([this] { ComPortLeitor_->limparBuffers(); }));
     for (devices::DispositivoBalanca* d : {static_cast<devices::DispositivoBalanca*>(ComPortBalanca_),
                                            static_cast<devices::DispositivoBalanca*>(ssClientBalanca_)})
-        connect(d, &devices::DispositivoBalanca::estadoAlterado, this, ui::guarded([this] { mostraEstadoBalanca(); }));
+        connect(d, &devices::DispositivoBalanca::estadoAlterado, this,
+                ui::guarded([this] { mostraEstadoBalanca(); }));
 
     resize(1024, 700);
     translateTexts();
@@ -210,9 +226,11 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaTela() {
     auto* etiqueta = new QGridLayout(grpEtiqueta_);
     etiqueta->addWidget(chkManual_, 0, 0, 1, 2);
     etiqueta->addWidget(edtManualID_, 1, 0, 1, 2);
-    const std::pair<QLabel*, QLabel*> detalhes[] = {
-        {lblEspecie_, DBText1_}, {lblBanda_, DBText2_}, {lblDataAbate_, DBText3_}, {lblLote_, DBText4_},
-        {lblSequencia_, DBText6_}};
+    const std::pair<QLabel*, QLabel*> detalhes[] = {{lblEspecie_, DBText1_},
+                                                    {lblBanda_, DBText2_},
+                                                    {lblDataAbate_, DBText3_},
+                                                    {lblLote_, DBText4_},
+                                                    {lblSequencia_, DBText6_}};
     int linha = 2;
     for (const auto& [caption, valor] : detalhes) {
         QFont f = valor->font();
@@ -356,7 +374,8 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
 }
 
 devices::DispositivoBalanca* TF_PesagemConferenciaCarcacaDetalhe::balanca() const {
-    if (parametroPeriferico_.balancaComunicacao == QLatin1String("S") && parametroPeriferico_.TerminalSemPortaSerial == 0)
+    if (parametroPeriferico_.balancaComunicacao == QLatin1String("S") &&
+        parametroPeriferico_.TerminalSemPortaSerial == 0)
         return ComPortBalanca_;
     if (parametroPeriferico_.balancaComunicacao == QLatin1String("I"))
         return ssClientBalanca_;
@@ -366,9 +385,9 @@ devices::DispositivoBalanca* TF_PesagemConferenciaCarcacaDetalhe::balanca() cons
 void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
     ui::TF_Single_Form5::FormShow();
     F_PesagemConferenciaCarcacaDetalhe = this;
-    parametroPeriferico_ = CarregaParametrizacaoPeriferico(database_->connection(),
-                                                           static_cast<qint32>(contexto_.codigoEmpresa),
-                                                           contexto_.nomeTerminal, static_cast<qint32>(itemBalanca_));
+    parametroPeriferico_ =
+        CarregaParametrizacaoPeriferico(database_->connection(), static_cast<qint32>(contexto_.codigoEmpresa),
+                                        contexto_.nomeTerminal, static_cast<qint32>(itemBalanca_));
     contexto_.tipoLeitor = parametroPeriferico_.TipoLeitor;
     contexto_.tempoEspera = parametroPeriferico_.TempoEspera;
     contexto_.numeroDecimais = parametroPeriferico_.NumeroDecimais;
@@ -379,12 +398,12 @@ void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
         cxGridPesagemConfernecia_->setModel(nullptr);
         cxGridResumoCamara_->setModel(nullptr);
     }
-    presenter_ = std::make_unique<ConferenciaCarcacaDetalhePresenter>(*database_, contexto_,
-                                                                      avisos_);
+    presenter_ = std::make_unique<ConferenciaCarcacaDetalhePresenter>(*database_, contexto_, avisos_);
     auto* p = presenter_.get();
     connect(p, &ConferenciaCarcacaDetalhePresenter::exibicaoAlterada, this, [this] { mostraExibicao(); });
     connect(p, &ConferenciaCarcacaDetalhePresenter::estadoAlterado, this, [this] { mostraExibicao(); });
-    connect(p, &ConferenciaCarcacaDetalhePresenter::dadosEtiquetaAlterados, this, [this] { mostraDadosEtiqueta(); });
+    connect(p, &ConferenciaCarcacaDetalhePresenter::dadosEtiquetaAlterados, this,
+            [this] { mostraDadosEtiqueta(); });
     connect(p, &ConferenciaCarcacaDetalhePresenter::gradesAtualizadas, this, [this] { mostraGrades(); });
     connect(p, &ConferenciaCarcacaDetalhePresenter::etiquetaAlterada, this, [this] { mostraEtiqueta(); });
     connect(p, &ConferenciaCarcacaDetalhePresenter::focoEtiqueta, this, [this] {
@@ -473,7 +492,8 @@ void TF_PesagemConferenciaCarcacaDetalhe::closeEvent(QCloseEvent* event) {
         if (presenter_)
             presenter_->setPesando(false);
         FechaDispositivos();
-        F_QuarteioImpressora_->gravaPortaImpressora(configuracao_estacao::arquivoPortaImpressora(), objectName());
+        F_QuarteioImpressora_->gravaPortaImpressora(configuracao_estacao::arquivoPortaImpressora(),
+                                                    objectName());
     });
     ui::TF_Single_Form5::closeEvent(event);
 }
@@ -504,7 +524,8 @@ void TF_PesagemConferenciaCarcacaDetalhe::leituraBalanca(const QString& str) {
     // A minus sign leading the weight field reads as a weight below zero (the parser keeps the
     // previous weight for a field with a sign).
     if (objBalanca_.ProtocoloCapturaPeso() != 2)
-        leitura.negativa = devices::copia(devices::semQuebrasDeLinha(str), objBalanca_.PosicaoInicioPeso(), objBalanca_.TamanhoPeso())
+        leitura.negativa = devices::copia(devices::semQuebrasDeLinha(str), objBalanca_.PosicaoInicioPeso(),
+                                          objBalanca_.TamanhoPeso())
                                .trimmed()
                                .startsWith(QLatin1Char('-'));
     presenter_->LeituraGenerica(leitura);
@@ -587,7 +608,8 @@ void TF_PesagemConferenciaCarcacaDetalhe::btnSegundaViaGarraoClick() {
         ui::MostraMensagemPadrao(tr(kSemPermissaoSegundaVia), 27, true);
 }
 
-void TF_PesagemConferenciaCarcacaDetalhe::FormKeyDown(QWidget* sender, int& key, Qt::KeyboardModifiers shift) {
+void TF_PesagemConferenciaCarcacaDetalhe::FormKeyDown(QWidget* sender, int& key,
+                                                      Qt::KeyboardModifiers shift) {
     ui::TF_Single_Form5::FormKeyDown(sender, key, shift);
     switch (key) {
     case Qt::Key_F1:
@@ -674,10 +696,12 @@ void TF_PesagemConferenciaCarcacaDetalhe::mostraExibicao() {
     lblPesoAbate_->setVisible(e.pesoAbateVisivel);
     lblPesoAbateCaption_->setVisible(e.pesoAbateVisivel);
     // The two captions of the F1 button, as the presenter gives them.
-    static const char* const captions[] = {QT_TR_NOOP("F1-&Abrir Pesagem"), QT_TR_NOOP("F1-E&ncerrar Pesagem")};
+    static const char* const captions[] = {QT_TR_NOOP("F1-&Abrir Pesagem"),
+                                           QT_TR_NOOP("F1-E&ncerrar Pesagem")};
     Q_UNUSED(captions);
     btnAbrirPesagem_->setText(tr(e.captionAbrirPesagem.toUtf8().constData()));
-    colore(btnAbrirPesagem_, presenter_->pesagemAberta() ? kVermelho : (pesagemJaEncerrada_ ? kVerde : kMarinho));
+    colore(btnAbrirPesagem_,
+           presenter_->pesagemAberta() ? kVermelho : (pesagemJaEncerrada_ ? kVerde : kMarinho));
 }
 
 void TF_PesagemConferenciaCarcacaDetalhe::mostraDadosEtiqueta() {
@@ -692,15 +716,17 @@ void TF_PesagemConferenciaCarcacaDetalhe::mostraDadosEtiqueta() {
 void TF_PesagemConferenciaCarcacaDetalhe::mostraGrades() {
     db::ResultSet pesagens;
     std::vector<db::Column> colunas;
-    const db::Type tipos[] = {db::Type::DateTime, db::Type::Text,  db::Type::Integer, db::Type::Integer, db::Type::Integer,
-                              db::Type::Text,     db::Type::Float, db::Type::Integer, db::Type::Text};
+    const db::Type tipos[] = {db::Type::DateTime, db::Type::Text,    db::Type::Integer,
+                              db::Type::Integer,  db::Type::Integer, db::Type::Text,
+                              db::Type::Float,    db::Type::Integer, db::Type::Text};
     for (size_t i = 0; i < std::size(kCamposPesagens); ++i)
         colunas.push_back({QString::fromLatin1(kCamposPesagens[i]), tipos[i]});
     pesagens.setColumns(std::move(colunas));
     for (const PesagemConferenciaLinha& l : presenter_->pesagens())
         pesagens.addRow({db::Value(l.dataAbate), db::Value(l.descricaoEspecie), db::Value(l.numeroLote),
                          db::Value(l.sequencia), db::Value(l.banda), db::Value(l.etiquetaRastreabilidade),
-                         db::Value(l.pesoConferencia), db::Value(l.pesoFrioMaior ? 1 : 0), db::Value(l.situacao)});
+                         db::Value(l.pesoConferencia), db::Value(l.pesoFrioMaior ? 1 : 0),
+                         db::Value(l.situacao)});
     cxGridPesagemConfernecia_->setResultCopy(std::move(pesagens));
 
     db::ResultSet resumo;
@@ -770,10 +796,11 @@ void TF_PesagemConferenciaCarcacaDetalhe::translateTexts() {
     btnConfirma_->setText(tr("<F5> - &Confirma"));
     btnConfirma_->setToolTip(tr("Confirma Pesagem"));
     chkPesagemAuto_->setText(tr("Pesagem Automática"));
-    cxGridPesagemConfernecia_->setCaptions({tr("Data Abate"), tr("Espécie"), tr("Lote"), tr("Sequência"), tr("Banda"),
-                                           tr("Serial"), tr("Peso"), QStringLiteral("PESO_FRIO_MAIOR"),
-                                           tr("Situação")});
-    cxGridPesagemConfernecia_->setBands({{tr("Pesagem Conferência"), 0, static_cast<int>(std::size(kCamposPesagens))}});
+    cxGridPesagemConfernecia_->setCaptions({tr("Data Abate"), tr("Espécie"), tr("Lote"), tr("Sequência"),
+                                            tr("Banda"), tr("Serial"), tr("Peso"),
+                                            QStringLiteral("PESO_FRIO_MAIOR"), tr("Situação")});
+    cxGridPesagemConfernecia_->setBands(
+        {{tr("Pesagem Conferência"), 0, static_cast<int>(std::size(kCamposPesagens))}});
     cxGridResumoCamara_->setCaptions({tr("Data Abate"), tr("Câmara"), tr("Descrição"), tr("Total Câmara"),
                                       tr("Conferir"), tr("Conferidas"), tr("Restantes")});
     cxGridResumoCamara_->setBands({{tr("Resumo por Câmara"), 0, static_cast<int>(std::size(kCamposResumo))}});

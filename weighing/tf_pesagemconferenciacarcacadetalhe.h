@@ -37,7 +37,7 @@ class DataGrid;
 // forms and the feedback interface (AvisosTela).
 class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     Q_OBJECT
-public:
+  public:
     // `contexto`: the check list's line, date, company parameters, factor switch and the terminal
     // name; `itemBalanca`: the terminal's scale item (ID_PARAMETRO_BALANCA_ITEM). The peripheral
     // parametrization is read when the station is shown.
@@ -99,13 +99,13 @@ public:
     static const char* const kSemPermissaoSegundaVia;
     static const char* const kSegundaViaIndisponivel;
 
-protected:
+  protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
     void retranslateUi() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void montaTela();
     void montaGrades();
     void translateTexts();

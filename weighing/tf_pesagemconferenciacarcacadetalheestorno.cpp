@@ -13,10 +13,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QKeyEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,20 +37,20 @@ QLabel* rotulo(QWidget* parent, const char* nome, bool negrito = false) {
 } // namespace
 
 TF_PesagemConferenciaCarcacaDetalheEstorno::TF_PesagemConferenciaCarcacaDetalheEstorno(
-    Database& database, ConferenciaCarcacaDetalhePresenter& estacao, const TParametrizacaoPeriferico& parametrizacao,
-    QWidget* parent)
+    Database& database, ConferenciaCarcacaDetalhePresenter& estacao,
+    const TParametrizacaoPeriferico& parametrizacao, QWidget* parent)
     : ui::TFilter5(parent), avisos_(this),
-      presenter_(std::make_unique<EstornoPresenter>(database, estacao, avisos_)), parametrizacao_(parametrizacao),
-      grpEntrada_(new QGroupBox(clientArea())), rdbEntradaLeitor_(new QRadioButton(grpEntrada_)),
-      rdbEntradaManual_(new QRadioButton(grpEntrada_)), grpOpcao_(new QGroupBox(clientArea())),
-      rdbUltimaPesagem_(new QRadioButton(grpOpcao_)), rdbEtiqueta_(new QRadioButton(grpOpcao_)),
-      edtEtiqueta_(new QLineEdit(clientArea())), btnPesquisar_(new QToolButton(clientArea())),
-      grpDetalhes_(new QGroupBox(clientArea())), lblEspecie_(rotulo(grpDetalhes_, "lblEspecie")),
-      lblBanda_(rotulo(grpDetalhes_, "lblBanda")), lblDataAbate_(rotulo(grpDetalhes_, "lblDataAbate")),
-      lblLote_(rotulo(grpDetalhes_, "lblLote")), lblSequencia_(rotulo(grpDetalhes_, "lblSequencia")),
-      DBText1_(rotulo(grpDetalhes_, "DBText1", true)), DBText2_(rotulo(grpDetalhes_, "DBText2", true)),
-      DBText3_(rotulo(grpDetalhes_, "DBText3", true)), DBText4_(rotulo(grpDetalhes_, "DBText4", true)),
-      DBText6_(rotulo(grpDetalhes_, "DBText6", true)),
+      presenter_(std::make_unique<EstornoPresenter>(database, estacao, avisos_)),
+      parametrizacao_(parametrizacao), grpEntrada_(new QGroupBox(clientArea())),
+      rdbEntradaLeitor_(new QRadioButton(grpEntrada_)), rdbEntradaManual_(new QRadioButton(grpEntrada_)),
+      grpOpcao_(new QGroupBox(clientArea())), rdbUltimaPesagem_(new QRadioButton(grpOpcao_)),
+      rdbEtiqueta_(new QRadioButton(grpOpcao_)), edtEtiqueta_(new QLineEdit(clientArea())),
+      btnPesquisar_(new QToolButton(clientArea())), grpDetalhes_(new QGroupBox(clientArea())),
+      lblEspecie_(rotulo(grpDetalhes_, "lblEspecie")), lblBanda_(rotulo(grpDetalhes_, "lblBanda")),
+      lblDataAbate_(rotulo(grpDetalhes_, "lblDataAbate")), lblLote_(rotulo(grpDetalhes_, "lblLote")),
+      lblSequencia_(rotulo(grpDetalhes_, "lblSequencia")), DBText1_(rotulo(grpDetalhes_, "DBText1", true)),
+      DBText2_(rotulo(grpDetalhes_, "DBText2", true)), DBText3_(rotulo(grpDetalhes_, "DBText3", true)),
+      DBText4_(rotulo(grpDetalhes_, "DBText4", true)), DBText6_(rotulo(grpDetalhes_, "DBText6", true)),
       ComPortLeitor_(new devices::PortaSerial(devices::PortaSerial::Papel::Leitor, this)),
       ComDataPacketLeitor_(new devices::PacoteDados(this)) {
     setObjectName(QStringLiteral("F_PesagemConferenciaCarcacaDetalheEstorno"));
@@ -81,9 +81,11 @@ TF_PesagemConferenciaCarcacaDetalheEstorno::TF_PesagemConferenciaCarcacaDetalheE
     etiqueta->addWidget(edtEtiqueta_, 1);
     etiqueta->addWidget(btnPesquisar_);
     auto* detalhes = new QGridLayout(grpDetalhes_);
-    const std::pair<QLabel*, QLabel*> linhas[] = {
-        {lblEspecie_, DBText1_}, {lblBanda_, DBText2_}, {lblDataAbate_, DBText3_}, {lblLote_, DBText4_},
-        {lblSequencia_, DBText6_}};
+    const std::pair<QLabel*, QLabel*> linhas[] = {{lblEspecie_, DBText1_},
+                                                  {lblBanda_, DBText2_},
+                                                  {lblDataAbate_, DBText3_},
+                                                  {lblLote_, DBText4_},
+                                                  {lblSequencia_, DBText6_}};
     int linha = 0;
     for (const auto& [caption, valor] : linhas) {
         detalhes->addWidget(caption, linha, 0);
@@ -105,9 +107,12 @@ TF_PesagemConferenciaCarcacaDetalheEstorno::TF_PesagemConferenciaCarcacaDetalheE
     edtEtiqueta_->installEventFilter(this);
 
     connect(presenter_.get(), &EstornoPresenter::alterado, this, [this] { mostra(); });
-    connect(rdbEntradaLeitor_, &QRadioButton::clicked, this, ui::guarded([this] { presenter_->rdbEntradaLeitorClick(); }));
-    connect(rdbEntradaManual_, &QRadioButton::clicked, this, ui::guarded([this] { presenter_->rdbEntradaManualClick(); }));
-    connect(rdbUltimaPesagem_, &QRadioButton::clicked, this, ui::guarded([this] { presenter_->rdbUltimaPesagemClick(); }));
+    connect(rdbEntradaLeitor_, &QRadioButton::clicked, this,
+            ui::guarded([this] { presenter_->rdbEntradaLeitorClick(); }));
+    connect(rdbEntradaManual_, &QRadioButton::clicked, this,
+            ui::guarded([this] { presenter_->rdbEntradaManualClick(); }));
+    connect(rdbUltimaPesagem_, &QRadioButton::clicked, this,
+            ui::guarded([this] { presenter_->rdbUltimaPesagemClick(); }));
     connect(rdbEtiqueta_, &QRadioButton::clicked, this, ui::guarded([this] {
                 presenter_->rdbEtiquetaClick();
                 edtEtiqueta_->setFocus();
@@ -127,7 +132,9 @@ TF_PesagemConferenciaCarcacaDetalheEstorno::TF_PesagemConferenciaCarcacaDetalheE
     resize(460, 360);
 }
 
-TF_PesagemConferenciaCarcacaDetalheEstorno::~TF_PesagemConferenciaCarcacaDetalheEstorno() { fechaLeitor(); }
+TF_PesagemConferenciaCarcacaDetalheEstorno::~TF_PesagemConferenciaCarcacaDetalheEstorno() {
+    fechaLeitor();
+}
 
 void TF_PesagemConferenciaCarcacaDetalheEstorno::showEvent(QShowEvent* event) {
     ui::TFilter5::showEvent(event);
@@ -200,7 +207,8 @@ void TF_PesagemConferenciaCarcacaDetalheEstorno::SpeedButton2Click() {
 bool TF_PesagemConferenciaCarcacaDetalheEstorno::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edtEtiqueta_ && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !edtEtiqueta_->isReadOnly())
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !edtEtiqueta_->isReadOnly())
             ui::runGuarded([this] { edtEtiquetaExit(); });
     }
     // The entry radio buttons show red text while they have the focus.
@@ -208,7 +216,8 @@ bool TF_PesagemConferenciaCarcacaDetalheEstorno::eventFilter(QObject* watched, Q
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         auto* r = static_cast<QRadioButton*>(watched);
         QPalette p = r->palette();
-        p.setColor(QPalette::WindowText, event->type() == QEvent::FocusIn ? QColor(Qt::red) : QColor(Qt::black));
+        p.setColor(QPalette::WindowText,
+                   event->type() == QEvent::FocusIn ? QColor(Qt::red) : QColor(Qt::black));
         r->setPalette(p);
     }
     return ui::TFilter5::eventFilter(watched, event);
@@ -220,7 +229,8 @@ void TF_PesagemConferenciaCarcacaDetalheEstorno::mostra() {
     mostrando_ = true;
     const EstornoPresenter& p = *presenter_;
     {
-        const QSignalBlocker b1(rdbEntradaManual_), b2(rdbEntradaLeitor_), b3(rdbUltimaPesagem_), b4(rdbEtiqueta_);
+        const QSignalBlocker b1(rdbEntradaManual_), b2(rdbEntradaLeitor_), b3(rdbUltimaPesagem_),
+            b4(rdbEtiqueta_);
         (p.entradaManual() ? rdbEntradaManual_ : rdbEntradaLeitor_)->setChecked(true);
         (p.ultimaPesagem() ? rdbUltimaPesagem_ : rdbEtiqueta_)->setChecked(true);
     }

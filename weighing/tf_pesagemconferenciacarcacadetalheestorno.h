@@ -26,8 +26,9 @@ class PortaSerial;
 // OK (F5) deletes the check weighing, Cancel (F4) closes.
 class TF_PesagemConferenciaCarcacaDetalheEstorno : public ui::TFilter5 {
     Q_OBJECT
-public:
-    TF_PesagemConferenciaCarcacaDetalheEstorno(Database& database, ConferenciaCarcacaDetalhePresenter& estacao,
+  public:
+    TF_PesagemConferenciaCarcacaDetalheEstorno(Database& database,
+                                               ConferenciaCarcacaDetalhePresenter& estacao,
                                                const TParametrizacaoPeriferico& parametrizacao,
                                                QWidget* parent = nullptr);
     ~TF_PesagemConferenciaCarcacaDetalheEstorno() override;
@@ -43,7 +44,7 @@ public:
     void SpeedButton2Click() override;
     void ComDataPacketLeitorPacket(const QString& str);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
@@ -51,7 +52,7 @@ protected:
     void retranslateUi() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void mostra();
     void translateTexts();
     void edtEtiquetaExit();

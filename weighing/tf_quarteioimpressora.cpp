@@ -9,7 +9,8 @@
 #include <QVBoxLayout>
 
 TF_QuarteioImpressora::TF_QuarteioImpressora(QWidget* parent)
-    : QDialog(parent), grpPortaImpressora_(new QGroupBox(this)), cmbPortaImpressora_(new QComboBox(grpPortaImpressora_)) {
+    : QDialog(parent), grpPortaImpressora_(new QGroupBox(this)),
+      cmbPortaImpressora_(new QComboBox(grpPortaImpressora_)) {
     setObjectName(QStringLiteral("F_QuarteioImpressora"));
     grpPortaImpressora_->setObjectName(QStringLiteral("grpPortaImpressora"));
     cmbPortaImpressora_->setObjectName(QStringLiteral("cmbPortaImpressora"));
@@ -28,11 +29,13 @@ TF_QuarteioImpressora::TF_QuarteioImpressora(QWidget* parent)
 
 void TF_QuarteioImpressora::lePortaImpressora(const QString& arquivo, const QString& secao) {
     const QSettings ini(arquivo, QSettings::IniFormat);
-    const QString chave = secao + QLatin1Char('/') + QLatin1String(configuracao_estacao::kChavePortaImpressora);
+    const QString chave =
+        secao + QLatin1Char('/') + QLatin1String(configuracao_estacao::kChavePortaImpressora);
     cmbPortaImpressora_->setEditText(ini.value(chave, cmbPortaImpressora_->currentText()).toString());
 }
 
-void TF_QuarteioImpressora::gravaPortaImpressora(const QString& arquivo, const QString& secao) const noexcept {
+void TF_QuarteioImpressora::gravaPortaImpressora(const QString& arquivo,
+                                                 const QString& secao) const noexcept {
     try {
         QSettings ini(arquivo, QSettings::IniFormat);
         ini.setValue(secao + QLatin1Char('/') + QLatin1String(configuracao_estacao::kChavePortaImpressora),

@@ -10,7 +10,7 @@ class QGroupBox;
 // read from and written back to PORTIMPRESSORA.INI.
 class TF_QuarteioImpressora : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TF_QuarteioImpressora(QWidget* parent = nullptr);
 
     QComboBox* cmbPortaImpressora() const { return cmbPortaImpressora_; }
@@ -21,10 +21,10 @@ public:
     // Writes the combo's text there; errors are ignored.
     void gravaPortaImpressora(const QString& arquivo, const QString& secao) const noexcept;
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void translateTexts();
 
     QGroupBox* grpPortaImpressora_;

@@ -38,8 +38,8 @@ void BM_Posicional(benchmark::State& state) {
         b.processarString(entrada[i++ % entrada.size()]);
         benchmark::DoNotOptimize(b.Peso());
     }
-    state.counters["strings/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["strings/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Posicional)->Arg(1)->Arg(0)->ArgName("marcador");
 
@@ -52,8 +52,8 @@ void BM_Colchetes(benchmark::State& state) {
         b.processarString(entrada);
         benchmark::DoNotOptimize(b.Peso());
     }
-    state.counters["strings/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["strings/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Colchetes);
 
@@ -64,8 +64,8 @@ void BM_GeraStringLeitura(benchmark::State& state) {
     const QString bloco = QChar(2) + QStringLiteral("EP 12.345\r");
     for (auto _ : state)
         benchmark::DoNotOptimize(b.geraStringLeitura(bloco));
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GeraStringLeitura);
 

@@ -10,19 +10,20 @@
 namespace {
 
 class Leitor {
-public:
+  public:
     Leitor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     bool vazio() const { return pos_ >= size_; }
     uint8_t byte() { return vazio() ? 0 : data_[pos_++]; }
     qint16 curto() { return static_cast<qint16>(static_cast<int8_t>(byte())); }
     QString texto(size_t maximo) {
         const size_t n = std::min<size_t>(byte() % (maximo + 1), size_ - std::min(pos_, size_));
-        QString r = QString::fromLatin1(reinterpret_cast<const char*>(data_ + pos_), static_cast<qsizetype>(n));
+        QString r =
+            QString::fromLatin1(reinterpret_cast<const char*>(data_ + pos_), static_cast<qsizetype>(n));
         pos_ += n;
         return r;
     }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;

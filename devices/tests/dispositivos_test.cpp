@@ -42,9 +42,13 @@ using Estado = devices::DispositivoBalanca::Estado;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
-bool aguarda(const std::function<bool()>& condicao) { return QTest::qWaitFor(condicao, 5000); }
+bool aguarda(const std::function<bool()>& condicao) {
+    return QTest::qWaitFor(condicao, 5000);
+}
 
 // Listens on 127.0.0.1 at a port from `primeira` up; 0 when none was free.
 quint16 escuta(QTcpServer& servidor, int primeira) {
@@ -54,7 +58,9 @@ quint16 escuta(QTcpServer& servidor, int primeira) {
     return 0;
 }
 
-int portaDoTeste() { return 20000 + static_cast<int>(QCoreApplication::applicationPid() % 10000); }
+int portaDoTeste() {
+    return 20000 + static_cast<int>(QCoreApplication::applicationPid() % 10000);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Settings
@@ -66,7 +72,8 @@ TEST(ConfiguracaoDispositivos, TemposDoAmbienteComPadrao) {
         int limite;
     };
     const std::vector<Caso> casos = {
-        {nullptr, 600, 2000}, {"250", 250, 250}, {" 900 ", 900, 900}, {"0", 600, 2000}, {"-5", 600, 2000}, {"abc", 600, 2000},
+        {nullptr, 600, 2000}, {"250", 250, 250}, {" 900 ", 900, 900},
+        {"0", 600, 2000},     {"-5", 600, 2000}, {"abc", 600, 2000},
     };
     const testsupport::ScopedEnvironment semArquivo("PESAGEM_SETTINGS", "/nonexistent/pesagem.ini");
     for (const Caso& c : casos) {
@@ -89,7 +96,7 @@ TEST(ConfiguracaoDispositivos, TemposDoAmbienteComPadrao) {
 
 // Writes `texto` to the pty every `intervalo`, the first time after `fase`, until stopped.
 class Remetente {
-public:
+  public:
     Remetente(const Pty& pty, std::chrono::milliseconds fase, std::chrono::milliseconds intervalo)
         : thread_([this, &pty, fase, intervalo] {
               auto proximo = std::chrono::steady_clock::now() + fase;
@@ -97,7 +104,8 @@ public:
                   std::this_thread::sleep_until(proximo);
                   if (parar_)
                       break;
-                  pty.escrever("\x02" "E0251350\r");
+                  pty.escrever("\x02"
+                               "E0251350\r");
                   proximo += intervalo;
               }
           }) {}
@@ -108,7 +116,7 @@ public:
     Remetente(const Remetente&) = delete;
     Remetente& operator=(const Remetente&) = delete;
 
-private:
+  private:
     std::atomic<bool> parar_{false};
     std::thread thread_;
 };
@@ -127,18 +135,21 @@ TEST_P(Sondagem, UmaSondagemOuveABalanca) {
     PortaSerial porta;
     QString lido;
     {
-        const Remetente remetente(pty, std::chrono::milliseconds(c.faseMs), std::chrono::milliseconds(c.intervaloMs));
+        const Remetente remetente(pty, std::chrono::milliseconds(c.faseMs),
+                                  std::chrono::milliseconds(c.intervaloMs));
         lido = TestaPortaSerial(porta, pty.caminho());
     }
     EXPECT_TRUE(lido.startsWith(QChar(2) + S("E0251350"))) << "read: " << lido.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Remetentes, Sondagem,
-                         ::testing::Values(CasoSondagem{200, 0}, CasoSondagem{200, 120}, CasoSondagem{200, 195},
-                                           CasoSondagem{500, 0}, CasoSondagem{500, 200}, CasoSondagem{500, 400},
+                         ::testing::Values(CasoSondagem{200, 0}, CasoSondagem{200, 120},
+                                           CasoSondagem{200, 195}, CasoSondagem{500, 0},
+                                           CasoSondagem{500, 200}, CasoSondagem{500, 400},
                                            CasoSondagem{500, 490}),
                          [](const ::testing::TestParamInfo<CasoSondagem>& i) {
-                             return "A" + std::to_string(i.param.intervaloMs) + "msFase" + std::to_string(i.param.faseMs);
+                             return "A" + std::to_string(i.param.intervaloMs) + "msFase" +
+                                    std::to_string(i.param.faseMs);
                          });
 
 // ---------------------------------------------------------------------------------------------
@@ -146,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Remetentes, Sondagem,
 
 // A device folder laid out like /dev, its devices being links to pseudo-terminals.
 class PastaDispositivos {
-public:
+  public:
     PastaDispositivos() { QDir(dir_.path()).mkpath(QStringLiteral("serial/by-id")); }
     QString raiz() const { return dir_.path(); }
     QString caminho(const QString& nome) const { return dir_.path() + QLatin1Char('/') + nome; }
@@ -163,14 +174,15 @@ public:
             throw std::runtime_error("link failed");
     }
 
-private:
+  private:
     QTemporaryDir dir_;
     std::vector<std::unique_ptr<Pty>> ptys_;
 };
 
 TEST(ProcuraPortas, DispositivosDaMaquinaNaOrdemDocumentada) {
     PastaDispositivos dev;
-    for (const char* nome : {"ttyS10", "ttyS2", "ttyS0", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttyUSB", "ttySX", "ttyS1a"})
+    for (const char* nome :
+         {"ttyS10", "ttyS2", "ttyS0", "ttyUSB1", "ttyUSB0", "ttyACM0", "ttyUSB", "ttySX", "ttyS1a"})
         dev.dispositivo(S(nome));
     dev.porId(S("usb-FTDI_B-if00-port0"), S("ttyUSB1"));
     dev.porId(S("usb-Prolific_A-if00-port0"), S("ttyACM0"));
@@ -222,9 +234,11 @@ TEST(ProcuraPortas, BalancaEncontradaNumAdaptadorUsbGravaONomeEstavel) {
     p.PortaComunicacao = dev.caminho(S("ttyS0"));
     PortaSerial porta;
     ASSERT_TRUE(ConfiguraPortaBalanca(&porta, p));
-    acm.escrever("\x02" "E0251350\r");
+    acm.escrever("\x02"
+                 "E0251350\r");
     QStringList gravados;
-    DetectaPortaSerialBalanca(p, porta, [&](const QString& nome) { gravados << nome; }, candidatas);
+    DetectaPortaSerialBalanca(
+        p, porta, [&](const QString& nome) { gravados << nome; }, candidatas);
     EXPECT_EQ(gravados, QStringList{dev.caminho(S("serial/by-id/usb-Balanca-if00"))});
     EXPECT_TRUE(porta.conectada());
     EXPECT_TRUE(feedback.boxes.empty());
@@ -270,7 +284,7 @@ TEST(ConfiguracaoProjeto, TaxasDeProjetoQuandoAParametrizacaoNaoTraz) {
         p.BitsParadaLeitor = 1;
         devices::PacoteDados pacote;
         ASSERT_TRUE(c.papel == PortaSerial::Papel::Balanca ? ConfiguraPortaBalanca(&porta, p)
-                                                            : ConfiguraPortaLeitor(&porta, pacote, p));
+                                                           : ConfiguraPortaLeitor(&porta, pacote, p));
         termios t{};
         ASSERT_EQ(tcgetattr(pty.escravo(), &t), 0);
         EXPECT_EQ(cfgetospeed(&t), c.esperado);
@@ -283,7 +297,7 @@ TEST(ConfiguracaoProjeto, TaxasDeProjetoQuandoAParametrizacaoNaoTraz) {
 // Network scale: state, age of the last reading, dropping and coming back, a port above 32767.
 
 class BalancaRede : public ::testing::Test {
-protected:
+  protected:
     // The server side of the client's current connection.
     QTcpSocket* ladoServidor() {
         if (!aguarda([&] { return servidor_.hasPendingConnections(); }))
@@ -319,7 +333,8 @@ TEST_F(BalancaRede, EstadoIdadeDaLeituraQuedaEReconexaoSozinha) {
 
     // Nothing for longer than the limit: no reading.
     ASSERT_TRUE(aguarda([&] { return balanca.estado() == Estado::SemLeitura; }));
-    lado->write("\x02" "E0251350\r");
+    lado->write("\x02"
+                "E0251350\r");
     ASSERT_TRUE(aguarda([&] { return !recebidos.isEmpty(); }));
     EXPECT_EQ(balanca.estado(), Estado::Conectado);
     ASSERT_TRUE(balanca.idadeUltimaLeitura().has_value());
@@ -337,11 +352,12 @@ TEST_F(BalancaRede, EstadoIdadeDaLeituraQuedaEReconexaoSozinha) {
     QTcpSocket* novo = ladoServidor();
     ASSERT_NE(novo, nullptr);
     ASSERT_TRUE(aguarda([&] { return balanca.estado() == Estado::Conectado; }));
-    novo->write("\x02" "E0098765\r");
+    novo->write("\x02"
+                "E0098765\r");
     ASSERT_TRUE(aguarda([&] { return recebidos.size() == 2; }));
     EXPECT_EQ(recebidos.back(), QChar(2) + S("E0098765\r"));
     EXPECT_EQ(estados, (std::vector<Estado>{Estado::Conectado, Estado::SemLeitura, Estado::Conectado,
-                                             Estado::SemLeitura, Estado::NaoConectado, Estado::Conectado}));
+                                            Estado::SemLeitura, Estado::NaoConectado, Estado::Conectado}));
 
     // Closed by its owner: it stays closed.
     balanca.fechar();
@@ -389,7 +405,8 @@ TEST_F(BalancaRede, PortaAcimaDe32767UsadaEMostradaComoOMesmoNumero) {
     devicestest::PastaConfiguracao pasta;
     testing_support::RecordingFeedback feedback;
     const ui::ScopedFeedback escopo(feedback);
-    const quint16 alta = escuta(servidor_, 40000 + static_cast<int>(QCoreApplication::applicationPid() % 20000));
+    const quint16 alta =
+        escuta(servidor_, 40000 + static_cast<int>(QCoreApplication::applicationPid() % 20000));
     ASSERT_GT(alta, 32767);
     TParametrizacaoPeriferico p;
     p.Parametrizado = true;
@@ -409,8 +426,9 @@ TEST_F(BalancaRede, PortaAcimaDe32767UsadaEMostradaComoOMesmoNumero) {
     EXPECT_FALSE(VerificaConexaoBalanca(balanca));
     FechaDispositivo(&balanca);
     ASSERT_EQ(feedback.boxes.size(), 1u);
-    EXPECT_EQ(feedback.boxes[0].text,
-              S("Porta de Comunicação parametrizada \"127.0.0.1:%1\" não existe ou está indisponível.").arg(alta));
+    EXPECT_EQ(
+        feedback.boxes[0].text,
+        S("Porta de Comunicação parametrizada \"127.0.0.1:%1\" não existe ou está indisponível.").arg(alta));
 
     // Ports that no TCP connection can have are refused at once, with the number as stored.
     for (const qint32 invalida : {0, 65536, -25536}) {
@@ -445,7 +463,8 @@ TEST(BalancaSerial, DispositivoQueSomeEReabertoQuandoVolta) {
     QObject::connect(&porta, &PortaSerial::depoisDeAbrir, [&] { ++aberturas; });
     porta.abrir();
     EXPECT_EQ(porta.estado(), Estado::Conectado);
-    pty->escrever("\x02" "E0251350\r");
+    pty->escrever("\x02"
+                  "E0251350\r");
     ASSERT_TRUE(aguarda([&] { return recebidos.join(QString()).size() == 10; }));
     EXPECT_TRUE(porta.leituraRecente());
     ASSERT_TRUE(aguarda([&] { return porta.estado() == Estado::SemLeitura; }));
@@ -465,7 +484,8 @@ TEST(BalancaSerial, DispositivoQueSomeEReabertoQuandoVolta) {
     EXPECT_TRUE(porta.conectada());
     EXPECT_EQ(aberturas, 2);
     recebidos.clear();
-    pty->escrever("\x02" "E0098765\r");
+    pty->escrever("\x02"
+                  "E0098765\r");
     ASSERT_TRUE(aguarda([&] { return recebidos.join(QString()).size() == 10; }));
     EXPECT_EQ(recebidos.join(QString()), QChar(2) + S("E0098765\r"));
 

@@ -23,7 +23,9 @@ using devices::EnquadradorPacotes;
 
 namespace {
 
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString S(const char* s) {
+    return QString::fromLatin1(s);
+}
 const QString STX(QChar(2));
 const QString CR(QChar(13));
 
@@ -38,19 +40,36 @@ struct CasoEnquadrador {
 
 std::vector<CasoEnquadrador> casosEnquadrador() {
     return {
-        {"Codigos2e13ComDelimitadores", STX, CR, true,
+        {"Codigos2e13ComDelimitadores",
+         STX,
+         CR,
+         true,
          {S("lixo") + STX + S("EP 12.345") + CR + STX + S("MP 1"), S("2.350") + CR},
          {STX + S("EP 12.345") + CR, STX + S("MP 12.350") + CR}},
-        {"DelimitadoresRemovidos", S("[["), S("]]"), false,
+        {"DelimitadoresRemovidos",
+         S("[["),
+         S("]]"),
+         false,
          {S("x[[R12345"), S("]"), S("]") + S("[[R2]][[")},
          {S("R12345"), S("R2")}},
-        {"InicioDivididoEntreLeituras", S("<ST>"), S("<EN>"), false,
+        {"InicioDivididoEntreLeituras",
+         S("<ST>"),
+         S("<EN>"),
+         false,
          {S("abc<S"), S("T>42<E"), S("N>")},
          {S("42")}},
-        {"SemInicioPacoteComecaNoPrimeiroCaractere", QString(), CR, true,
+        {"SemInicioPacoteComecaNoPrimeiroCaractere",
+         QString(),
+         CR,
+         true,
          {S("abc") + CR + S("d"), S("e") + CR},
          {S("abc") + CR, S("de") + CR}},
-        {"SemFimNuncaEntrega", STX, QString(), true, {STX + S("EP 12.345") + CR, STX + S("EP 12.345") + CR}, {}},
+        {"SemFimNuncaEntrega",
+         STX,
+         QString(),
+         true,
+         {STX + S("EP 12.345") + CR, STX + S("EP 12.345") + CR},
+         {}},
         {"PacoteVazio", STX, CR, false, {STX + CR}, {QString()}},
     };
 }
@@ -124,18 +143,12 @@ TEST(EnquadradorLimite, SemFimOLimiteCaiNoMesmoCaractereEmQualquerLeitura) {
 TEST(MapeamentoPortas, NomesECaminhos) {
     const devices::MapeamentoPortas m(S(" COM1=/dev/pts/3 ; com7=/dev/ttyUSB0,lixo;=x;COM8="));
     const std::vector<std::pair<QString, QString>> casos = {
-        {S("COM1"), S("/dev/pts/3")},
-        {S("com1"), S("/dev/pts/3")},
-        {S("COM7"), S("/dev/ttyUSB0")},
-        {S("\\\\.\\COM7"), S("/dev/ttyUSB0")},
-        {S("COM3"), S("/dev/ttyS2")},
-        {S("COM10"), S("/dev/ttyS9")},
-        {S("COM8"), S("/dev/ttyS7")},
-        {S("/dev/ttyACM0"), S("/dev/ttyACM0")},
-        {S("/DEV/NULL"), S("/dev/null")},
-        {S("/DEV/NOTHING"), S("/DEV/NOTHING")},
-        {S("ttyUSB1"), S("ttyUSB1")},
-        {S("COM0"), S("COM0")},
+        {S("COM1"), S("/dev/pts/3")},     {S("com1"), S("/dev/pts/3")},
+        {S("COM7"), S("/dev/ttyUSB0")},   {S("\\\\.\\COM7"), S("/dev/ttyUSB0")},
+        {S("COM3"), S("/dev/ttyS2")},     {S("COM10"), S("/dev/ttyS9")},
+        {S("COM8"), S("/dev/ttyS7")},     {S("/dev/ttyACM0"), S("/dev/ttyACM0")},
+        {S("/DEV/NULL"), S("/dev/null")}, {S("/DEV/NOTHING"), S("/DEV/NOTHING")},
+        {S("ttyUSB1"), S("ttyUSB1")},     {S("COM0"), S("COM0")},
     };
     for (const auto& [nome, caminho] : casos)
         EXPECT_EQ(m.caminho(nome), caminho) << nome.toStdString();
@@ -178,13 +191,14 @@ TEST(ParametrosPorta, TaxasMantemAtualForaDaLista) {
         qint32 esperada;
     };
     const std::vector<Caso> casos = {
-        {4000, false, 2400, 2400},     {9600, false, 2400, 9600},    {256000, false, 2400, 256000},
-        {0, false, 2400, 2400},        {115200, true, 9600, 9600},   {19200, true, 9600, 19200},
-        {2400, true, 9600, 2400},      {110, true, 9600, 9600},      {14400, false, 2400, 14400},
+        {4000, false, 2400, 2400}, {9600, false, 2400, 9600},  {256000, false, 2400, 256000},
+        {0, false, 2400, 2400},    {115200, true, 9600, 9600}, {19200, true, 9600, 19200},
+        {2400, true, 9600, 2400},  {110, true, 9600, 9600},    {14400, false, 2400, 14400},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(devices::taxaPorta(c.taxa, c.leitor ? devices::taxasLeitor() : devices::taxasBalanca(), c.atual),
-                  c.esperada)
+        EXPECT_EQ(
+            devices::taxaPorta(c.taxa, c.leitor ? devices::taxasLeitor() : devices::taxasBalanca(), c.atual),
+            c.esperada)
             << c.taxa << (c.leitor ? " leitor" : " balança");
 }
 
@@ -227,7 +241,8 @@ TEST(DiretorioConfiguracao, PadraoNaPastaTemporaria) {
 }
 
 TEST(SubstituiCaracter, TrocaTodasAsOcorrencias) {
-    EXPECT_EQ(SubstituiCaracter(S("R0000000012345A0"), QLatin1Char('A'), QLatin1Char('1')), S("R000000001234510"));
+    EXPECT_EQ(SubstituiCaracter(S("R0000000012345A0"), QLatin1Char('A'), QLatin1Char('1')),
+              S("R000000001234510"));
     EXPECT_EQ(SubstituiCaracter(S("BAB"), QLatin1Char('B'), QLatin1Char('2')), S("2A2"));
     EXPECT_EQ(SubstituiCaracter(S("xyz"), QLatin1Char('A'), QLatin1Char('1')), S("xyz"));
     EXPECT_EQ(SubstituiCaracter(QString(), QLatin1Char('A'), QLatin1Char('1')), QString());

@@ -18,7 +18,9 @@
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 
 using Colunas = std::vector<std::pair<const char*, db::Value>>;
 
@@ -39,7 +41,7 @@ void insere(db::Connection& c, const char* tabela, const Colunas& colunas) {
 }
 
 class Parametrizacao : public ::testing::TestWithParam<db::Backend> {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
         planta_ = std::make_unique<testsupport::Plant>(GetParam());
@@ -117,7 +119,8 @@ TEST_P(Parametrizacao, ItemEscolhidoSobrepoeAParametrizacao) {
     EXPECT_EQ(item.detectar_porta_serial, 1);
     EXPECT_EQ(item.CaracterEstab, S("E"));
 
-    EXPECT_FALSE(CarregaParametrizacaoPeriferico(*conexao_, 1, S("DEMO"), 4).Parametrizado); // another station's item
+    EXPECT_FALSE(
+        CarregaParametrizacaoPeriferico(*conexao_, 1, S("DEMO"), 4).Parametrizado); // another station's item
 }
 
 TEST_P(Parametrizacao, MapeamentosDeTextoEPadroesDeColunasNulas) {
@@ -237,7 +240,8 @@ TEST_P(Parametrizacao, DeteccaoGravaAPortaEncontradaParaOItem) {
     ASSERT_EQ(p.detectar_porta_serial, 1);
     devices::PortaSerial porta;
     ASSERT_TRUE(ConfiguraPortaBalanca(&porta, p));
-    portas.com(7).escrever("\x02" "E0251350\r");
+    portas.com(7).escrever("\x02"
+                           "E0251350\r");
     DetectaPortaSerialBalanca(p, porta, *conexao_);
     EXPECT_EQ(porta.porta(), S("COM7"));
     EXPECT_TRUE(feedback.boxes.empty());

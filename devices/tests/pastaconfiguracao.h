@@ -9,11 +9,11 @@ namespace devicestest {
 
 // A configuration folder of its own (PESAGEM_CONFIG_DIR) for one test.
 class PastaConfiguracao {
-public:
+  public:
     PastaConfiguracao() : variavel_("PESAGEM_CONFIG_DIR", dir_.path().toLocal8Bit()) {}
     QString caminho() const { return dir_.path() + QLatin1Char('/'); }
 
-private:
+  private:
     QTemporaryDir dir_;
     testsupport::ScopedEnvironment variavel_;
 };

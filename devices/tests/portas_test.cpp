@@ -31,11 +31,13 @@ using devicestest::Pty;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
 const QString kTitulo = S(".:: Advertência ::.");
 
 class PortasTest : public ::testing::Test {
-protected:
+  protected:
     Pty& com(int n) { return portas_.com(n); }
 
     static TParametrizacaoPeriferico balancaSerial(const char* porta) {
@@ -73,7 +75,9 @@ TEST_F(PortasTest, PacotesDaBalancaComCodigos2e13) {
 
     QStringList recebidos;
     QObject::connect(&pacote, &PacoteDados::pacote, [&](const QString& p) { recebidos << p; });
-    com(3).escrever(QByteArray("lixo\x02" "EP 12.345\r\x02" "MP 12"));
+    com(3).escrever(QByteArray("lixo\x02"
+                               "EP 12.345\r\x02"
+                               "MP 12"));
     ASSERT_TRUE(aguarda([&] { return recebidos.size() == 1; }));
     com(3).escrever(QByteArray(".350\r"));
     ASSERT_TRUE(aguarda([&] { return recebidos.size() == 2; }));
@@ -110,7 +114,8 @@ TEST_F(PortasTest, SemStringDeFimNenhumPacoteEBufferDescartadoEm1024) {
     // gathered; the next start character (at 1034) opens the packet left in the buffer.
     QByteArray dados;
     for (int i = 0; i < 110; ++i)
-        dados += "\x02" "EP 12.345\r";
+        dados += "\x02"
+                 "EP 12.345\r";
     com(3).escrever(dados);
     ASSERT_TRUE(aguarda([&] { return recebidos == dados.size(); }));
     EXPECT_EQ(pacotes.count(), 0);
@@ -127,7 +132,7 @@ TEST_F(PortasTest, PortaOcupadaOuInexistenteIndisponivel) {
         bool disponivel;
     };
     const std::vector<Caso> casos = {
-        {S("COM3"), false}, {S("COM4"), true},          {S("com4"), true},
+        {S("COM3"), false},  {S("COM4"), true},        {S("com4"), true},
         {S("COM99"), false}, {com(5).caminho(), true}, {S("/dev/null"), false},
     };
     for (const Caso& c : casos)
@@ -205,7 +210,9 @@ TEST_P(Deteccao, ProcuraABalanca) {
     PortaSerial porta;
     ASSERT_TRUE(ConfiguraPortaBalanca(&porta, p));
     if (c.portaQueResponde != 0)
-        com(c.portaQueResponde).escrever("\x02" "EP 12.345\r");
+        com(c.portaQueResponde)
+            .escrever("\x02"
+                      "EP 12.345\r");
 
     QStringList gravados;
     DetectaPortaSerialBalanca(p, porta, [&](const QString& nome) { gravados << nome; });
@@ -217,9 +224,10 @@ TEST_P(Deteccao, ProcuraABalanca) {
         ASSERT_EQ(feedback_.boxes.size(), 1u);
         EXPECT_EQ(feedback_.boxes[0].kind, S("warning"));
         EXPECT_EQ(feedback_.boxes[0].title, kTitulo);
-        EXPECT_EQ(feedback_.boxes[0].text,
-                  S("Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de "
-                    "Trabalho!!"));
+        EXPECT_EQ(
+            feedback_.boxes[0].text,
+            S("Atenção! Balança não localizada! Verifique se a Balança está ligada e conectada na Estação de "
+              "Trabalho!!"));
     } else {
         EXPECT_TRUE(feedback_.boxes.empty());
     }
@@ -230,13 +238,16 @@ INSTANTIATE_TEST_SUITE_P(Portas, Deteccao,
                                            CasoDeteccao{"NaSetimaPorta", 7, "COM7", "COM7", false},
                                            CasoDeteccao{"NaPrimeiraPorta", 1, "COM1", "COM1", false},
                                            CasoDeteccao{"EmNenhumaPorta", 0, nullptr, "COM20", true}),
-                         [](const ::testing::TestParamInfo<CasoDeteccao>& i) { return std::string(i.param.nome); });
+                         [](const ::testing::TestParamInfo<CasoDeteccao>& i) {
+                             return std::string(i.param.nome);
+                         });
 
 TEST_F(PortasTest, DeteccaoDesligadaNaoProcura) {
     TParametrizacaoPeriferico p = balancaSerial("COM3");
     PortaSerial porta;
     ASSERT_TRUE(ConfiguraPortaBalanca(&porta, p));
-    com(7).escrever("\x02" "EP 12.345\r");
+    com(7).escrever("\x02"
+                    "EP 12.345\r");
     bool gravou = false;
     DetectaPortaSerialBalanca(p, porta, [&](const QString&) { gravou = true; });
     EXPECT_FALSE(gravou);
@@ -339,7 +350,8 @@ TEST_F(PortasTest, TaxaForaDaListaMantemATaxaAtualNoDispositivo) {
 
 // A local TCP server on a port that fits the parametrization's 16-bit signed field.
 quint16 escutaEmPortaBaixa(QTcpServer& servidor) {
-    for (quint16 porta = static_cast<quint16>(20000 + QCoreApplication::applicationPid() % 7000); porta < 32767; ++porta)
+    for (quint16 porta = static_cast<quint16>(20000 + QCoreApplication::applicationPid() % 7000);
+         porta < 32767; ++porta)
         if (servidor.listen(QHostAddress(QStringLiteral("127.0.0.1")), porta))
             return porta;
     return 0;
@@ -365,7 +377,8 @@ TEST_F(PortasTest, BalancaTcpConectaERecebeTexto) {
     std::unique_ptr<QTcpSocket> lado(servidor.nextPendingConnection());
     QString recebido;
     QObject::connect(&socket, &SocketBalanca::textoRecebido, [&](const QString& t) { recebido += t; });
-    lado->write("\x02" "EP 12.345\r");
+    lado->write("\x02"
+                "EP 12.345\r");
     ASSERT_TRUE(aguarda([&] { return recebido.size() == 11; }));
     EXPECT_EQ(recebido, QChar(2) + S("EP 12.345\r"));
 

@@ -10,7 +10,8 @@ namespace devicestest {
 void Pty::escrever(const QByteArray& dados) const {
     qsizetype escrito = 0;
     while (escrito < dados.size()) {
-        const ssize_t n = write(mestre(), dados.constData() + escrito, static_cast<size_t>(dados.size() - escrito));
+        const ssize_t n =
+            write(mestre(), dados.constData() + escrito, static_cast<size_t>(dados.size() - escrito));
         if (n < 0)
             throw std::runtime_error("write to pty failed");
         escrito += n;

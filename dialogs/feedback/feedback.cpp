@@ -10,14 +10,14 @@ namespace {
 // Where boxes go when no system feedback is linked in (headless tools, device code run alone): the
 // standard error stream. There is no sound.
 class ConsoleFeedback final : public Feedback {
-public:
+  public:
     void warningBox(const QString& title, const QString& text, QWidget*) override { print(title, text); }
     void errorBox(const QString& title, const QString& text, QWidget*) override { print(title, text); }
     void informationBox(const QString& title, const QString& text, QWidget*) override { print(title, text); }
     bool playWave(const QString&) override { return false; }
     void beep() override {}
 
-private:
+  private:
     static void print(const QString& title, const QString& text) {
         std::fprintf(stderr, "%s: %s\n", title.toLocal8Bit().constData(), text.toLocal8Bit().constData());
     }
@@ -43,10 +43,16 @@ Feedback& feedback() {
     return consoleFeedback();
 }
 
-void setSystemFeedbackProvider(SystemFeedbackProvider provider) noexcept { systemProvider = provider; }
+void setSystemFeedbackProvider(SystemFeedbackProvider provider) noexcept {
+    systemProvider = provider;
+}
 
-ScopedFeedback::ScopedFeedback(Feedback& replacement) : previous_(current) { current = &replacement; }
-ScopedFeedback::~ScopedFeedback() { current = previous_; }
+ScopedFeedback::ScopedFeedback(Feedback& replacement) : previous_(current) {
+    current = &replacement;
+}
+ScopedFeedback::~ScopedFeedback() {
+    current = previous_;
+}
 
 void playErrorSound(const QString& path) {
     try {

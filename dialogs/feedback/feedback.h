@@ -15,7 +15,7 @@ namespace ui {
 // implementation (target pesagem_feedback); when it is not linked in, boxes go to the standard
 // error stream and nothing sounds.
 class Feedback {
-public:
+  public:
     virtual ~Feedback() = default;
 
     // Modal system boxes with a single OK button.
@@ -47,13 +47,13 @@ void releaseFeedbackResources() noexcept;
 
 // Replaces the feedback for its lifetime (tests, headless tools).
 class ScopedFeedback {
-public:
+  public:
     explicit ScopedFeedback(Feedback& replacement);
     ~ScopedFeedback();
     ScopedFeedback(const ScopedFeedback&) = delete;
     ScopedFeedback& operator=(const ScopedFeedback&) = delete;
 
-private:
+  private:
     Feedback* previous_;
 };
 

@@ -14,7 +14,7 @@ namespace ui {
 namespace {
 
 class SystemFeedback final : public Feedback {
-public:
+  public:
     void warningBox(const QString& title, const QString& text, QWidget* parent) override {
         if (hasWidgets())
             QMessageBox::warning(parent, title, text, QMessageBox::Ok);
@@ -44,7 +44,7 @@ public:
 
     void releaseResources() { player_.release(); }
 
-private:
+  private:
     // A box needs a widget application object; without one (a console host) the text goes to the
     // standard error stream.
     static bool hasWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
@@ -61,7 +61,9 @@ SystemFeedback& systemFeedback() {
     return instance;
 }
 
-Feedback& provideSystemFeedback() { return systemFeedback(); }
+Feedback& provideSystemFeedback() {
+    return systemFeedback();
+}
 
 // Registration at load: this file is part of every program that calls releaseFeedbackResources(),
 // which the library does at its exit.

@@ -64,7 +64,9 @@ bool WavePlayer::play(const QString& path) {
     return true;
 }
 
-bool WavePlayer::isLoading() const { return effect_ && effect_->status() == QSoundEffect::Loading; }
+bool WavePlayer::isLoading() const {
+    return effect_ && effect_->status() == QSoundEffect::Loading;
+}
 
 void WavePlayer::release() {
     playRequested_ = false;

@@ -14,10 +14,10 @@ namespace ui {
 // play() returns false when the file cannot be played as far as is known at once (missing file, no
 // whole RIFF wave, a file already found unplayable). A file whose decoding fails after play()
 // returned true runs `unplayable` once for that play, later, from the event loop; so a play() that
-// sounds nothing is answered by one false result or one `unplayable` call, never both. A play() made while the
-// previous file is still loading supersedes it.
+// sounds nothing is answered by one false result or one `unplayable` call, never both. A play() made while
+// the previous file is still loading supersedes it.
 class WavePlayer {
-public:
+  public:
     explicit WavePlayer(std::function<void()> unplayable);
     ~WavePlayer();
     WavePlayer(const WavePlayer&) = delete;
@@ -30,7 +30,7 @@ public:
     // still exists: the effect must not outlive it.
     void release();
 
-private:
+  private:
     void statusChanged();
 
     std::function<void()> unplayable_;

@@ -20,7 +20,8 @@ namespace ui {
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent), ownModel_(new DataGridModel(this)), model_(ownModel_), view_(new QTableView(this)),
       bandStrip_(new DataGridStrip(*this, DataGridStrip::Kind::Bands)),
-      footer_(new DataGridStrip(*this, DataGridStrip::Kind::Footer)), emptyText_(new QLabel(view_->viewport())) {
+      footer_(new DataGridStrip(*this, DataGridStrip::Kind::Footer)),
+      emptyText_(new QLabel(view_->viewport())) {
     view_->setObjectName(QStringLiteral("view"));
     view_->setModel(model_);
     view_->setItemDelegate(new DataGridDelegate(*this));
@@ -52,7 +53,8 @@ DataGrid::DataGrid(QWidget* parent)
     connect(header, &QHeaderView::sectionMoved, this, repaintStrips);
     connect(header, &QHeaderView::geometriesChanged, this, repaintStrips);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintStrips);
-    connect(header, &QHeaderView::sectionClicked, this, guarded([this](int column) { emit titleClicked(column); }));
+    connect(header, &QHeaderView::sectionClicked, this,
+            guarded([this](int column) { emit titleClicked(column); }));
     connectModel();
     emptyText_->setObjectName(QStringLiteral("emptyText"));
     emptyText_->setAlignment(Qt::AlignCenter);
@@ -73,7 +75,8 @@ void DataGrid::connectModel() {
     for (const QMetaObject::Connection& c : modelConnections_)
         disconnect(c);
     modelConnections_.clear();
-    modelConnections_ << connect(model_, &QAbstractItemModel::modelReset, this, guarded([this] { afterReset(); }));
+    modelConnections_ << connect(model_, &QAbstractItemModel::modelReset, this,
+                                 guarded([this] { afterReset(); }));
     modelConnections_ << connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                                  guarded([this](const QModelIndex& current) {
                                      emit currentRowChanged(model_->dataRow(current.row()));
@@ -96,7 +99,9 @@ void DataGrid::setModel(DataGridModel* model) {
     applyColumns();
 }
 
-QString DataGrid::emptyText() const { return gridText(kGridTextNoData, tr("<Sem dados>")); }
+QString DataGrid::emptyText() const {
+    return gridText(kGridTextNoData, tr("<Sem dados>"));
+}
 
 void DataGrid::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
@@ -120,9 +125,13 @@ void DataGrid::setColumns(std::vector<GridColumn> columns) {
     applyColumns();
 }
 
-const std::vector<GridColumn>& DataGrid::columns() const { return model_->columns(); }
+const std::vector<GridColumn>& DataGrid::columns() const {
+    return model_->columns();
+}
 
-int DataGrid::columnCount() const { return model_->columnCount(); }
+int DataGrid::columnCount() const {
+    return model_->columnCount();
+}
 
 void DataGrid::updateColumn(int column, const GridColumn& settings) {
     if (column < 0 || column >= columnCount())
@@ -132,7 +141,9 @@ void DataGrid::updateColumn(int column, const GridColumn& settings) {
     setColumns(std::move(all));
 }
 
-void DataGrid::setCaptions(const QStringList& captions) { model_->setCaptions(captions); }
+void DataGrid::setCaptions(const QStringList& captions) {
+    model_->setCaptions(captions);
+}
 
 int DataGrid::columnOfField(QStringView field) const {
     for (int c = 0; c < columnCount(); ++c)
@@ -178,11 +189,17 @@ void DataGrid::setFooterVisible(bool visible) {
     footer_->setVisible(visible);
 }
 
-bool DataGrid::isFooterVisible() const { return footerVisible_; }
+bool DataGrid::isFooterVisible() const {
+    return footerVisible_;
+}
 
-QString DataGrid::footerText(int column) const { return model_->sumText(column); }
+QString DataGrid::footerText(int column) const {
+    return model_->sumText(column);
+}
 
-double DataGrid::footerSum(int column) const { return model_->sum(column); }
+double DataGrid::footerSum(int column) const {
+    return model_->sum(column);
+}
 
 void DataGrid::setBands(std::vector<GridBand> bands) {
     bands_ = std::move(bands);
@@ -195,13 +212,21 @@ void DataGrid::setGroupColumn(int column) {
     applyColumns();
 }
 
-int DataGrid::groupCount() const { return model_->groupCount(); }
+int DataGrid::groupCount() const {
+    return model_->groupCount();
+}
 
-QString DataGrid::groupFooterText(int group, int column) const { return model_->groupSumText(group, column); }
+QString DataGrid::groupFooterText(int group, int column) const {
+    return model_->groupSumText(group, column);
+}
 
-void DataGrid::setGroupExpanded(int group, bool expanded) { model_->setGroupExpanded(group, expanded); }
+void DataGrid::setGroupExpanded(int group, bool expanded) {
+    model_->setGroupExpanded(group, expanded);
+}
 
-void DataGrid::expandAllGroups() { model_->setAllGroupsExpanded(true); }
+void DataGrid::expandAllGroups() {
+    model_->setAllGroupsExpanded(true);
+}
 
 void DataGrid::setCellStyler(CellStyler styler) {
     styler_ = std::move(styler);
@@ -221,9 +246,13 @@ void DataGrid::setGridStyle(const GridStyle& style) {
     footer_->update();
 }
 
-void DataGrid::setSeparators(NumberSeparators separators) { model_->setSeparators(separators); }
+void DataGrid::setSeparators(NumberSeparators separators) {
+    model_->setSeparators(separators);
+}
 
-int DataGrid::currentRow() const { return model_->dataRow(view_->currentIndex().row()); }
+int DataGrid::currentRow() const {
+    return model_->dataRow(view_->currentIndex().row());
+}
 
 void DataGrid::setCurrentRow(int row) {
     const int modelRow = model_->modelRowOfData(row);
@@ -276,7 +305,8 @@ QString DataGrid::sortFieldName(int column) const {
 DataGrid* DataGrid::ofWidget(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* grid = qobject_cast<DataGrid*>(w))
-            return (widget == grid || grid->view_->isAncestorOf(widget) || widget == grid->view_) ? grid : nullptr;
+            return (widget == grid || grid->view_->isAncestorOf(widget) || widget == grid->view_) ? grid
+                                                                                                  : nullptr;
     }
     return nullptr;
 }

@@ -31,7 +31,7 @@ class DataGrid : public QWidget {
     Q_PROPERTY(EnterKey enterKey READ enterKey WRITE setEnterKey)
     Q_PROPERTY(bool footerVisible READ isFooterVisible WRITE setFooterVisible)
     Q_PROPERTY(QString emptyText READ emptyText)
-public:
+  public:
     // What Enter does while the grid has the focus under the forms' Enter-as-Tab rule:
     // PlainGrid  - a plain data grid: the selected column moves one to the right, wrapping;
     // OwnHandling - the grid keeps Enter for itself (the forms leave it alone).
@@ -110,15 +110,15 @@ public:
     // The grid whose rows `widget` (a focus widget) shows; nullptr when it belongs to no grid.
     static DataGrid* ofWidget(QWidget* widget);
 
-signals:
+  signals:
     void titleClicked(int column);
     void currentRowChanged(int row);
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void connectModel();
     void applyColumns();
     void afterReset();

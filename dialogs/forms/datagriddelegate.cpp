@@ -20,7 +20,8 @@ DataGridDelegate::DataGridDelegate(DataGrid& grid) : QStyledItemDelegate(&grid),
     connect(model, &QAbstractItemModel::rowsRemoved, this, rearm);
 }
 
-void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     try {
         paintStyled(painter, option, index);
         return;
@@ -40,7 +41,8 @@ void DataGridDelegate::reportPaintFailure(const QString& message) const {
         return;
     failureReported_ = true;
     // The handler may open a modal box; it runs after the paint, never inside it.
-    QMetaObject::invokeMethod(&grid_, [message] { reportError(message); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &grid_, [message] { reportError(message); }, Qt::QueuedConnection);
 }
 
 void DataGridDelegate::paintStyled(QPainter* painter, const QStyleOptionViewItem& option,

@@ -13,11 +13,12 @@ class DataGrid;
 // the paint, until the grid's data change.
 class DataGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     explicit DataGridDelegate(DataGrid& grid);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
-private:
+  private:
     void paintStyled(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void reportPaintFailure(const QString& message) const;
 

@@ -15,7 +15,9 @@ DataGridStrip::DataGridStrip(DataGrid& grid, Kind kind) : QWidget(&grid), grid_(
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-QSize DataGridStrip::sizeHint() const { return {100, fontMetrics().height() + 6}; }
+QSize DataGridStrip::sizeHint() const {
+    return {100, fontMetrics().height() + 6};
+}
 
 void DataGridStrip::paintEvent(QPaintEvent*) {
     runGuarded([&] {
@@ -62,7 +64,8 @@ void DataGridStrip::paintFooter(QPainter& painter) {
             continue;
         const QRect area = columnRect(c).adjusted(3, 0, -3, 0);
         painter.setPen(style.contentText);
-        painter.drawText(area, static_cast<int>(model.columns()[static_cast<size_t>(c)].alignment), grid_.footerText(c));
+        painter.drawText(area, static_cast<int>(model.columns()[static_cast<size_t>(c)].alignment),
+                         grid_.footerText(c));
     }
 }
 

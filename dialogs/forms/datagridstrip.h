@@ -10,15 +10,15 @@ class DataGrid;
 // titles, or the footer with the column sums below the rows.
 class DataGridStrip : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Kind { Bands, Footer };
     DataGridStrip(DataGrid& grid, Kind kind);
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void paintBands(QPainter& painter);
     void paintFooter(QPainter& painter);
     // Left edge and width of a column on this strip.

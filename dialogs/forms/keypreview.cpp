@@ -38,7 +38,8 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     return runGuardedOr(true, [&] { return handler_(receiver, static_cast<QKeyEvent*>(event)); });
 }
 
-bool KeyPreview::previewCharacter(QWidget* receiver, QKeyEvent* event, const std::function<void(QChar&)>& keyPress) {
+bool KeyPreview::previewCharacter(QWidget* receiver, QKeyEvent* event,
+                                  const std::function<void(QChar&)>& keyPress) {
     const QChar original = keyCharacter(*event);
     if (original.isNull())
         return false;
@@ -75,7 +76,8 @@ bool isMemo(const QWidget* widget) {
     if (!widget)
         return false;
     const auto isEditor = [](const QObject* o) {
-        return qobject_cast<const QTextEdit*>(o) != nullptr || qobject_cast<const QPlainTextEdit*>(o) != nullptr;
+        return qobject_cast<const QTextEdit*>(o) != nullptr ||
+               qobject_cast<const QPlainTextEdit*>(o) != nullptr;
     };
     if (isEditor(widget))
         return true;

@@ -15,7 +15,7 @@ namespace ui {
 // handler returns true the key is consumed.
 class KeyPreview : public QObject {
     Q_OBJECT
-public:
+  public:
     using Handler = std::function<bool(QWidget* receiver, QKeyEvent* event)>;
     KeyPreview(QWidget& window, Handler handler);
 
@@ -31,10 +31,10 @@ public:
     // replaced; keys without a character pass unchanged.
     bool previewCharacter(QWidget* receiver, QKeyEvent* event, const std::function<void(QChar&)>& keyPress);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QWidget& window_;
     Handler handler_;
     bool enabled_ = true;

@@ -9,7 +9,9 @@ namespace ui {
 
 LanguageDispatcher::LanguageDispatcher(QObject* parent) : QObject(parent) {}
 
-LanguageDispatcher::~LanguageDispatcher() { removeTranslators(); }
+LanguageDispatcher::~LanguageDispatcher() {
+    removeTranslators();
+}
 
 QString LanguageDispatcher::fileSuffix(int language) {
     switch (language) {
@@ -32,10 +34,12 @@ void LanguageDispatcher::setLanguage(int language) {
     const QString suffix = fileSuffix(language);
     if (!suffix.isEmpty()) {
         const QDir folder(QStringLiteral(":/i18n"));
-        const QStringList files = folder.entryList({QStringLiteral("*_%1.qm").arg(suffix)}, QDir::Files, QDir::Name);
+        const QStringList files =
+            folder.entryList({QStringLiteral("*_%1.qm").arg(suffix)}, QDir::Files, QDir::Name);
         for (const QString& file : files) {
             auto translator = std::make_unique<QTranslator>();
-            if (translator->load(folder.filePath(file)) && QCoreApplication::installTranslator(translator.get()))
+            if (translator->load(folder.filePath(file)) &&
+                QCoreApplication::installTranslator(translator.get()))
                 translators_.push_back(std::move(translator));
         }
     }

@@ -16,7 +16,7 @@ namespace ui {
 // through QEvent::LanguageChange (retranslateUi).
 class LanguageDispatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     enum Language { Portuguese = 1, Spanish = 2, English = 3 };
 
     explicit LanguageDispatcher(QObject* parent = nullptr);
@@ -30,10 +30,10 @@ public:
     // Suffix of the translation files of a language ("" for Portuguese, the source language).
     static QString fileSuffix(int language);
 
-signals:
+  signals:
     void languageChanged(int language);
 
-private:
+  private:
     void removeTranslators();
 
     int language_ = Portuguese;

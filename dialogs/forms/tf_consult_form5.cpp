@@ -50,7 +50,9 @@ QPrintDialog* TF_Consult_Form5::PrintDialog1() {
     return PrintDialog1_;
 }
 
-void TF_Consult_Form5::B_LocalizaClick() { clearActiveControl(*this); }
+void TF_Consult_Form5::B_LocalizaClick() {
+    clearActiveControl(*this);
+}
 
 void TF_Consult_Form5::CliqueTitulo(DataGrid* grid, int column) {
     if (!grid)
@@ -65,7 +67,8 @@ void TF_Consult_Form5::CliqueTitulo(DataGrid* grid, int column) {
 }
 
 void TF_Consult_Form5::attachTitleSorting(DataGrid* grid) {
-    connect(grid, &DataGrid::titleClicked, this, guarded([this, grid](int column) { CliqueTitulo(grid, column); }));
+    connect(grid, &DataGrid::titleClicked, this,
+            guarded([this, grid](int column) { CliqueTitulo(grid, column); }));
 }
 
 void TF_Consult_Form5::retranslateUi() {

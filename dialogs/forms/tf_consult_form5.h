@@ -13,7 +13,7 @@ class DataGrid;
 // first use), and the re-sorting of a grid's query by a click on a column title (CliqueTitulo).
 class TF_Consult_Form5 : public TF_Single_Form5 {
     Q_OBJECT
-public:
+  public:
     explicit TF_Consult_Form5(QWidget* parent = nullptr);
 
     QToolButton* B_Localiza() const { return B_Localiza_; }
@@ -33,10 +33,10 @@ public:
     // Connects the title clicks of `grid` to CliqueTitulo.
     void attachTitleSorting(DataGrid* grid);
 
-protected:
+  protected:
     void retranslateUi() override;
 
-private:
+  private:
     void translateTexts();
 
     QToolButton* B_Localiza_;

@@ -35,10 +35,12 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     translateTexts();
 }
 
-QFrame* TF_Global_Form5::ToolBar1() const { return toolBarPanel_->toolBar(); }
+QFrame* TF_Global_Form5::ToolBar1() const {
+    return toolBarPanel_->toolBar();
+}
 
-QToolButton* TF_Global_Form5::addToolButton(const QString& objectName, const QString& caption, const QString& hint,
-                                            QSize size) {
+QToolButton* TF_Global_Form5::addToolButton(const QString& objectName, const QString& caption,
+                                            const QString& hint, QSize size) {
     QToolButton* button = makeSpeedButton(toolBarPanel_->toolBar(), objectName, size);
     button->setText(caption);
     button->setToolTip(hint);
@@ -56,12 +58,17 @@ void TF_Global_Form5::setSizeable(bool sizeable) {
     }
 }
 
-void TF_Global_Form5::retranslateUi() { translateTexts(); }
+void TF_Global_Form5::retranslateUi() {
+    translateTexts();
+}
 
-void TF_Global_Form5::translateTexts() { setWindowTitle(tr("<Inserir um Título>")); }
+void TF_Global_Form5::translateTexts() {
+    setWindowTitle(tr("<Inserir um Título>"));
+}
 
 void TF_Global_Form5::changeEvent(QEvent* event) {
-    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
+    handleLanguageChange(
+        event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
 void TF_Global_Form5::showEvent(QShowEvent* event) {

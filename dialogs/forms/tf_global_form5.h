@@ -15,7 +15,7 @@ class ToolBarPanel;
 // face colour, "MS Sans Serif" 8 in white.
 class TF_Global_Form5 : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TF_Global_Form5(QWidget* parent = nullptr);
 
     ToolBarPanel* toolBarPanel() const { return toolBarPanel_; }
@@ -27,7 +27,7 @@ public:
     QToolButton* addToolButton(const QString& objectName, const QString& caption, const QString& hint,
                                QSize size = {65, 26});
 
-protected:
+  protected:
     // Sets the texts of the form in the current screen language; screens override it, call the
     // inherited one first and set their own texts.
     virtual void retranslateUi();
@@ -37,7 +37,7 @@ protected:
     // Sizeable border or fixed border.
     void setSizeable(bool sizeable);
 
-private:
+  private:
     void translateTexts();
 
     ToolBarPanel* toolBarPanel_;

@@ -26,13 +26,12 @@ bool advancePlainGrid(QWidget* focus) {
 TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     : TF_Global_Form5(parent), B_Sair_(makeSpeedButton(ToolBar1(), QStringLiteral("B_Sair"), {65, 26})),
       PopupMenu3_(new QMenu(this)), Sair1_(new QAction(this)),
-      keyPreview_(new KeyPreview(*this, [this](QWidget* receiver, QKeyEvent* event) {
-          return previewKey(receiver, event);
-      })) {
+      keyPreview_(new KeyPreview(
+          *this, [this](QWidget* receiver, QKeyEvent* event) { return previewKey(receiver, event); })) {
     setObjectName(QStringLiteral("F_Single_Form5"));
     setSizeable(true);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
@@ -57,13 +56,21 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent)
     runGuarded([this] { FormCreate(); });
 }
 
-bool TF_Single_Form5::keyPreview() const { return keyPreview_->isEnabled(); }
+bool TF_Single_Form5::keyPreview() const {
+    return keyPreview_->isEnabled();
+}
 
-void TF_Single_Form5::setKeyPreview(bool on) { keyPreview_->setEnabled(on); }
+void TF_Single_Form5::setKeyPreview(bool on) {
+    keyPreview_->setEnabled(on);
+}
 
-void TF_Single_Form5::B_SairClick() { close(); }
+void TF_Single_Form5::B_SairClick() {
+    close();
+}
 
-void TF_Single_Form5::Sair1Click() { B_Sair_->click(); }
+void TF_Single_Form5::Sair1Click() {
+    B_Sair_->click();
+}
 
 void TF_Single_Form5::FormKeyDown(QWidget*, int&, Qt::KeyboardModifiers) {}
 
@@ -81,7 +88,9 @@ void TF_Single_Form5::FormKeyPress(QWidget*, QChar& key) {
     focusNextChild();
 }
 
-void TF_Single_Form5::FormCreate() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void TF_Single_Form5::FormCreate() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 void TF_Single_Form5::FormShow() {}
 
@@ -122,7 +131,8 @@ bool TF_Single_Form5::previewKey(QWidget* receiver, QKeyEvent* event) {
     FormKeyDown(receiver, key, event->modifiers());
     if (key == 0)
         return true;
-    return keyPreview_->previewCharacter(receiver, event, [&](QChar& character) { FormKeyPress(receiver, character); });
+    return keyPreview_->previewCharacter(receiver, event,
+                                         [&](QChar& character) { FormKeyPress(receiver, character); });
 }
 
 } // namespace ui

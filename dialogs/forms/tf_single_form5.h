@@ -17,7 +17,7 @@ class KeyPreview;
 class TF_Single_Form5 : public TF_Global_Form5 {
     Q_OBJECT
     Q_PROPERTY(bool keyPreview READ keyPreview WRITE setKeyPreview)
-public:
+  public:
     explicit TF_Single_Form5(QWidget* parent = nullptr);
 
     QToolButton* B_Sair() const { return B_Sair_; }
@@ -39,7 +39,7 @@ public:
     virtual void FormKeyDown(QWidget* sender, int& key, Qt::KeyboardModifiers shift);
     virtual void FormKeyPress(QWidget* sender, QChar& key);
 
-protected:
+  protected:
     // Lets the application process pending window messages (user input excepted) before the
     // screen goes on with its own creation; run by the constructor.
     void FormCreate();
@@ -55,7 +55,7 @@ protected:
     // straight to the dialog's own reject.
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void translateTexts();
     bool previewKey(QWidget* receiver, QKeyEvent* event);
 

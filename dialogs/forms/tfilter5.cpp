@@ -1,8 +1,8 @@
 #include "tfilter5.h"
 
 #include "guard.h"
-#include "languagechange.h"
 #include "keypreview.h"
+#include "languagechange.h"
 #include "tf_single_form5.h"
 #include "toolbarpanel.h"
 
@@ -17,9 +17,8 @@ TFilter5::TFilter5(QWidget* parent)
     : QDialog(parent), toolBarPanel_(new ToolBarPanel(this)), clientArea_(new QWidget(this)),
       SpeedButton2_(makeSpeedButton(toolBarPanel_->toolBar(), QStringLiteral("SpeedButton2"), {76, 25})),
       SpeedButton1_(makeSpeedButton(toolBarPanel_->toolBar(), QStringLiteral("SpeedButton1"), {76, 25})),
-      keyPreview_(new KeyPreview(*this, [this](QWidget* receiver, QKeyEvent* event) {
-          return previewKey(receiver, event);
-      })) {
+      keyPreview_(new KeyPreview(
+          *this, [this](QWidget* receiver, QKeyEvent* event) { return previewKey(receiver, event); })) {
     setObjectName(QStringLiteral("Filter5"));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
@@ -46,11 +45,17 @@ TFilter5::TFilter5(QWidget* parent)
     translateTexts();
 }
 
-QFrame* TFilter5::ToolBar1() const { return toolBarPanel_->toolBar(); }
+QFrame* TFilter5::ToolBar1() const {
+    return toolBarPanel_->toolBar();
+}
 
-bool TFilter5::keyPreview() const { return keyPreview_->isEnabled(); }
+bool TFilter5::keyPreview() const {
+    return keyPreview_->isEnabled();
+}
 
-void TFilter5::setKeyPreview(bool on) { keyPreview_->setEnabled(on); }
+void TFilter5::setKeyPreview(bool on) {
+    keyPreview_->setEnabled(on);
+}
 
 void TFilter5::SpeedButton2Click() {
     clearActiveControl(*this);
@@ -76,7 +81,9 @@ void TFilter5::FormKeyPress(QWidget*, QChar& key) {
     }
 }
 
-void TFilter5::retranslateUi() { translateTexts(); }
+void TFilter5::retranslateUi() {
+    translateTexts();
+}
 
 void TFilter5::translateTexts() {
     setWindowTitle(tr("Filter5"));
@@ -85,7 +92,8 @@ void TFilter5::translateTexts() {
 }
 
 void TFilter5::changeEvent(QEvent* event) {
-    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
+    handleLanguageChange(
+        event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
 void TFilter5::keyPressEvent(QKeyEvent* event) {
@@ -99,7 +107,8 @@ void TFilter5::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TFilter5::previewKey(QWidget* receiver, QKeyEvent* event) {
-    return keyPreview_->previewCharacter(receiver, event, [&](QChar& character) { FormKeyPress(receiver, character); });
+    return keyPreview_->previewCharacter(receiver, event,
+                                         [&](QChar& character) { FormKeyPress(receiver, character); });
 }
 
 } // namespace ui

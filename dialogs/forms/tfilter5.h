@@ -17,7 +17,7 @@ class ToolBarPanel;
 class TFilter5 : public QDialog {
     Q_OBJECT
     Q_PROPERTY(bool keyPreview READ keyPreview WRITE setKeyPreview)
-public:
+  public:
     explicit TFilter5(QWidget* parent = nullptr);
 
     ToolBarPanel* toolBarPanel() const { return toolBarPanel_; }
@@ -37,12 +37,12 @@ public:
     // with no control focused Enter passes unchanged. A null `key` consumes the key.
     virtual void FormKeyPress(QWidget* sender, QChar& key);
 
-protected:
+  protected:
     virtual void retranslateUi();
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void translateTexts();
     bool previewKey(QWidget* receiver, QKeyEvent* event);
 

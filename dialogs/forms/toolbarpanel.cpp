@@ -51,7 +51,9 @@ ToolBarPanel::ToolBarPanel(QWidget* parent)
     bevel_->setLineWidth(1);
 }
 
-void ToolBarPanel::addToRow(QWidget* widget) { row_->insertWidget(row_->count() - 1, widget); }
+void ToolBarPanel::addToRow(QWidget* widget) {
+    row_->insertWidget(row_->count() - 1, widget);
+}
 
 void ToolBarPanel::insertInRow(int position, QWidget* widget) {
     row_->insertWidget(std::clamp(position, 0, row_->count() - 1), widget);

@@ -12,7 +12,7 @@ namespace ui {
 // `Bevel_Panel` (3).
 class ToolBarPanel : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit ToolBarPanel(QWidget* parent);
 
     QFrame* topMargin() const { return top_; }
@@ -28,10 +28,10 @@ public:
     void setButtonSize(QSize size) { buttonSize_ = size; }
     QSize buttonSize() const { return buttonSize_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     QFrame* top_;
     QFrame* toolBar_;
     QHBoxLayout* row_;

@@ -14,7 +14,7 @@ namespace testing_support {
 // loop that the modal showing runs), once the widget is the active window. Create it before
 // starting the modal call.
 class ModalDriver {
-public:
+  public:
     explicit ModalDriver(std::function<void(QWidget*)> action) : action_(std::move(action)) {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
@@ -43,7 +43,7 @@ public:
     // The action did not close the modal widget.
     bool leftOpen() const { return leftOpen_; }
 
-private:
+  private:
     std::function<void(QWidget*)> action_;
     QTimer timer_;
     bool ran_ = false;

@@ -10,7 +10,7 @@ namespace ui {
 // uses the panel's font and the colour of its WindowText role. Long captions wrap at word limits.
 class CaptionPanel : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit CaptionPanel(QWidget* parent = nullptr);
 
     QString caption() const { return caption_; }
@@ -22,10 +22,10 @@ public:
     // Lowered inner bevel of `width` pixels.
     void setLoweredBevel(int width);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString caption_;
     int captionBottomMargin_ = 0;
 };

@@ -10,7 +10,7 @@ namespace ui {
 // so tests observe them. Player errors are swallowed: a sound never stops a message.
 class ErrorSoundPlayer : public QObject {
     Q_OBJECT
-public:
+  public:
     // `fileName` empty: the installation's error sound (SoundSettings::errorSound()).
     explicit ErrorSoundPlayer(QObject* parent = nullptr, const QString& fileName = {});
 
@@ -22,7 +22,7 @@ public:
     // SomErro: play the file, or beep when it is missing or cannot be played. Never throws.
     void play() noexcept;
 
-private:
+  private:
     QString fileName_;
     bool enabled_ = false;
 };

@@ -30,8 +30,8 @@ void setMessageLook(QWidget* widget, int fontPixels) {
     widget->setAutoFillBackground(true);
 }
 
-QToolButton* makeMessageButton(const QString& name, QStyle::StandardPixmap glyph, const MessageButtonLook& look,
-                               QWidget* parent) {
+QToolButton* makeMessageButton(const QString& name, QStyle::StandardPixmap glyph,
+                               const MessageButtonLook& look, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setIcon(parent->style()->standardIcon(glyph));
@@ -52,7 +52,8 @@ QToolButton* makeMessageButton(const QString& name, QStyle::StandardPixmap glyph
 AnswerButtons addAnswerButtons(QBoxLayout* layout, QWidget* parent, const MessageButtonLook& look) {
     AnswerButtons buttons{};
     buttons.sim = makeMessageButton(QStringLiteral("SpeedButton2"), QStyle::SP_DialogYesButton, look, parent);
-    buttons.ok = makeMessageButton(QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton, look, parent);
+    buttons.ok =
+        makeMessageButton(QStringLiteral("SpeedButton1"), QStyle::SP_DialogApplyButton, look, parent);
     buttons.nao = makeMessageButton(QStringLiteral("SpeedButton3"), QStyle::SP_DialogNoButton, look, parent);
     auto* row = new QHBoxLayout;
     row->addStretch(1);

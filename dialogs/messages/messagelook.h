@@ -27,8 +27,8 @@ struct MessageButtonLook {
 };
 
 // A flat tool button named `name` that never takes the focus.
-QToolButton* makeMessageButton(const QString& name, QStyle::StandardPixmap glyph, const MessageButtonLook& look,
-                               QWidget* parent);
+QToolButton* makeMessageButton(const QString& name, QStyle::StandardPixmap glyph,
+                               const MessageButtonLook& look, QWidget* parent);
 
 // The answer buttons at the foot of a message form, centred in one row in this order.
 struct AnswerButtons {

@@ -14,7 +14,7 @@ namespace ui {
 // workstations was "C:\Work"). The value is read at every call, so a changed setting takes effect
 // at the next message.
 class SoundSettings {
-public:
+  public:
     static constexpr const char* errorSoundKey = "sounds/erro";
     static constexpr const char* errorSoundVariable = "PESAGEM_SOUND_ERRO";
     static constexpr const char* defaultErrorSound = "/var/lib/pesagem/work/Erro.wav";

@@ -2,11 +2,11 @@
 
 #include "captionpanel.h"
 #include "errorsoundplayer.h"
+#include "guard.h"
 #include "keypreview.h"
+#include "languagechange.h"
 #include "messagelook.h"
 #include "modalresult.h"
-#include "guard.h"
-#include "languagechange.h"
 
 #include <QAction>
 #include <QShowEvent>
@@ -62,7 +62,9 @@ TF_ImpressaoEtiquetasMensagem::TF_ImpressaoEtiquetasMensagem(QWidget* parent)
     connect(mnuNao, &QAction::triggered, this, guarded([this] { SpeedButton3Click(); }));
 }
 
-void TF_ImpressaoEtiquetasMensagem::retranslateUi() { translateTexts(); }
+void TF_ImpressaoEtiquetasMensagem::retranslateUi() {
+    translateTexts();
+}
 
 void TF_ImpressaoEtiquetasMensagem::translateTexts() {
     SpeedButton2->setText(tr("&Sim"));
@@ -72,7 +74,8 @@ void TF_ImpressaoEtiquetasMensagem::translateTexts() {
 }
 
 void TF_ImpressaoEtiquetasMensagem::changeEvent(QEvent* event) {
-    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
+    handleLanguageChange(
+        event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
 void TF_ImpressaoEtiquetasMensagem::SpeedButton1Click() {
@@ -92,7 +95,9 @@ void TF_ImpressaoEtiquetasMensagem::SpeedButton3Click() {
     done(mrCancel);
 }
 
-void TF_ImpressaoEtiquetasMensagem::SomErro() { PlayerErro->play(); }
+void TF_ImpressaoEtiquetasMensagem::SomErro() {
+    PlayerErro->play();
+}
 
 void TF_ImpressaoEtiquetasMensagem::reject() {
     runGuarded([this] { SpeedButton3Click(); });

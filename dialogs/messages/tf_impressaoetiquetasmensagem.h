@@ -17,7 +17,7 @@ class ErrorSoundPlayer;
 // follow the session language.
 class TF_ImpressaoEtiquetasMensagem : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TF_ImpressaoEtiquetasMensagem(QWidget* parent = nullptr);
 
     CaptionPanel* Panel1;
@@ -36,14 +36,14 @@ public:
 
     void reject() override; // any other way of cancelling answers "&Não" as well
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     // Puts the form's own texts (button and menu captions) in the session language; the message
     // text comes translated from the caller and is left as it is.
     virtual void retranslateUi();
 
-private:
+  private:
     void translateTexts();
 };
 

@@ -2,12 +2,12 @@
 
 #include "captionpanel.h"
 #include "errorsoundplayer.h"
+#include "guard.h"
 #include "keypreview.h"
+#include "languagechange.h"
 #include "messagelook.h"
 #include "messagetext.h"
 #include "modalresult.h"
-#include "guard.h"
-#include "languagechange.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -70,7 +70,8 @@ TF_Mensagem::TF_Mensagem(QWidget* parent)
     linesLayout->addStretch(1);
     auto* linesButtons = new QHBoxLayout;
     linesButtons->addStretch(1);
-    btnOkMsg = makeMessageButton(QStringLiteral("btnOkMsg"), QStyle::SP_DialogApplyButton, buttonLook, pnlMsgLinhas);
+    btnOkMsg =
+        makeMessageButton(QStringLiteral("btnOkMsg"), QStyle::SP_DialogApplyButton, buttonLook, pnlMsgLinhas);
     linesButtons->addWidget(btnOkMsg);
     linesButtons->addStretch(1);
     linesLayout->addLayout(linesButtons);
@@ -89,7 +90,9 @@ TF_Mensagem::TF_Mensagem(QWidget* parent)
     connect(SpeedButton3, &QToolButton::clicked, this, guarded([this] { SpeedButton3Click(); }));
 }
 
-void TF_Mensagem::retranslateUi() { translateTexts(); }
+void TF_Mensagem::retranslateUi() {
+    translateTexts();
+}
 
 void TF_Mensagem::translateTexts() {
     SpeedButton2->setText(tr("&Sim"));
@@ -99,12 +102,17 @@ void TF_Mensagem::translateTexts() {
 }
 
 void TF_Mensagem::changeEvent(QEvent* event) {
-    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
+    handleLanguageChange(
+        event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
-void TF_Mensagem::setTamanhoFontePanel(int points) { setPointSize(Panel1, points); }
+void TF_Mensagem::setTamanhoFontePanel(int points) {
+    setPointSize(Panel1, points);
+}
 
-void TF_Mensagem::setTamanhoFonteLinhas(int points) { setPointSize(lblPnlMsg, points); }
+void TF_Mensagem::setTamanhoFonteLinhas(int points) {
+    setPointSize(lblPnlMsg, points);
+}
 
 void TF_Mensagem::mostraUmaLinha(QWidget* parent, const QString& texto, int tamanhoFonte) {
     auto form = std::make_unique<TF_Mensagem>(parent);
@@ -116,7 +124,8 @@ void TF_Mensagem::mostraUmaLinha(QWidget* parent, const QString& texto, int tama
     form->exec();
 }
 
-void TF_Mensagem::mostraLinhas(QWidget* parent, const QString& texto, int tamanhoFontePanel, int tamanhoFonteLinhas) {
+void TF_Mensagem::mostraLinhas(QWidget* parent, const QString& texto, int tamanhoFontePanel,
+                               int tamanhoFonteLinhas) {
     auto form = std::make_unique<TF_Mensagem>(parent);
     form->setTamanhoFontePanel(tamanhoFontePanel);
     form->lblPnlMsg->setVisible(true);
@@ -129,7 +138,9 @@ void TF_Mensagem::mostraLinhas(QWidget* parent, const QString& texto, int tamanh
     form->exec();
 }
 
-void TF_Mensagem::SpeedButton1Click() { done(mrOk); }
+void TF_Mensagem::SpeedButton1Click() {
+    done(mrOk);
+}
 
 void TF_Mensagem::SpeedButton2Click() {
     clearActiveControl(*this);
@@ -141,7 +152,9 @@ void TF_Mensagem::SpeedButton3Click() {
     done(mrCancel);
 }
 
-void TF_Mensagem::SomErro() { PlayerErro->play(); }
+void TF_Mensagem::SomErro() {
+    PlayerErro->play();
+}
 
 void TF_Mensagem::reject() {}
 

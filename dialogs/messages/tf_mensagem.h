@@ -17,7 +17,7 @@ class ErrorSoundPlayer;
 // follow the session language.
 class TF_Mensagem : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TF_Mensagem(QWidget* parent = nullptr);
 
     CaptionPanel* Panel1;
@@ -36,7 +36,8 @@ public:
     // The two ways of use, each on a new form owned by `parent`, shown modally with only the OK
     // button and released afterwards.
     static void mostraUmaLinha(QWidget* parent, const QString& texto, int tamanhoFonte);
-    static void mostraLinhas(QWidget* parent, const QString& texto, int tamanhoFontePanel, int tamanhoFonteLinhas);
+    static void mostraLinhas(QWidget* parent, const QString& texto, int tamanhoFontePanel,
+                             int tamanhoFonteLinhas);
 
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -45,7 +46,7 @@ public:
 
     void reject() override; // Escape and the window manager's close do not close the form
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -53,7 +54,7 @@ protected:
     // comes translated from the caller and is left as it is.
     virtual void retranslateUi();
 
-private:
+  private:
     void translateTexts();
     void FormShow();
 };

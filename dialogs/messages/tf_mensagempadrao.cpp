@@ -1,10 +1,10 @@
 #include "tf_mensagempadrao.h"
 
 #include "errorsoundplayer.h"
-#include "messagetext.h"
-#include "modalresult.h"
 #include "guard.h"
 #include "languagechange.h"
+#include "messagetext.h"
+#include "modalresult.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -88,7 +88,9 @@ TF_MensagemPadrao::TF_MensagemPadrao(QWidget* parent)
     connect(btnNao, &QPushButton::clicked, this, guarded([this] { done(mrNo); }));
 }
 
-void TF_MensagemPadrao::retranslateUi() { translateTexts(); }
+void TF_MensagemPadrao::retranslateUi() {
+    translateTexts();
+}
 
 void TF_MensagemPadrao::translateTexts() {
     setWindowTitle(tr("Mensagem"));
@@ -98,10 +100,13 @@ void TF_MensagemPadrao::translateTexts() {
 }
 
 void TF_MensagemPadrao::changeEvent(QEvent* event) {
-    handleLanguageChange(event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
+    handleLanguageChange(
+        event, [this] { retranslateUi(); }, [&] { QDialog::changeEvent(event); });
 }
 
-void TF_MensagemPadrao::setMensagem(const QString& text) { lblMsg->setText(displayText(text)); }
+void TF_MensagemPadrao::setMensagem(const QString& text) {
+    lblMsg->setText(displayText(text));
+}
 
 void TF_MensagemPadrao::setTamanhoFonte(int points) {
     QFont font = lblMsg->font();

@@ -15,7 +15,7 @@ class ErrorSoundPlayer;
 // captions follow the session language.
 class TF_MensagemPadrao : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TF_MensagemPadrao(QWidget* parent = nullptr);
 
     QFrame* pnlMsg;
@@ -35,14 +35,14 @@ public:
 
     void reject() override; // Escape and the window manager's close do not close the form
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     // Puts the form's own texts (title, button captions) in the session language; the message text
     // comes translated from the caller and is left as it is.
     virtual void retranslateUi();
 
-private:
+  private:
     void translateTexts();
     void FormShow();
 };

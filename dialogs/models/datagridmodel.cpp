@@ -131,7 +131,8 @@ void DataGridModel::setSeparators(NumberSeparators separators) {
 }
 
 int DataGridModel::fieldIndex(int column) const {
-    return (column >= 0 && column < static_cast<int>(fields_.size())) ? fields_[static_cast<size_t>(column)] : -1;
+    return (column >= 0 && column < static_cast<int>(fields_.size())) ? fields_[static_cast<size_t>(column)]
+                                                                      : -1;
 }
 
 QString DataGridModel::displayText(int row, int column) const {
@@ -184,7 +185,8 @@ void DataGridModel::computeSums() {
 }
 
 double DataGridModel::sum(int column) const {
-    if (column >= 0 && column < static_cast<int>(totals_.size()) && columns_[static_cast<size_t>(column)].summed)
+    if (column >= 0 && column < static_cast<int>(totals_.size()) &&
+        columns_[static_cast<size_t>(column)].summed)
         return totals_[static_cast<size_t>(column)];
     return sumOf(column, nullptr);
 }
@@ -193,7 +195,8 @@ double DataGridModel::groupSum(int group, int column) const {
     if (group < 0 || group >= groupCount())
         return 0.0;
     const Group& g = groups_[static_cast<size_t>(group)];
-    if (column >= 0 && column < static_cast<int>(g.sums.size()) && columns_[static_cast<size_t>(column)].summed)
+    if (column >= 0 && column < static_cast<int>(g.sums.size()) &&
+        columns_[static_cast<size_t>(column)].summed)
         return g.sums[static_cast<size_t>(column)];
     return sumOf(column, &g.rows);
 }
@@ -207,7 +210,9 @@ QString DataGridModel::summaryText(int column, double value) const {
     return formatFloat(value, c.summaryFormat.isEmpty() ? c.format : c.summaryFormat, separators_);
 }
 
-QString DataGridModel::sumText(int column) const { return summaryText(column, sum(column)); }
+QString DataGridModel::sumText(int column) const {
+    return summaryText(column, sum(column));
+}
 
 QString DataGridModel::groupSumText(int group, int column) const {
     if (group < 0 || group >= groupCount())
@@ -216,7 +221,8 @@ QString DataGridModel::groupSumText(int group, int column) const {
 }
 
 DataGridModel::RowKind DataGridModel::rowKind(int modelRow) const {
-    return (modelRow >= 0 && modelRow < rowCount()) ? entries_[static_cast<size_t>(modelRow)].kind : RowKind::Data;
+    return (modelRow >= 0 && modelRow < rowCount()) ? entries_[static_cast<size_t>(modelRow)].kind
+                                                    : RowKind::Data;
 }
 
 int DataGridModel::dataRow(int modelRow) const {
@@ -262,7 +268,8 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const {
         }
         return {};
     case Qt::TextAlignmentRole:
-        return e.kind == RowKind::GroupHeading ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(c.alignment);
+        return e.kind == RowKind::GroupHeading ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                               : QVariant(c.alignment);
     case Qt::FontRole:
         if (e.kind != RowKind::Data) {
             QFont f;
@@ -308,7 +315,8 @@ void DataGridModel::rebuild() {
         const auto key = [&](int r) -> db::Value { return field < 0 ? db::Value() : result_->at(r, field); };
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keyLess(key(a), key(b)); });
         for (int r : order) {
-            if (groups_.empty() || keyLess(groups_.back().key, key(r)) || keyLess(key(r), groups_.back().key)) {
+            if (groups_.empty() || keyLess(groups_.back().key, key(r)) ||
+                keyLess(key(r), groups_.back().key)) {
                 Group g;
                 g.key = key(r);
                 for (const Group& p : previous)
@@ -338,7 +346,8 @@ void DataGridModel::buildRows() {
             entries_.push_back({RowKind::Data, -1, r});
         return;
     }
-    const bool anySum = std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.summed; });
+    const bool anySum =
+        std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.summed; });
     for (size_t g = 0; g < groups_.size(); ++g) {
         const int group = static_cast<int>(g);
         entries_.push_back({RowKind::GroupHeading, group, -1});

@@ -19,7 +19,7 @@ namespace ui {
 // the group's sums while the group is expanded).
 class DataGridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     enum class RowKind { Data, GroupHeading, GroupFooter };
     enum Role { RowKindRole = Qt::UserRole + 1, DataRowRole, GroupRole };
 
@@ -85,7 +85,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-private:
+  private:
     struct Group {
         db::Value key;
         std::vector<int> rows;

@@ -10,9 +10,13 @@ namespace {
 
 // Rounds a non-negative value half up after cutting it to 15 significant digits, so that 2.675
 // (stored as 2.67499999...) rounds as it is written.
-double roundHalfUp(double scaled) { return std::round(QString::number(scaled, 'g', 15).toDouble()); }
+double roundHalfUp(double scaled) {
+    return std::round(QString::number(scaled, 'g', 15).toDouble());
+}
 
-bool isPlaceholder(QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#'); }
+bool isPlaceholder(QChar c) {
+    return c == QLatin1Char('0') || c == QLatin1Char('#');
+}
 
 // Splits the picture into its sections at ';' outside quotes.
 QStringList sections(QStringView picture) {
@@ -172,12 +176,16 @@ QString formatFloat(double value, QStringView picture, NumberSeparators separato
     return render(std::fabs(value), main, value < 0, separators);
 }
 
-QString formatDate(const QDateTime& value) { return value.isValid() ? formatDate(value.date()) : QString(); }
+QString formatDate(const QDateTime& value) {
+    return value.isValid() ? formatDate(value.date()) : QString();
+}
 
 QString formatDate(const QDate& value) {
     return value.isValid() ? value.toString(QLatin1String(kShortDatePicture)) : QString();
 }
 
-QLocale libraryLocale() { return QLocale::c(); }
+QLocale libraryLocale() {
+    return QLocale::c();
+}
 
 } // namespace ui

@@ -15,12 +15,12 @@ struct GridColumn {
     QString field{};
     int width = 64;
     DisplayKind kind = DisplayKind::Text;
-    QString format{};               // number picture (formatFloat), e.g. "#,#0.0"
+    QString format{}; // number picture (formatFloat), e.g. "#,#0.0"
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool readOnly = true;
     bool visible = true;
-    bool summed = false;            // the footer and group footers show the column's sum
-    QString summaryFormat{};        // picture of the sums; the column's format when empty
+    bool summed = false;     // the footer and group footers show the column's sum
+    QString summaryFormat{}; // picture of the sums; the column's format when empty
 };
 
 // Grouped header over consecutive columns (a band).

@@ -7,7 +7,7 @@ namespace ui {
 // Colours of a DataGrid. Invalid colours leave the platform's own.
 struct GridStyle {
     QColor content = Qt::white;
-    QColor contentEven;             // alternate rows; invalid: no alternation
+    QColor contentEven; // alternate rows; invalid: no alternation
     QColor contentText = Qt::black;
     QColor header;
     QColor footer{212, 208, 200};
@@ -15,7 +15,7 @@ struct GridStyle {
     QColor selectionText = Qt::white;
     QColor band{0, 0, 160};
     QColor bandText = Qt::white;
-    QColor group{212, 208, 200};    // group rows (heading and footer)
+    QColor group{212, 208, 200}; // group rows (heading and footer)
 };
 
 // Colours of one cell, as a cell styler may change them.

@@ -21,7 +21,7 @@ QString gridText(const char* id, const QString& fallback);
 // answer leaves the grid's own text. Installing it makes every open grid show the new texts.
 class GridTextTranslator : public QTranslator {
     Q_OBJECT
-public:
+  public:
     using Lookup = std::function<QString(const QString& id)>;
     explicit GridTextTranslator(Lookup lookup, QObject* parent = nullptr);
 
@@ -29,7 +29,7 @@ public:
                       int n = -1) const override;
     bool isEmpty() const override { return false; }
 
-private:
+  private:
     Lookup lookup_;
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 // Wait cursor for the lifetime of the object.
 class WaitCursor {
-public:
+  public:
     WaitCursor() : active_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         if (active_)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -23,7 +23,7 @@ public:
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
-private:
+  private:
     bool active_;
 };
 

@@ -18,6 +18,8 @@ QValidator::State CharCaseValidator::validate(QString& input, int& pos) const {
     return Acceptable;
 }
 
-void CharCaseValidator::fixup(QString& input) const { input = converted(input); }
+void CharCaseValidator::fixup(QString& input) const {
+    input = converted(input);
+}
 
 } // namespace ui

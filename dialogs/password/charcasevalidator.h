@@ -8,14 +8,14 @@ namespace ui {
 // login form do; every text is acceptable.
 class CharCaseValidator : public QValidator {
     Q_OBJECT
-public:
+  public:
     enum class Case { Upper, Lower };
     explicit CharCaseValidator(Case charCase, QObject* parent = nullptr);
 
     State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
 
-private:
+  private:
     QString converted(const QString& text) const;
     Case case_;
 };

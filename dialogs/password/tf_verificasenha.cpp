@@ -16,18 +16,22 @@
 
 namespace ui {
 
-const char* const TF_VerificaSenha::mensagemFalha = QT_TRANSLATE_NOOP("ui::TF_VerificaSenha", "Senha e usuário não combinam !");
+const char* const TF_VerificaSenha::mensagemFalha =
+    QT_TRANSLATE_NOOP("ui::TF_VerificaSenha", "Senha e usuário não combinam !");
 
 namespace {
 
-QLabel* makeLabel(const QString& name, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+QLabel* makeLabel(const QString& name, QWidget* parent,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setAlignment(alignment);
     return label;
 }
 
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 } // namespace
 
@@ -117,7 +121,9 @@ void TF_VerificaSenha::FormShow() {
         Senha->setFocus();
 }
 
-void TF_VerificaSenha::UsuarioExit() { Usuario->setText(QLocale().toUpper(Usuario->text())); }
+void TF_VerificaSenha::UsuarioExit() {
+    Usuario->setText(QLocale().toUpper(Usuario->text()));
+}
 
 bool TF_VerificaSenha::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || (watched != Usuario && watched != Senha))

@@ -19,7 +19,7 @@ class VerificacaoSenha;
 // the session language.
 class TF_VerificaSenha : public TFilter5 {
     Q_OBJECT
-public:
+  public:
     explicit TF_VerificaSenha(Database& database, QWidget* parent = nullptr);
     ~TF_VerificaSenha() override;
 
@@ -42,12 +42,12 @@ public:
     void SpeedButton2Click() override;
     void UsuarioExit();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void retranslateUi() override;
 
-private:
+  private:
     void FormShow();
     bool UsuarioKeyDown(int key);
     bool SenhaKeyDown(int key);

@@ -17,7 +17,9 @@ VerificacaoSenha::VerificacaoSenha(Database& shared)
 
 VerificacaoSenha::~VerificacaoSenha() = default;
 
-QString VerificacaoSenha::usuarioBanco() { return UsuarioBanco(shared_); }
+QString VerificacaoSenha::usuarioBanco() {
+    return UsuarioBanco(shared_);
+}
 
 db::Parameters VerificacaoSenha::parametrosLogin(const QString& usuario, const QString& senha) const {
     db::Parameters parameters = shared_.connectParameters();

@@ -14,7 +14,7 @@ namespace ui {
 // Proves a user name and password by opening a second connection to the shared database under
 // that user: the database is the judge. Nothing here stores, compares, logs or reports a password.
 class VerificacaoSenha {
-public:
+  public:
     // Keeps the shared connection open and its parameters complete before a check.
     static constexpr const char* kQuery1 = "SELECT /*PRG #4760*/ 'X' DUMMY {dual}";
 
@@ -41,7 +41,7 @@ public:
     // The parameters a check opens with (exposed for tests; holds the password, never log it).
     db::Parameters parametrosLogin(const QString& usuario, const QString& senha) const;
 
-private:
+  private:
     Database& shared_;
     db::Query Query1;
     std::unique_ptr<db::Connection> Database_Login;

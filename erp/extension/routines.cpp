@@ -39,12 +39,15 @@ constexpr const char* kSetarDataUtilizacao =
 constexpr int kMessageWidth = 60;
 constexpr const char* kClockOffsetVariable = "PESAGEM_STANDIN_CLOCK_OFFSET_MIN";
 
-SessionState& state(sqlite3_context* context) { return *static_cast<SessionState*>(sqlite3_user_data(context)); }
-sqlite3* connection(sqlite3_context* context) { return sqlite3_context_db_handle(context); }
+SessionState& state(sqlite3_context* context) {
+    return *static_cast<SessionState*>(sqlite3_user_data(context));
+}
+sqlite3* connection(sqlite3_context* context) {
+    return sqlite3_context_db_handle(context);
+}
 
 // Runs a routine body; exceptions become the SQL function's error and never cross into SQLite.
-template <typename Body>
-void guarded(sqlite3_context* context, Body&& body) {
+template <typename Body> void guarded(sqlite3_context* context, Body&& body) {
     try {
         body();
     } catch (const std::exception& e) {
@@ -63,7 +66,9 @@ QString serverNow() {
     return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-void setNlsParameters(sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }
+void setNlsParameters(sqlite3_context* context, int, sqlite3_value**) {
+    sqlite3_result_null(context);
+}
 
 void setEmpresa(sqlite3_context* context, int, sqlite3_value** argv) {
     state(context).empresa = argInteger(argv[0]).value_or(0);
@@ -230,7 +235,9 @@ constexpr Routine kRoutines[] = {
     {"zelta__pkg_sessao__login", 2, login, false},
 };
 
-void destroyState(void* data) { delete static_cast<SessionState*>(data); }
+void destroyState(void* data) {
+    delete static_cast<SessionState*>(data);
+}
 
 } // namespace
 
@@ -241,9 +248,9 @@ int registerRoutines(sqlite3* db, char** error) {
     bool first = true;
     for (const Routine& routine : kRoutines) {
         const int flags = SQLITE_UTF8 | (routine.deterministic ? SQLITE_DETERMINISTIC : 0);
-        const int rc = sqlite3_create_function_v2(db, routine.name, routine.arguments, flags, session,
-                                                  routine.function, nullptr, nullptr,
-                                                  first ? destroyState : nullptr);
+        const int rc =
+            sqlite3_create_function_v2(db, routine.name, routine.arguments, flags, session, routine.function,
+                                       nullptr, nullptr, first ? destroyState : nullptr);
         if (rc != SQLITE_OK) {
             // A failed first registration has already run the destructor on the state.
             if (error)

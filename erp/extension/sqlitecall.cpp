@@ -9,7 +9,9 @@ SqlCall::SqlCall(sqlite3* db, const char* sql) : db_(db) {
         throw RoutineError(sqlite3_errmsg(db_));
 }
 
-SqlCall::~SqlCall() { sqlite3_finalize(stmt_); }
+SqlCall::~SqlCall() {
+    sqlite3_finalize(stmt_);
+}
 
 SqlCall& SqlCall::bind(int index, qint64 value) {
     sqlite3_bind_int64(stmt_, index, value);
@@ -36,14 +38,18 @@ bool SqlCall::step() {
     throw RoutineError(sqlite3_errmsg(db_));
 }
 
-qint64 SqlCall::integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+qint64 SqlCall::integer(int column) const {
+    return sqlite3_column_int64(stmt_, column);
+}
 
 QString SqlCall::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return data ? QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column)) : QString();
 }
 
-bool SqlCall::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool SqlCall::isNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
 
 QString argText(sqlite3_value* value) {
     const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));

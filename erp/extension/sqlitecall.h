@@ -15,13 +15,13 @@ namespace erp::sqlite {
 
 // Failure of a statement run by a routine; its text becomes the SQL function's error.
 class RoutineError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // One statement that a routine runs on its own connection, finalized at destruction.
 class SqlCall {
-public:
+  public:
     SqlCall(sqlite3* db, const char* sql);
     ~SqlCall();
     SqlCall(const SqlCall&) = delete;
@@ -32,12 +32,15 @@ public:
     SqlCall& bindNull(int index);
     // Steps once: true when a row is available.
     bool step();
-    void run() { while (step()) {} }
+    void run() {
+        while (step()) {
+        }
+    }
     qint64 integer(int column) const;
     QString text(int column) const;
     bool isNull(int column) const;
 
-private:
+  private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };

@@ -76,18 +76,18 @@ void executa(db::Connection& connection, const char* const (&textos)[4], qint64 
              qint64 lote, qint64 carcaca, qint64 registro) {
     for (const char* texto : textos) {
         db::Query q(connection, QString::fromUtf8(texto));
-        for (const auto& [nome, valor] : {std::pair{u"carcacas", carcacas}, std::pair{u"por_dia", porDia},
-                                          std::pair{u"lote", lote}, std::pair{u"carcaca", carcaca},
-                                          std::pair{u"registro", registro},
-                                          std::pair{u"sequencia", lote == kLoteFrescas ? qint64(8) : qint64(9)}})
+        for (const auto& [nome, valor] :
+             {std::pair{u"carcacas", carcacas}, std::pair{u"por_dia", porDia}, std::pair{u"lote", lote},
+              std::pair{u"carcaca", carcaca}, std::pair{u"registro", registro},
+              std::pair{u"sequencia", lote == kLoteFrescas ? qint64(8) : qint64(9)}})
             if (q.hasParameter(nome))
                 q.bind(nome, valor);
         q.exec();
     }
 }
 
-void gera(db::Connection& connection, qint64 carcacas, qint64 porDia, qint64 lote, qint64 carcaca, qint64 registro,
-          bool comConferencias) {
+void gera(db::Connection& connection, qint64 carcacas, qint64 porDia, qint64 lote, qint64 carcaca,
+          qint64 registro, bool comConferencias) {
     const bool postgres = connection.backend() == db::Backend::PostgreSQL;
     const auto& textos = postgres ? kPostgres : kSqlite;
     db::Transaction t(connection);
@@ -97,29 +97,31 @@ void gera(db::Connection& connection, qint64 carcacas, qint64 porDia, qint64 lot
         // Lot, weighings and records only, slaughtered yesterday (day 0 of a lot dated one day later).
         const char* const semConferencias[4] = {textos[0], textos[1], textos[2], "select 1"};
         executa(connection, semConferencias, carcacas, porDia, lote, carcaca, registro);
-        db::Query datas(connection,
-                        postgres ? QStringLiteral("update zelta_pec.lote_abate set data = data + interval '1 day',"
-                                                  " data_encerramento = data_encerramento + interval '1 day'"
-                                                  " where id_lote_abate = :lote")
-                                 : QStringLiteral("update zelta_pec.lote_abate set data = datetime(data, '+1 day'),"
-                                                  " data_encerramento = datetime(data_encerramento, '+1 day')"
-                                                  " where id_lote_abate = :lote"));
+        db::Query datas(
+            connection,
+            postgres ? QStringLiteral("update zelta_pec.lote_abate set data = data + interval '1 day',"
+                                      " data_encerramento = data_encerramento + interval '1 day'"
+                                      " where id_lote_abate = :lote")
+                     : QStringLiteral("update zelta_pec.lote_abate set data = datetime(data, '+1 day'),"
+                                      " data_encerramento = datetime(data_encerramento, '+1 day')"
+                                      " where id_lote_abate = :lote"));
         datas.bind(u"lote", lote).exec();
-        db::Query registros(connection,
-                            postgres ? QStringLiteral("update zelta_pec.registro_abate set data_abate = data_abate + "
-                                                      "interval '1 day' where id_lote_abate = :lote")
-                                     : QStringLiteral("update zelta_pec.registro_abate set data_abate = "
-                                                      "datetime(data_abate, '+1 day') where id_lote_abate = :lote"));
+        db::Query registros(
+            connection, postgres
+                            ? QStringLiteral("update zelta_pec.registro_abate set data_abate = data_abate + "
+                                             "interval '1 day' where id_lote_abate = :lote")
+                            : QStringLiteral("update zelta_pec.registro_abate set data_abate = "
+                                             "datetime(data_abate, '+1 day') where id_lote_abate = :lote"));
         registros.bind(u"lote", lote).exec();
-        db::Query marcadas(connection,
-                           QStringLiteral("insert into zelta_pec.historico_abertura_camara_item"
-                                          " (id_historico_abertura_camara_item, id_historico_abertura_camara,"
-                                          " id_registro_abate, banda, conferir_pesagem)"
-                                          " select 1000000 + 2 * (r.id_registro_abate - :registro) + b.banda, 1,"
-                                          "        r.id_registro_abate, b.banda, 1"
-                                          "   from zelta_pec.registro_abate r"
-                                          "  cross join (select 1 banda union all select 2 banda) b"
-                                          "  where r.id_lote_abate = :lote"));
+        db::Query marcadas(
+            connection, QStringLiteral("insert into zelta_pec.historico_abertura_camara_item"
+                                       " (id_historico_abertura_camara_item, id_historico_abertura_camara,"
+                                       " id_registro_abate, banda, conferir_pesagem)"
+                                       " select 1000000 + 2 * (r.id_registro_abate - :registro) + b.banda, 1,"
+                                       "        r.id_registro_abate, b.banda, 1"
+                                       "   from zelta_pec.registro_abate r"
+                                       "  cross join (select 1 banda union all select 2 banda) b"
+                                       "  where r.id_lote_abate = :lote"));
         marcadas.bind(u"registro", registro).bind(u"lote", lote).exec();
     }
     t.commit();
@@ -137,7 +139,8 @@ void geraCarcacasParaConferir(db::Connection& connection, int quantidade) {
 }
 
 QString rotuloCarcacaParaConferir(int n, int banda) {
-    return QLatin1Char('R') + QString::number(kRegistroFrescas + n) + QString::number(banda) + QLatin1Char('0');
+    return QLatin1Char('R') + QString::number(kRegistroFrescas + n) + QString::number(banda) +
+           QLatin1Char('0');
 }
 
 } // namespace erp

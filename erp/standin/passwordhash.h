@@ -10,7 +10,8 @@ namespace erp {
 // lower-case hexadecimal text.
 inline constexpr int kPasswordHashIterations = 10000;
 
-QString passwordHash(const QString& saltHex, const QString& password, int iterations = kPasswordHashIterations);
+QString passwordHash(const QString& saltHex, const QString& password,
+                     int iterations = kPasswordHashIterations);
 
 // A fresh random salt of 16 bytes as hexadecimal text.
 QString newPasswordSalt();

@@ -24,10 +24,9 @@ namespace {
 
 constexpr const char* kMainFileName = "plant.db";
 
-constexpr const char* kCreateSchemaFileTable =
-    "CREATE TABLE IF NOT EXISTS main.schema_file ("
-    " schema_name TEXT PRIMARY KEY,"
-    " file_name TEXT NOT NULL)";
+constexpr const char* kCreateSchemaFileTable = "CREATE TABLE IF NOT EXISTS main.schema_file ("
+                                               " schema_name TEXT PRIMARY KEY,"
+                                               " file_name TEXT NOT NULL)";
 constexpr const char* kInsertSchemaFile =
     "INSERT OR IGNORE INTO main.schema_file (schema_name, file_name) VALUES (:schema, :file)";
 constexpr const char* kSchemaFiles = "SELECT schema_name, file_name FROM main.schema_file";
@@ -45,7 +44,9 @@ constexpr const char* kUpsertPassword =
     "INSERT INTO zelta.usuario_senha (usuario, sal, hash) VALUES (:usuario, :sal, :hash) "
     "ON CONFLICT (usuario) DO UPDATE SET sal = excluded.sal, hash = excluded.hash";
 
-QString schemaFileName(const QString& schema) { return schema + QStringLiteral(".db"); }
+QString schemaFileName(const QString& schema) {
+    return schema + QStringLiteral(".db");
+}
 
 // Creates an empty file when it does not exist: SQLite takes an empty file for an empty database,
 // and ATTACH then finds it even on a connection opened without the right to create files.
@@ -93,8 +94,9 @@ void runScripts(db::Connection& connection, const QString& extra = {}) {
 } // namespace
 
 const QStringList& schemaNames() {
-    static const QStringList names{QStringLiteral("zelta"),     QStringLiteral("zelta_fis"), QStringLiteral("zelta_mat"),
-                                   QStringLiteral("zelta_ven"), QStringLiteral("zelta_pcp"), QStringLiteral("zelta_pec"),
+    static const QStringList names{QStringLiteral("zelta"),     QStringLiteral("zelta_fis"),
+                                   QStringLiteral("zelta_mat"), QStringLiteral("zelta_ven"),
+                                   QStringLiteral("zelta_pcp"), QStringLiteral("zelta_pec"),
                                    QStringLiteral("zelta_rh")};
     return names;
 }
@@ -169,10 +171,11 @@ void createLoginRole(db::Connection& admin, const QString& name, const QString& 
         throw db::Error(QStringLiteral("createLoginRole needs a PostgreSQL connection"));
     // The server receives only the password's verifier, computed here: the clear password never
     // travels in a statement that the server could write to its log.
-    char* verifier = PQencryptPasswordConn(static_cast<PGconn*>(admin.nativeHandle()), password.toUtf8().constData(),
-                                           name.toUtf8().constData(), nullptr);
+    char* verifier = PQencryptPasswordConn(static_cast<PGconn*>(admin.nativeHandle()),
+                                           password.toUtf8().constData(), name.toUtf8().constData(), nullptr);
     if (!verifier)
-        throw db::Error(QString::fromUtf8(PQerrorMessage(static_cast<PGconn*>(admin.nativeHandle()))).trimmed());
+        throw db::Error(
+            QString::fromUtf8(PQerrorMessage(static_cast<PGconn*>(admin.nativeHandle()))).trimmed());
     const QString hashed = QString::fromLatin1(verifier);
     PQfreemem(verifier);
     const auto runDdl = [&](const char* builder) {

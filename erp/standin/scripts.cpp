@@ -18,12 +18,16 @@ QString resource(const QString& name) {
 
 QStringList plantScripts(db::Backend backend) {
     if (backend == db::Backend::PostgreSQL)
-        return {resource(QStringLiteral("postgresql/schema.sql")), resource(QStringLiteral("postgresql/routines.sql")),
-                resource(QStringLiteral("postgresql/seed.sql")), resource(QStringLiteral("postgresql/seed_postgresql.sql"))};
+        return {resource(QStringLiteral("postgresql/schema.sql")),
+                resource(QStringLiteral("postgresql/routines.sql")),
+                resource(QStringLiteral("postgresql/seed.sql")),
+                resource(QStringLiteral("postgresql/seed_postgresql.sql"))};
     return {resource(QStringLiteral("sqlite/schema.sql")), resource(QStringLiteral("sqlite/seed.sql")),
             resource(QStringLiteral("sqlite/seed_sqlite.sql"))};
 }
 
-QString postgresGrantsScript() { return resource(QStringLiteral("postgresql/grants.sql")); }
+QString postgresGrantsScript() {
+    return resource(QStringLiteral("postgresql/grants.sql"));
+}
 
 } // namespace erp

@@ -10,7 +10,7 @@
 namespace {
 
 class PostgresRoles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(db::Backend::PostgreSQL);
         plant_ = std::make_unique<testsupport::ScratchDatabase>(db::Backend::PostgreSQL);
@@ -18,9 +18,10 @@ protected:
     }
     // A session of `user` over loopback TCP, where the cluster checks every role's password.
     std::unique_ptr<db::Connection> sessionOf(const QString& user, const QString& password) const {
-        const QString server = QStringLiteral("host=%1 port=%2 dbname=%3")
-                                   .arg(qEnvironmentVariable("PESAGEM_PG_HOST", QStringLiteral("127.0.0.1")),
-                                        qEnvironmentVariable("PESAGEM_PG_PORT", QStringLiteral("5432")), plant_->name());
+        const QString server =
+            QStringLiteral("host=%1 port=%2 dbname=%3")
+                .arg(qEnvironmentVariable("PESAGEM_PG_HOST", QStringLiteral("127.0.0.1")),
+                     qEnvironmentVariable("PESAGEM_PG_PORT", QStringLiteral("5432")), plant_->name());
         return db::Connection::open(db::Backend::PostgreSQL, {{QStringLiteral("SERVER NAME"), server},
                                                               {QStringLiteral("USER NAME"), user},
                                                               {QStringLiteral("PASSWORD"), password}});
@@ -40,7 +41,8 @@ TEST_F(PostgresRoles, LoginRoleWithQuotesInItsPasswordWorksThroughZeltaUser) {
         check.bind(u"r", role);
         check.open();
         ASSERT_EQ(check.rowCount(), 1);
-        EXPECT_TRUE(check.first(u"rolcanlogin").toString() == QStringLiteral("t") || check.first(u"rolcanlogin").toInt() == 1);
+        EXPECT_TRUE(check.first(u"rolcanlogin").toString() == QStringLiteral("t") ||
+                    check.first(u"rolcanlogin").toInt() == 1);
     }
     EXPECT_THROW(sessionOf(role, QStringLiteral("o'brien")), db::Error) << "the password is checked";
     auto session = sessionOf(role, password);

@@ -12,7 +12,7 @@ namespace {
 using testsupport::Plant;
 
 class ErpSeed : public ::testing::TestWithParam<db::Backend> {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
         plant_ = std::make_unique<Plant>(GetParam());
@@ -77,36 +77,45 @@ TEST_P(ErpSeed, CarcassesCoverTheIdentificationCases) {
     };
     const Case cases[] = {
         {"slaughter record ids print as 13 digits",
-         "select count(*) from zelta_pec.registro_abate where length(cast(id_registro_abate as varchar(20))) <> 13", 0},
+         "select count(*) from zelta_pec.registro_abate where length(cast(id_registro_abate as varchar(20))) <> 13",
+         0},
         {"every record has a slaughter weighing with both halves",
          "select count(*) from zelta_pec.registro_abate r join zelta_pec.carcaca_pesagem cp "
-         "on cp.id_carcaca_pesagem = r.id_carcaca_pesagem where cp.peso1 > 0 and cp.peso2 > 0", 16},
+         "on cp.id_carcaca_pesagem = r.id_carcaca_pesagem where cp.peso1 > 0 and cp.peso2 > 0",
+         16},
         {"a carcass with halves in two chambers",
          "select count(*) from zelta_pec.carcaca_pesagem cp "
          "join zelta_mat.endereco_almoxarifado e1 on e1.id_endereco_almoxarifado = cp.id_endereco_almoxarifado "
          "join zelta_mat.endereco_almoxarifado e2 on e2.id_endereco_almoxarifado = cp.id_endereco_almoxarifado_b "
-         "where e1.id_camara <> e2.id_camara", 1},
+         "where e1.id_camara <> e2.id_camara",
+         1},
         {"halves not marked for checking",
          "select count(*) from zelta_pec.historico_abertura_camara_item where conferir_pesagem = 0", 2},
         {"a record without chamber opening items",
          "select count(*) from zelta_pec.registro_abate r where not exists (select 1 from "
-         "zelta_pec.historico_abertura_camara_item hi where hi.id_registro_abate = r.id_registro_abate)", 1},
+         "zelta_pec.historico_abertura_camara_item hi where hi.id_registro_abate = r.id_registro_abate)",
+         1},
         {"one quartered half not reversed",
          "select count(*) from zelta_pcp.quarteio where data_estorno is null", 1},
         {"an open slaughter lot",
-         "select count(*) from zelta_pec.lote_abate where usuario_encerramento is null and data_encerramento is null", 1},
+         "select count(*) from zelta_pec.lote_abate where usuario_encerramento is null and data_encerramento is null",
+         1},
         {"stock control version 2, quartering stock per 'E'",
-         "select count(*) from zelta.config_zelta where versao_controle_estoque = 2 and gerar_estoque_abate = 'E'", 1},
+         "select count(*) from zelta.config_zelta where versao_controle_estoque = 2 and gerar_estoque_abate = 'E'",
+         1},
         {"a barcode item for the 16-character label",
          "select count(*) from zelta_pcp.item_parametro_codigo_barras i join zelta_pcp.parametro_codigo_barras p "
          "on p.id_parametro_codigo_barras = i.id_parametro_codigo_barras "
-         "where p.campo_chave = 16 and i.coluna_relacionada = 'NUMERO_CAIXA' and i.qtd_digitos = 16", 1},
+         "where p.campo_chave = 16 and i.coluna_relacionada = 'NUMERO_CAIXA' and i.qtd_digitos = 16",
+         1},
         {"one employee allowed the second copy",
-         "select count(*) from zelta_rh.funcionario where permite_impressao_2_via = 1 and username = 'SUPERVISOR'", 1},
+         "select count(*) from zelta_rh.funcionario where permite_impressao_2_via = 1 and username = 'SUPERVISOR'",
+         1},
         {"species tare of the company for the records without slaughter tare",
          "select count(*) from zelta_pec.registro_abate r join zelta_pec.especie_gado e on r.id_especie = e.id_especie_gado "
          "join zelta_pec.tara_grupo_especie t on e.id_grupo_especie = t.id_grupo_especie and r.codigo_empresa = t.codigo_empresa "
-         "join zelta_pec.carcaca_pesagem cp on cp.id_carcaca_pesagem = r.id_carcaca_pesagem where cp.tara = 0", 4},
+         "join zelta_pec.carcaca_pesagem cp on cp.id_carcaca_pesagem = r.id_carcaca_pesagem where cp.tara = 0",
+         4},
     };
     for (const Case& c : cases) {
         db::Query& q = open(QString::fromLatin1(c.sql));

@@ -17,7 +17,7 @@ namespace {
 using testsupport::Plant;
 
 class SqliteSession : public ::testing::Test {
-protected:
+  protected:
     Plant plant_{db::Backend::SQLite};
 
     static db::Value scalar(db::Connection& c, const QString& sql) {
@@ -51,36 +51,46 @@ TEST_F(SqliteSession, LoginJudgeAcceptsOnlyTheRightPassword) {
         if (c.sessionUser) {
             login.open();
             EXPECT_EQ(login.result().at(0, 0).toInt(), 1) << c.user;
-            EXPECT_EQ(scalar(*session, QStringLiteral("select {user} u")).toString(), QLatin1String(c.sessionUser));
+            EXPECT_EQ(scalar(*session, QStringLiteral("select {user} u")).toString(),
+                      QLatin1String(c.sessionUser));
         } else {
             try {
                 login.open();
                 ADD_FAILURE() << "accepted " << c.user << "/" << c.password;
             } catch (const db::Error& e) {
-                EXPECT_TRUE(e.message().contains(QStringLiteral("login denied"))) << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("login denied")))
+                    << e.message().toStdString();
                 EXPECT_FALSE(e.message().contains(QLatin1String(c.password)) && *c.password)
                     << "the refusal never repeats the password";
             }
-            EXPECT_EQ(scalar(*session, QStringLiteral("select {user} u")).toString(), QString()) << "no user after a refusal";
+            EXPECT_EQ(scalar(*session, QStringLiteral("select {user} u")).toString(), QString())
+                << "no user after a refusal";
         }
     }
 }
 
 TEST_F(SqliteSession, OpeningAsAUserGoesThroughTheJudge) {
-    EXPECT_NO_THROW(db::Connection::open(db::Backend::SQLite, plant_.parametersFor(QStringLiteral("SUPERVISOR"), QStringLiteral("supervisor"))));
-    EXPECT_THROW(db::Connection::open(db::Backend::SQLite, plant_.parametersFor(QStringLiteral("SUPERVISOR"), QStringLiteral("x"))), db::Error);
+    EXPECT_NO_THROW(
+        db::Connection::open(db::Backend::SQLite, plant_.parametersFor(QStringLiteral("SUPERVISOR"),
+                                                                       QStringLiteral("supervisor"))));
+    EXPECT_THROW(db::Connection::open(db::Backend::SQLite, plant_.parametersFor(QStringLiteral("SUPERVISOR"),
+                                                                                QStringLiteral("x"))),
+                 db::Error);
 }
 
 TEST_F(SqliteSession, StoredPasswordReplacesTheOldOne) {
     {
         auto admin = plant_.open();
         erp::setSqlitePassword(*admin, QStringLiteral("operador"), QStringLiteral("nova senha"));
-        db::Query stored(*admin, QStringLiteral("select hash from zelta.usuario_senha where usuario = 'OPERADOR'"));
+        db::Query stored(*admin,
+                         QStringLiteral("select hash from zelta.usuario_senha where usuario = 'OPERADOR'"));
         stored.open();
-        EXPECT_FALSE(stored.first(u"hash").toString().contains(QStringLiteral("nova senha"))) << "never the clear password";
+        EXPECT_FALSE(stored.first(u"hash").toString().contains(QStringLiteral("nova senha")))
+            << "never the clear password";
     }
     EXPECT_THROW(plant_.openAsOperator(), db::Error);
-    EXPECT_NO_THROW(db::Connection::open(db::Backend::SQLite, plant_.parametersFor(QStringLiteral("OPERADOR"), QStringLiteral("nova senha"))));
+    EXPECT_NO_THROW(db::Connection::open(
+        db::Backend::SQLite, plant_.parametersFor(QStringLiteral("OPERADOR"), QStringLiteral("nova senha"))));
 }
 
 TEST_F(SqliteSession, ServerClockFollowsTheConfiguredOffset) {
@@ -97,26 +107,35 @@ TEST_F(SqliteSession, ServerClockFollowsTheConfiguredOffset) {
         EXPECT_LE(qAbs(serverClock().secsTo(QDateTime::currentDateTime())), 60);
     }
 
-    const QString text = scalar(*session, QStringLiteral("select cast(zelta__sysdate() as text) t")).toString();
+    const QString text =
+        scalar(*session, QStringLiteral("select cast(zelta__sysdate() as text) t")).toString();
     EXPECT_EQ(text.size(), 19) << "'YYYY-MM-DD HH:MM:SS'";
 }
 
 TEST_F(SqliteSession, SequenceIncrementInsideAQueryIsKept) {
     auto session = plant_.openAsOperator();
     // Several values in one statement, as a select over rows would take them.
-    db::Query q(*session, QStringLiteral("select zelta__nextval('zelta_pec.sq_carcaca_pesagem_conferencia') v "
-                                         "from zelta_pec.registro_abate where codigo_empresa = 2 order by 1"));
+    db::Query q(*session,
+                QStringLiteral("select zelta__nextval('zelta_pec.sq_carcaca_pesagem_conferencia') v "
+                               "from zelta_pec.registro_abate where codigo_empresa = 2 order by 1"));
     q.open();
     ASSERT_EQ(q.rowCount(), 2);
     EXPECT_EQ(q.result().at(1, 0).toInt(), q.result().at(0, 0).toInt() + 1);
     auto other = plant_.openAs(Plant::kSupervisor, Plant::kSupervisorPassword);
-    EXPECT_EQ(scalar(*other, QStringLiteral("select valor from zelta.sequencia where nome = 'zelta_pec.sq_carcaca_pesagem_conferencia'")).toInt(),
-              q.result().at(1, 0).toInt()) << "committed for every session";
+    EXPECT_EQ(
+        scalar(
+            *other,
+            QStringLiteral(
+                "select valor from zelta.sequencia where nome = 'zelta_pec.sq_carcaca_pesagem_conferencia'"))
+            .toInt(),
+        q.result().at(1, 0).toInt())
+        << "committed for every session";
 }
 
 TEST_F(SqliteSession, PlantFilesAreListedRelativeToTheMainFile) {
     auto session = plant_.open();
-    db::Query files(*session, QStringLiteral("select schema_name, file_name from main.schema_file order by schema_name"));
+    db::Query files(
+        *session, QStringLiteral("select schema_name, file_name from main.schema_file order by schema_name"));
     files.open();
     ASSERT_EQ(files.rowCount(), erp::schemaNames().size());
     const QDir folder = QFileInfo(plant_.name()).absoluteDir();
@@ -125,7 +144,8 @@ TEST_F(SqliteSession, PlantFilesAreListedRelativeToTheMainFile) {
         EXPECT_TRUE(QFileInfo(file).isRelative()) << file.toStdString();
         EXPECT_TRUE(folder.exists(file)) << file.toStdString();
     }
-    EXPECT_THROW(erp::createSqlitePlant(folder.path()), db::Error) << "an existing plant is never overwritten";
+    EXPECT_THROW(erp::createSqlitePlant(folder.path()), db::Error)
+        << "an existing plant is never overwritten";
 }
 
 TEST(SqlitePlant, CreatePlantOnAnEmptyMainFileOfTheLayer) {
@@ -139,10 +159,11 @@ TEST(SqlitePlant, CreatePlantOnAnEmptyMainFileOfTheLayer) {
         auto connection = db::Connection::open(db::Backend::SQLite, {{QStringLiteral("SERVER NAME"), main}});
         erp::createPlant(*connection);
     }
-    auto reopened = db::Connection::open(db::Backend::SQLite, {{QStringLiteral("SERVER NAME"), main},
-                                                               {QStringLiteral("EXTENSION"), erp::sqliteExtensionPath()},
-                                                               {QStringLiteral("USER NAME"), QStringLiteral("OPERADOR")},
-                                                               {QStringLiteral("PASSWORD"), QStringLiteral("operador")}});
+    auto reopened =
+        db::Connection::open(db::Backend::SQLite, {{QStringLiteral("SERVER NAME"), main},
+                                                   {QStringLiteral("EXTENSION"), erp::sqliteExtensionPath()},
+                                                   {QStringLiteral("USER NAME"), QStringLiteral("OPERADOR")},
+                                                   {QStringLiteral("PASSWORD"), QStringLiteral("operador")}});
     db::Query q(*reopened, QStringLiteral("select count(*) n from zelta_pec.carcaca_pesagem_conferencia"));
     q.open();
     EXPECT_EQ(q.first(u"n").toInt(), 7);

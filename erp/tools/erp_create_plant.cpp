@@ -47,7 +47,8 @@ int main(int argc, char* argv[]) {
         if (sqlite) {
             out << erp::createSqlitePlant(arguments[2]) << '\n';
         } else {
-            const auto admin = db::Connection::open(db::Backend::PostgreSQL, {{QStringLiteral("SERVER NAME"), arguments[2]}});
+            const auto admin = db::Connection::open(db::Backend::PostgreSQL,
+                                                    {{QStringLiteral("SERVER NAME"), arguments[2]}});
             erp::createPostgresPlant(*admin);
             for (const QString& role : roles)
                 erp::createLoginRole(*admin, role, password);

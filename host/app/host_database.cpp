@@ -11,8 +11,8 @@
 #include <libpq-fe.h>
 
 #include <cstdio>
-#include <vector>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -24,9 +24,10 @@ const QString kSessionMarker = QStringLiteral("*BDE*");
 
 std::unique_ptr<db::Connection> openHostDatabase(const HostOptions& options) {
     if (!options.database.isEmpty()) {
-        return db::Connection::open(db::Backend::PostgreSQL, {{QStringLiteral("SERVER NAME"), options.database},
-                                                              {QStringLiteral("USER NAME"), options.user},
-                                                              {QStringLiteral("PASSWORD"), options.password}});
+        return db::Connection::open(db::Backend::PostgreSQL,
+                                    {{QStringLiteral("SERVER NAME"), options.database},
+                                     {QStringLiteral("USER NAME"), options.user},
+                                     {QStringLiteral("PASSWORD"), options.password}});
     }
     const QString mainFile = QDir(options.plantDir).filePath(QStringLiteral("plant.db"));
     if (!QFileInfo::exists(mainFile)) {
@@ -37,10 +38,11 @@ std::unique_ptr<db::Connection> openHostDatabase(const HostOptions& options) {
         if (seeded.open(QIODevice::WriteOnly | QIODevice::Truncate))
             seeded.write(QDate::currentDate().toString(Qt::ISODate).toLatin1() + '\n');
     }
-    return db::Connection::open(db::Backend::SQLite, {{QStringLiteral("SERVER NAME"), mainFile},
-                                                      {QStringLiteral("EXTENSION"), erp::sqliteExtensionPath()},
-                                                      {QStringLiteral("USER NAME"), options.user},
-                                                      {QStringLiteral("PASSWORD"), options.password}});
+    return db::Connection::open(db::Backend::SQLite,
+                                {{QStringLiteral("SERVER NAME"), mainFile},
+                                 {QStringLiteral("EXTENSION"), erp::sqliteExtensionPath()},
+                                 {QStringLiteral("USER NAME"), options.user},
+                                 {QStringLiteral("PASSWORD"), options.password}});
 }
 
 void writeSessionRows(db::Connection& connection, const HostOptions& options, const QString& serverName) {
@@ -68,10 +70,12 @@ QString withoutSecrets(const QString& conninfo) {
     }
     QStringList kept;
     for (PQconninfoOption* o = options; o->keyword; ++o) {
-        if (!o->val || std::strcmp(o->keyword, "password") == 0 || std::strcmp(o->keyword, "sslpassword") == 0)
+        if (!o->val || std::strcmp(o->keyword, "password") == 0 ||
+            std::strcmp(o->keyword, "sslpassword") == 0)
             continue;
         QString value = QString::fromUtf8(o->val);
-        value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('\''), QStringLiteral("\\'"));
         kept << QString::fromUtf8(o->keyword) + QStringLiteral("='") + value + QLatin1Char('\'');
     }
     PQconninfoFree(options);

@@ -4,11 +4,11 @@
 
 // Command line of the host program.
 struct HostOptions {
-    QString database;   // libpq connection string; empty = the embedded SQLite plant
-    QString plantDir;   // folder of the embedded SQLite plant
-    QString user;       // log-in user of the host
-    QString password;   // its password (never written to the session rows)
-    QString library;    // path of libpesagem.so
+    QString database; // libpq connection string; empty = the embedded SQLite plant
+    QString plantDir; // folder of the embedded SQLite plant
+    QString user;     // log-in user of the host
+    QString password; // its password (never written to the session rows)
+    QString library;  // path of libpesagem.so
     int company = 1;
     int language = 1;
     bool modal = true;

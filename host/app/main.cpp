@@ -24,7 +24,9 @@ namespace {
 QString defaultLibraryPath() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&defaultLibraryPath), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).dir().filePath(QStringLiteral("libpesagem.so"));
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname))
+            .dir()
+            .filePath(QStringLiteral("libpesagem.so"));
     return QStringLiteral("libpesagem.so");
 }
 
@@ -80,7 +82,8 @@ int run(const HostOptions& options) {
     const auto open = symbol<PesagemOpenFn>(library.handle, "Ex_F_PesagemConferenciaCarcaca");
     const auto libExit = symbol<PesagemLibExitFn>(library.handle, "LibExit");
 
-    const PesagemDatabaseHandle handle{options.database.isEmpty() ? PESAGEM_BACKEND_SQLITE : PESAGEM_BACKEND_POSTGRESQL,
+    const PesagemDatabaseHandle handle{options.database.isEmpty() ? PESAGEM_BACKEND_SQLITE
+                                                                  : PESAGEM_BACKEND_POSTGRESQL,
                                        connection->nativeHandle()};
     dbSync(0, &handle, 0);
     if (!options.screenshot.isEmpty())

@@ -23,8 +23,8 @@ extern "C" {
 
 /* Kind of the native handle passed to DBSync. */
 enum PesagemBackend {
-    PESAGEM_BACKEND_SQLITE = 1,     /* native: sqlite3*  */
-    PESAGEM_BACKEND_POSTGRESQL = 2  /* native: PGconn*   */
+    PESAGEM_BACKEND_SQLITE = 1,    /* native: sqlite3*  */
+    PESAGEM_BACKEND_POSTGRESQL = 2 /* native: PGconn*   */
 };
 
 /* The host's open database connection. The library works on it and never closes it. */

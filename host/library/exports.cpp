@@ -24,7 +24,9 @@ template <class F> void runExport(F&& work) noexcept {
 }
 
 // The load sequence keeps its first error for the exports to show (the host cannot be told here).
-__attribute__((constructor)) void libraryLoaded() { library::load(); }
+__attribute__((constructor)) void libraryLoaded() {
+    library::load();
+}
 
 } // namespace
 

@@ -73,11 +73,12 @@ void createOwnApplication() {
 // The database kinds the library knows; any other setting is an installation error that the host
 // must hear of at its first call, not a log-in of the wrong kind later.
 void checkDatabaseDriver() {
-    const QString driver =
-        InstallationSettings::value(QStringLiteral("database/driver"), "PESAGEM_DB_DRIVER", QStringLiteral("SQLITE"))
-            .toUpper();
+    const QString driver = InstallationSettings::value(QStringLiteral("database/driver"), "PESAGEM_DB_DRIVER",
+                                                       QStringLiteral("SQLITE"))
+                               .toUpper();
     if (driver != QLatin1String("SQLITE") && driver != QLatin1String("POSTGRESQL"))
-        throw db::Error(QStringLiteral("Driver de banco de dados desconhecido na configuração: %1.").arg(driver));
+        throw db::Error(
+            QStringLiteral("Driver de banco de dados desconhecido na configuração: %1.").arg(driver));
 }
 
 void releaseObjects() {
@@ -152,9 +153,13 @@ void exit() {
     releaseApplication();
 }
 
-bool loaded() { return isLoaded(); }
+bool loaded() {
+    return isLoaded();
+}
 
-QString loadError() { return firstLoadError(); }
+QString loadError() {
+    return firstLoadError();
+}
 
 QString notLoadedMessage() {
     const QString error = loadError();

@@ -1,7 +1,8 @@
 // A host running under the locale of its environment (CTest runs this test with
-// --host-locale=en_US.UTF-8 and with --host-locale=de_DE.UTF-8) loads the library with dlopen, attaches it and opens the check list: the host's own
-// formatting (its QLocale default and its C-level locale) is the same before, during and after,
-// and the library's screens show dd/mm/yyyy dates and "." decimals whatever the host uses.
+// --host-locale=en_US.UTF-8 and with --host-locale=de_DE.UTF-8) loads the library with dlopen, attaches it
+// and opens the check list: the host's own formatting (its QLocale default and its C-level locale) is the
+// same before, during and after, and the library's screens show dd/mm/yyyy dates and "." decimals whatever
+// the host uses.
 
 #include "loaded_library.h"
 
@@ -17,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -28,11 +29,11 @@ namespace {
 
 // How the host formats numbers and dates, by its own means.
 struct HostFormats {
-    std::string cLocale;   // setlocale(LC_ALL, nullptr)
-    std::string cNumber;   // printf("%.2f", 1234.5)
-    std::string qtLocale;  // QLocale().name()
-    std::string qtNumber;  // QLocale().toString(1234.5, 'f', 2)
-    std::string qtDate;    // QLocale().toString(2026-03-01, ShortFormat)
+    std::string cLocale;  // setlocale(LC_ALL, nullptr)
+    std::string cNumber;  // printf("%.2f", 1234.5)
+    std::string qtLocale; // QLocale().name()
+    std::string qtNumber; // QLocale().toString(1234.5, 'f', 2)
+    std::string qtDate;   // QLocale().toString(2026-03-01, ShortFormat)
 
     static HostFormats now() {
         HostFormats f;
@@ -51,8 +52,8 @@ struct HostFormats {
 };
 
 void PrintTo(const HostFormats& f, std::ostream* out) {
-    *out << "{C " << f.cLocale << " " << f.cNumber << ", Qt " << f.qtLocale << " " << f.qtNumber << " " << f.qtDate
-         << "}";
+    *out << "{C " << f.cLocale << " " << f.cNumber << ", Qt " << f.qtLocale << " " << f.qtNumber << " "
+         << f.qtDate << "}";
 }
 
 QWidget* visibleCheckList() {
@@ -67,11 +68,13 @@ class HostLocale : public ::testing::TestWithParam<Backend> {};
 TEST_P(HostLocale, TheHostKeepsItsFormattingAndTheScreensKeepTheLibrarysOwn) {
     PESAGEM_REQUIRE_BACKEND(GetParam());
     const QString environment = qEnvironmentVariable("LC_ALL");
-    ASSERT_FALSE(environment.isEmpty()) << "run under a locale (--host-locale=<name> or LC_ALL), as CTest does";
+    ASSERT_FALSE(environment.isEmpty())
+        << "run under a locale (--host-locale=<name> or LC_ALL), as CTest does";
     const testsupport::ScopedEnvironment clientName("ClientName", "BALANCA01");
     const testsupport::Plant plant(GetParam());
     const auto host = plant.openAsOperator();
-    PesagemDatabaseHandle handle{GetParam() == Backend::PostgreSQL ? PESAGEM_BACKEND_POSTGRESQL : PESAGEM_BACKEND_SQLITE,
+    PesagemDatabaseHandle handle{GetParam() == Backend::PostgreSQL ? PESAGEM_BACKEND_POSTGRESQL
+                                                                   : PESAGEM_BACKEND_SQLITE,
                                  host->nativeHandle()};
 
     // A host that never chose a locale (a C program's "C" locale) while its environment names

@@ -23,7 +23,8 @@ QString parsedValue(const QString& conninfo, const char* keyword) {
 }
 
 TEST(HostSessionRows, ServerNameNeverCarriesThePassword) {
-    const QString safe = withoutSecrets(QStringLiteral("host=db.plant port=5433 dbname=plant user=op password=s3cr'et"));
+    const QString safe =
+        withoutSecrets(QStringLiteral("host=db.plant port=5433 dbname=plant user=op password=s3cr'et"));
     EXPECT_FALSE(safe.contains(QStringLiteral("s3cr"))) << safe.toStdString();
     EXPECT_EQ(parsedValue(safe, "host"), "db.plant");
     EXPECT_EQ(parsedValue(safe, "port"), "5433");
@@ -47,7 +48,8 @@ TEST(HostOptions, ParsesTheCommandLineAndRefusesBadOptions) {
         all.insert(all.end(), args.begin(), args.end());
         return parseHostOptions(static_cast<int>(all.size()), const_cast<char**>(all.data()));
     };
-    const HostOptions o = parse({"--database", "dbname=x", "--company", "2", "--language", "3", "--non-modal"});
+    const HostOptions o =
+        parse({"--database", "dbname=x", "--company", "2", "--language", "3", "--non-modal"});
     EXPECT_EQ(o.database, "dbname=x");
     EXPECT_EQ(o.company, 2);
     EXPECT_EQ(o.language, 3);

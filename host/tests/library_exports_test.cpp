@@ -61,7 +61,7 @@ void inspectModalThenClose(Seen& seen) {
 }
 
 class Exports : public ::testing::TestWithParam<Backend> {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
         clientName_.emplace("ClientName", "BALANCA01");
@@ -130,7 +130,8 @@ TEST_P(Exports, ModalOpeningChecksTheClocks) {
             EXPECT_EQ(seen.objectName, "F_PesagemConferenciaCarcaca") << c.minutes;
         } else {
             EXPECT_EQ(seen.modalClass, "QMessageBox") << c.minutes;
-            EXPECT_EQ(seen.text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+            EXPECT_EQ(seen.text,
+                      QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
         }
         EXPECT_EQ(visibleCheckList(), nullptr) << "the modal list is destroyed before returning";
     }
@@ -241,9 +242,11 @@ TEST_P(Exports, ClockWarningFollowsTheScreenLanguage) {
 
 // The plant's grid translation file beside the host's executable, for the scope's lifetime.
 class GridTranslationFile {
-public:
+  public:
     explicit GridTranslationFile(const QByteArray& content)
-        : path_(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2) +
+        : path_(QFileInfo(QStringLiteral("/proc/self/exe"))
+                    .canonicalFilePath()
+                    .section(QLatin1Char('/'), 0, -2) +
                 QStringLiteral("/traducaodevexpress.ini")) {
         QFile file(path_);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
@@ -253,7 +256,7 @@ public:
     GridTranslationFile(const GridTranslationFile&) = delete;
     GridTranslationFile& operator=(const GridTranslationFile&) = delete;
 
-private:
+  private:
     QString path_;
 };
 
@@ -271,13 +274,15 @@ TEST_P(Exports, GridTextsComeFromThePlantsTranslationFile) {
         list->close();
         return text;
     };
-    EXPECT_EQ(emptyTextOfTheList(), QStringLiteral("<Sem dados>")) << "without a file the grid keeps its own text";
+    EXPECT_EQ(emptyTextOfTheList(), QStringLiteral("<Sem dados>"))
+        << "without a file the grid keeps its own text";
 
     // The file is read when the library is loaded: load it again with the file in place. The
     // language at index 1 of the file is the one used.
     library_->libExit();
     library_.reset();
-    const GridTranslationFile file("[Portuguese]\nNoData=Nada aqui\n[Spanish]\nNoData=Sin registros en la planta\n");
+    const GridTranslationFile file(
+        "[Portuguese]\nNoData=Nada aqui\n[Spanish]\nNoData=Sin registros en la planta\n");
     library_ = std::make_unique<Library>();
     EXPECT_EQ(emptyTextOfTheList(), QStringLiteral("Sin registros en la planta"));
 }
@@ -287,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, Exports, ::testing::Values(Backend::SQLite, B
 
 // A listening loopback socket that a log-in of the library's own would reach.
 class Listener {
-public:
+  public:
     Listener() {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -308,18 +313,20 @@ public:
         return ::poll(&p, 1, 0) > 0;
     }
 
-private:
+  private:
     int fd_ = -1;
     int port_ = 0;
 };
 
 TEST(LibraryLifetime, LibExitWithoutDBSyncTouchesNoDatabase) {
-    ASSERT_EQ(QCoreApplication::instance(), nullptr) << "the test process has no application object of its own";
+    ASSERT_EQ(QCoreApplication::instance(), nullptr)
+        << "the test process has no application object of its own";
     Listener server;
     // Read by the library when it loads: where a log-in of its own would go.
     const testsupport::ScopedEnvironment driver("PESAGEM_DB_DRIVER", "POSTGRESQL");
     const testsupport::ScopedEnvironment serverAddress(
-        "PESAGEM_DB_SERVER", QStringLiteral("host=127.0.0.1 port=%1 connect_timeout=2").arg(server.port()).toUtf8());
+        "PESAGEM_DB_SERVER",
+        QStringLiteral("host=127.0.0.1 port=%1 connect_timeout=2").arg(server.port()).toUtf8());
     auto library = std::make_unique<Library>();
     EXPECT_NE(QCoreApplication::instance(), nullptr) << "the library created its application object";
     library->libExit();
@@ -328,7 +335,8 @@ TEST(LibraryLifetime, LibExitWithoutDBSyncTouchesNoDatabase) {
 }
 
 TEST(LibraryLifetime, TheFirstLoadErrorIsKeptAndShownByTheExports) {
-    ASSERT_EQ(QCoreApplication::instance(), nullptr) << "the test process has no application object of its own";
+    ASSERT_EQ(QCoreApplication::instance(), nullptr)
+        << "the test process has no application object of its own";
     const testsupport::ScopedEnvironment driver("PESAGEM_DB_DRIVER", "ORACLE");
     auto library = std::make_unique<Library>();
     for (const char* call : {"DBSync", "Ex_F_PesagemConferenciaCarcaca"}) {
@@ -342,11 +350,14 @@ TEST(LibraryLifetime, TheFirstLoadErrorIsKeptAndShownByTheExports) {
             library->open(0, 1);
         }
         EXPECT_EQ(seen.modalClass, "QMessageBox");
-        EXPECT_TRUE(seen.text.contains(QStringLiteral("Biblioteca não carregada"))) << seen.text.toStdString();
-        EXPECT_TRUE(seen.text.contains(QStringLiteral("ORACLE"))) << "the load's own error: " << seen.text.toStdString();
+        EXPECT_TRUE(seen.text.contains(QStringLiteral("Biblioteca não carregada")))
+            << seen.text.toStdString();
+        EXPECT_TRUE(seen.text.contains(QStringLiteral("ORACLE")))
+            << "the load's own error: " << seen.text.toStdString();
     }
     library->libExit();
-    EXPECT_EQ(QCoreApplication::instance(), nullptr) << "LibExit frees the application object of a failed load";
+    EXPECT_EQ(QCoreApplication::instance(), nullptr)
+        << "LibExit frees the application object of a failed load";
     library.reset();
 }
 

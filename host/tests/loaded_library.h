@@ -9,7 +9,7 @@
 // The library loaded with dlopen as a host loads it, with its three exports; unloaded at the end
 // of the scope.
 class Library {
-public:
+  public:
     Library() {
         handle_ = dlopen(PESAGEM_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
         if (!handle_)
@@ -26,6 +26,6 @@ public:
     PesagemOpenFn open = nullptr;
     PesagemLibExitFn libExit = nullptr;
 
-private:
+  private:
     void* handle_ = nullptr;
 };

@@ -43,7 +43,7 @@ namespace {
 // A pseudo-terminal whose slave side the library opens as a serial port; the test writes the
 // device's side.
 class Pty {
-public:
+  public:
     Pty() {
         char nome[256] = {};
         if (openpty(&mestre_, &escravo_, nome, nullptr, nullptr) != 0)
@@ -66,7 +66,7 @@ public:
         EXPECT_EQ(n, dados.size());
     }
 
-private:
+  private:
     int mestre_ = -1;
     int escravo_ = -1;
     QString caminho_;
@@ -74,7 +74,8 @@ private:
 
 // The plant's scale string: STX, 'E' stable, seven digits with three implied decimals, CR.
 QByteArray textoBalanca(double peso) {
-    return QByteArray("\x02") + 'E' + QByteArray::number(static_cast<long long>(std::llround(peso * 1000))).rightJustified(7, '0') +
+    return QByteArray("\x02") + 'E' +
+           QByteArray::number(static_cast<long long>(std::llround(peso * 1000))).rightJustified(7, '0') +
            '\r';
 }
 
@@ -85,8 +86,7 @@ QWidget* janelaAtiva(const char* nome) {
     return nullptr;
 }
 
-template <class T>
-T* filho(QWidget* janela, const char* nome) {
+template <class T> T* filho(QWidget* janela, const char* nome) {
     return janela ? janela->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
 }
 
@@ -111,8 +111,9 @@ void fechaMensagem(QWidget* janela) {
 // window (polled from the event loop of the modal showing); a window left open by the action is
 // closed so the test ends.
 class JanelaModal {
-public:
-    JanelaModal(const char* nome, std::function<void(QWidget*)> acao) : nome_(QString::fromLatin1(nome)), acao_(std::move(acao)) {
+  public:
+    JanelaModal(const char* nome, std::function<void(QWidget*)> acao)
+        : nome_(QString::fromLatin1(nome)), acao_(std::move(acao)) {
         timer_.setInterval(0);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -130,7 +131,7 @@ public:
     }
     bool ran() const { return ran_; }
 
-private:
+  private:
     QString nome_;
     std::function<void(QWidget*)> acao_;
     QTimer timer_;
@@ -150,7 +151,7 @@ std::string nomeCaso(const ::testing::TestParamInfo<Caso>& info) {
 }
 
 class EstacaoPeloHost : public ::testing::TestWithParam<Caso> {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam().backend);
         clientName_.emplace("ClientName", "BALANCA01");
@@ -160,13 +161,15 @@ protected:
         // The terminal's reader on a pseudo-terminal, its labels ended by CR; the scale as the case says.
         leitor_ = std::make_unique<Pty>();
         balancaPty_ = std::make_unique<Pty>();
-        mapa_.emplace("PESAGEM_PORT_MAP",
-                      QStringLiteral("COM1=%1;COM2=%2").arg(balancaPty_->caminho(), leitor_->caminho()).toUtf8());
+        mapa_.emplace(
+            "PESAGEM_PORT_MAP",
+            QStringLiteral("COM1=%1;COM2=%2").arg(balancaPty_->caminho(), leitor_->caminho()).toUtf8());
         // The scale keeps the seeded 50 ms wait before each reading (TempoEspera).
-        plant_->open()->executeScript(
-            QStringLiteral("update zelta_pcp.parametro_balanca set string_fim_leitor = '\r' where id_parametro_balanca = 1"));
+        plant_->open()->executeScript(QStringLiteral(
+            "update zelta_pcp.parametro_balanca set string_fim_leitor = '\r' where id_parametro_balanca = 1"));
         library_ = std::make_unique<Library>();
-        handle_ = {GetParam().backend == Backend::PostgreSQL ? PESAGEM_BACKEND_POSTGRESQL : PESAGEM_BACKEND_SQLITE,
+        handle_ = {GetParam().backend == Backend::PostgreSQL ? PESAGEM_BACKEND_POSTGRESQL
+                                                             : PESAGEM_BACKEND_SQLITE,
                    host_->nativeHandle()};
     }
     void TearDown() override {
@@ -184,9 +187,10 @@ protected:
             while (QTcpSocket* s = servidor_->nextPendingConnection())
                 clientes_.push_back(s);
         });
-        plant_->open()->executeScript(QStringLiteral("update zelta_pcp.parametro_balanca_item set comunicacao = 'I', "
-                                                     "ip = '127.0.0.1', ip_porta = %1 where id_parametro_balanca_item = 1")
-                                          .arg(servidor_->serverPort()));
+        plant_->open()->executeScript(
+            QStringLiteral("update zelta_pcp.parametro_balanca_item set comunicacao = 'I', "
+                           "ip = '127.0.0.1', ip_porta = %1 where id_parametro_balanca_item = 1")
+                .arg(servidor_->serverPort()));
     }
     bool balancaConectada() const {
         if (GetParam().balanca == Balanca::Serial)
@@ -233,8 +237,8 @@ TEST_P(EstacaoPeloHost, ReaderLabelAndStableWeightStoreOneReleasedRowAndAHeavier
     ASSERT_NE(QCoreApplication::instance(), nullptr) << "DBSync brings the library's application object";
     if (GetParam().balanca == Balanca::Rede)
         ligaBalancaRede();
-    const QString liberada = QStringLiteral("R100000000000710");  // hot weight 112.300, tare 2.500
-    const QString pendente = QStringLiteral("R100000000000720");  // hot weight 111.900, tare 2.500
+    const QString liberada = QStringLiteral("R100000000000710"); // hot weight 112.300, tare 2.500
+    const QString pendente = QStringLiteral("R100000000000720"); // hot weight 111.900, tare 2.500
     bool estacaoAberta = false;
     QString aviso;
 
@@ -284,12 +288,15 @@ TEST_P(EstacaoPeloHost, ReaderLabelAndStableWeightStoreOneReleasedRowAndAHeavier
     EXPECT_EQ(conferencias(liberada, QStringLiteral("L")), 1);
     EXPECT_EQ(conferencias(liberada, QStringLiteral("P")), 0);
     EXPECT_EQ(conferencias(pendente, QStringLiteral("P")), 1);
-    EXPECT_EQ(aviso, QStringLiteral("\nAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"));
+    EXPECT_EQ(aviso,
+              QStringLiteral(
+                  "\nAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"));
     EXPECT_EQ(janelaAtiva("F_PesagemConferenciaCarcacaDetalhe"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EstacaoPeloHost,
-                         ::testing::Values(Caso{Backend::SQLite, Balanca::Rede}, Caso{Backend::PostgreSQL, Balanca::Rede},
+                         ::testing::Values(Caso{Backend::SQLite, Balanca::Rede},
+                                           Caso{Backend::PostgreSQL, Balanca::Rede},
                                            Caso{Backend::SQLite, Balanca::Serial},
                                            Caso{Backend::PostgreSQL, Balanca::Serial}),
                          nomeCaso);

@@ -30,7 +30,8 @@ namespace {
 constexpr int kRows = 1000;
 const char* const kNativeSqlite = "select id, peso, nome from pesagem where id = ?1 and peso > ?2";
 const char* const kNativePostgres = "select id, peso, nome from pesagem where id = $1 and peso > $2";
-const QString kSelect = QStringLiteral("select id, peso, nome from pesagem where id = :id and peso > :minimo");
+const QString kSelect =
+    QStringLiteral("select id, peso, nome from pesagem where id = :id and peso > :minimo");
 
 // What each side leaves for the program; summed so that no work can be optimised away.
 struct Sink {
@@ -46,7 +47,10 @@ void fill(db::Connection& c, bool pg) {
     db::Transaction t(c);
     db::Query insert(c, QStringLiteral("insert into pesagem values (:id, :peso, :nome)"));
     for (int i = 0; i < kRows; ++i)
-        insert.bind(u"id", i).bind(u"peso", 100.0 + i / 8.0).bind(u"nome", QStringLiteral("meia carcaça %1").arg(i)).exec();
+        insert.bind(u"id", i)
+            .bind(u"peso", 100.0 + i / 8.0)
+            .bind(u"nome", QStringLiteral("meia carcaça %1").arg(i))
+            .exec();
     t.commit();
 }
 
@@ -103,7 +107,8 @@ Side nativePostgresSide(PGconn* conn, Sink& sink) {
             const char* values[2] = {id.c_str(), "0"};
             PGresult* r = PQexecPrepared(conn, "bench_native", 2, values, nullptr, nullptr, 0);
             if (PQntuples(r) > 0)
-                sink.take(std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10), std::strtod(PQgetvalue(r, 0, 1), nullptr),
+                sink.take(std::strtoll(PQgetvalue(r, 0, 0), nullptr, 10),
+                          std::strtod(PQgetvalue(r, 0, 1), nullptr),
                           QString::fromUtf8(PQgetvalue(r, 0, 2), PQgetlength(r, 0, 2)));
             PQclear(r);
         }
@@ -147,8 +152,8 @@ void compare(const char* backend, const Side& layer, const Side& native, int per
     const double q3 = sorted[(sorted.size() * 3) / 4];
     std::printf("%-10s layer %8.0f ns/select  native %8.0f ns/select  ratio median %.3f  "
                 "(quartiles %.3f-%.3f, range %.3f-%.3f, %d rounds of %d)\n",
-                backend, median(layerNs), median(nativeNs), median(ratios), q1, q3, sorted.front(), sorted.back(),
-                rounds, perRound);
+                backend, median(layerNs), median(nativeNs), median(ratios), q1, q3, sorted.front(),
+                sorted.back(), rounds, perRound);
 }
 
 } // namespace
@@ -184,7 +189,8 @@ int main(int argc, char** argv) {
         fill(*c, true);
         // A round trip to the server costs far more than a select in SQLite: fewer selects per round.
         compare("PostgreSQL", layerSide(*c, sink),
-                nativePostgresSide(static_cast<PGconn*>(c->nativeHandle()), sink), std::max(1, perRound / 10), rounds);
+                nativePostgresSide(static_cast<PGconn*>(c->nativeHandle()), sink), std::max(1, perRound / 10),
+                rounds);
     }
     return sink.total < 0 ? 1 : 0;
 }

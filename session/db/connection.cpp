@@ -17,12 +17,22 @@ std::unique_ptr<Connection> Connection::adopt(Backend backend, void* nativeHandl
     return SqliteConnection::adopt(static_cast<sqlite3*>(nativeHandle));
 }
 
-std::unique_ptr<Connection> Connection::adopt(sqlite3* handle) { return SqliteConnection::adopt(handle); }
-std::unique_ptr<Connection> Connection::adopt(pg_conn* handle) { return PostgresConnection::adopt(handle); }
+std::unique_ptr<Connection> Connection::adopt(sqlite3* handle) {
+    return SqliteConnection::adopt(handle);
+}
+std::unique_ptr<Connection> Connection::adopt(pg_conn* handle) {
+    return PostgresConnection::adopt(handle);
+}
 
-void Connection::begin(TransactionMode mode) { executeScript(dialect().beginTransaction(mode)); }
-void Connection::commit() { executeScript(QStringLiteral("COMMIT")); }
-void Connection::rollback() { executeScript(QStringLiteral("ROLLBACK")); }
+void Connection::begin(TransactionMode mode) {
+    executeScript(dialect().beginTransaction(mode));
+}
+void Connection::commit() {
+    executeScript(QStringLiteral("COMMIT"));
+}
+void Connection::rollback() {
+    executeScript(QStringLiteral("ROLLBACK"));
+}
 
 Transaction::Transaction(Connection& connection, TransactionMode mode) : connection_(connection) {
     connection_.begin(mode);

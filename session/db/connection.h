@@ -26,7 +26,7 @@ class Statement;
 // One connection to the plant database. It either opened itself (and closes at destruction) or
 // adopted a native handle of a host, which it never closes.
 class Connection {
-public:
+  public:
     virtual ~Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -64,17 +64,17 @@ public:
     // Parameter markers are the dialect's placeholder().
     virtual std::unique_ptr<Statement> prepare(const QString& positionalSql) = 0;
 
-protected:
+  protected:
     Connection(std::unique_ptr<Dialect> dialect, bool owns) : dialect_(std::move(dialect)), owns_(owns) {}
 
-private:
+  private:
     std::unique_ptr<Dialect> dialect_;
     bool owns_;
 };
 
 // A backend statement: bind by position, run, collect the rows.
 class Statement {
-public:
+  public:
     virtual ~Statement() = default;
     virtual void bind(int index, const Value& value) = 0; // 1-based
     // Runs the statement; fills `out` when given. Returns the number of rows changed.
@@ -83,14 +83,14 @@ public:
 
 // Transaction that rolls back at destruction unless committed.
 class Transaction {
-public:
+  public:
     explicit Transaction(Connection& connection, TransactionMode mode = TransactionMode::Default);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void commit();
 
-private:
+  private:
     Connection& connection_;
     bool done_ = false;
 };

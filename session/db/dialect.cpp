@@ -16,7 +16,7 @@ QStringList routineParts(QStringView qualified) {
 }
 
 class PostgresDialect final : public Dialect {
-public:
+  public:
     Backend backend() const override { return Backend::PostgreSQL; }
     QString routineName(QStringView qualified) const override {
         const QStringList p = routineParts(qualified);
@@ -36,7 +36,7 @@ public:
 };
 
 class SqliteDialect final : public Dialect {
-public:
+  public:
     Backend backend() const override { return Backend::SQLite; }
     QString routineName(QStringView qualified) const override {
         return routineParts(qualified).join(QStringLiteral("__"));
@@ -65,11 +65,17 @@ QString Dialect::procedureCall(QStringView qualified, QStringView arguments) con
     return QStringLiteral("SELECT %1(%2)").arg(routineName(qualified), arguments);
 }
 
-QString Dialect::fromNoTable() const { return {}; }
+QString Dialect::fromNoTable() const {
+    return {};
+}
 
-QString Dialect::forUpdate() const { return QStringLiteral(" FOR UPDATE"); }
+QString Dialect::forUpdate() const {
+    return QStringLiteral(" FOR UPDATE");
+}
 
-QString Dialect::beginTransaction(TransactionMode) const { return QStringLiteral("BEGIN"); }
+QString Dialect::beginTransaction(TransactionMode) const {
+    return QStringLiteral("BEGIN");
+}
 
 QString Dialect::limitRows(QStringView sql, QStringView countParameter) const {
     return QStringLiteral("SELECT * FROM (\n%1\n) limited_rows LIMIT %2").arg(sql, countParameter);

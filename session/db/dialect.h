@@ -25,7 +25,7 @@ enum class TransactionMode { Default, Write };
 //                     (" FOR UPDATE"; nothing on SQLite, whose write transactions lock the file)
 // Macros are program constants; values never go into SQL text.
 class Dialect {
-public:
+  public:
     virtual ~Dialect() = default;
     virtual Backend backend() const = 0;
 

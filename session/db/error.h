@@ -11,14 +11,14 @@ namespace db {
 // (the technical details of an error form). sqlState() is the server's error code where the backend
 // has one.
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const QString& message, const QString& sqlState = {}, const QString& cause = {})
         : std::runtime_error(message.toStdString()), message_(message), sqlState_(sqlState), cause_(cause) {}
     const QString& message() const { return message_; }
     const QString& sqlState() const { return sqlState_; }
     const QString& cause() const { return cause_; }
 
-private:
+  private:
     QString message_;
     QString sqlState_;
     QString cause_;

@@ -115,7 +115,7 @@ Value readValue(const char* text, int length, Type type) {
 // names of the statements prepared on the server and those waiting to be released.
 struct PostgresSession {
     PGconn* conn = nullptr; // null once the connection object is gone
-    QByteArray prefix;       // names of this object's statements; unique among the objects on one handle
+    QByteArray prefix;      // names of this object's statements; unique among the objects on one handle
     quint64 next = 0;
     std::vector<QByteArray> stale; // prepared statements whose owner is gone, released at the next chance
 
@@ -136,7 +136,7 @@ struct PostgresSession {
 namespace {
 
 class PostgresStatement final : public Statement {
-public:
+  public:
     PostgresStatement(std::shared_ptr<PostgresSession> session, const QString& sql)
         : session_(std::move(session)), sql_(sql.toUtf8()) {}
     ~PostgresStatement() override {
@@ -176,7 +176,9 @@ public:
             break;
         case Type::DateTime:
             types_[slot] = kTimestamp;
-            texts_[slot] = std::get<QDateTime>(value.data()).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1();
+            texts_[slot] = std::get<QDateTime>(value.data())
+                               .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
+                               .toLatin1();
             break;
         }
     }
@@ -219,7 +221,7 @@ public:
         return (changed && *changed) ? QByteArray(changed).toLongLong() : 0;
     }
 
-private:
+  private:
     void prepareOnServer(PGconn* conn, int count, const ::Oid* types) {
         session_->releaseStale();
         if (!name_.isEmpty())
@@ -246,8 +248,9 @@ private:
             std::vector<Value> row(static_cast<size_t>(columns));
             for (int c = 0; c < columns; ++c)
                 if (!PQgetisnull(result, r, c))
-                    row[static_cast<size_t>(c)] = readValue(PQgetvalue(result, r, c), PQgetlength(result, r, c),
-                                                            cols[static_cast<size_t>(c)].type);
+                    row[static_cast<size_t>(c)] =
+                        readValue(PQgetvalue(result, r, c), PQgetlength(result, r, c),
+                                  cols[static_cast<size_t>(c)].type);
             data.push_back(std::move(row));
         }
         out.setColumns(std::move(cols));
@@ -267,7 +270,8 @@ private:
 } // namespace
 
 PostgresConnection::PostgresConnection(pg_conn* conn, bool owns)
-    : Connection(makeDialect(Backend::PostgreSQL), owns), conn_(conn), session_(std::make_shared<PostgresSession>()) {
+    : Connection(makeDialect(Backend::PostgreSQL), owns), conn_(conn),
+      session_(std::make_shared<PostgresSession>()) {
     session_->conn = conn;
     // Several objects may share a host's handle: each names its statements with a prefix of its own.
     session_->prefix = "pesagem_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + "_";
@@ -291,8 +295,9 @@ std::unique_ptr<Connection> PostgresConnection::adopt(pg_conn* handle) {
         throw Error(QStringLiteral("Conexão PostgreSQL inválida."));
     // Texts travel as UTF-8; a host connection in another client encoding would garble them.
     if (PQclientEncoding(handle) != pg_char_to_encoding("UTF8"))
-        throw Error(QStringLiteral("A conexão do sistema hospedeiro precisa usar a codificação UTF8 (atual: %1).")
-                        .arg(QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(handle)))));
+        throw Error(
+            QStringLiteral("A conexão do sistema hospedeiro precisa usar a codificação UTF8 (atual: %1).")
+                .arg(QString::fromLatin1(pg_encoding_to_char(PQclientEncoding(handle)))));
     return std::unique_ptr<Connection>(new PostgresConnection(handle, false));
 }
 
@@ -320,7 +325,9 @@ std::unique_ptr<Connection> PostgresConnection::open(const Parameters& parameter
     return connection;
 }
 
-bool PostgresConnection::authenticatedByPassword() const { return PQconnectionUsedPassword(conn_) == 1; }
+bool PostgresConnection::authenticatedByPassword() const {
+    return PQconnectionUsedPassword(conn_) == 1;
+}
 
 bool PostgresConnection::inTransaction() const {
     const PGTransactionStatusType status = PQtransactionStatus(conn_);
@@ -335,6 +342,5 @@ void PostgresConnection::executeScript(const QString& script) {
 std::unique_ptr<Statement> PostgresConnection::prepare(const QString& positionalSql) {
     return std::make_unique<PostgresStatement>(session_, positionalSql);
 }
-
 
 } // namespace db

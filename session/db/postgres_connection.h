@@ -12,7 +12,7 @@ struct PostgresSession;
 // timestamp; text as unknown so that the server infers it), results are read as text. A statement
 // run more than once is prepared on the server (once per connection) and run by name.
 class PostgresConnection final : public Connection {
-public:
+  public:
     static std::unique_ptr<Connection> open(const Parameters& parameters);
     static std::unique_ptr<Connection> adopt(pg_conn* handle);
     ~PostgresConnection() override;
@@ -23,7 +23,7 @@ public:
     void executeScript(const QString& script) override;
     std::unique_ptr<Statement> prepare(const QString& positionalSql) override;
 
-private:
+  private:
     PostgresConnection(pg_conn* conn, bool owns);
     pg_conn* conn_;
     std::shared_ptr<PostgresSession> session_;

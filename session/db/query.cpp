@@ -8,7 +8,9 @@
 namespace db {
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 } // namespace
 
@@ -68,7 +70,8 @@ void Query::setSql(const QString& sql) {
     // Values bound before keep going to the parameters of the same name (a re-sorted text keeps its
     // filters' values).
     const QStringList oldNames = std::exchange(names_, std::move(parsed.names));
-    std::vector<Value> oldValues = std::exchange(values_, std::vector<Value>(static_cast<size_t>(names_.size())));
+    std::vector<Value> oldValues =
+        std::exchange(values_, std::vector<Value>(static_cast<size_t>(names_.size())));
     for (qsizetype k = 0; k < names_.size(); ++k)
         for (qsizetype o = 0; o < oldNames.size(); ++o)
             if (oldNames[o].compare(names_[k], Qt::CaseInsensitive) == 0)
@@ -93,7 +96,9 @@ Query& Query::bind(QStringView name, const Value& value) {
     throw Error(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
 }
 
-void Query::clearBindings() { std::fill(values_.begin(), values_.end(), Value()); }
+void Query::clearBindings() {
+    std::fill(values_.begin(), values_.end(), Value());
+}
 
 void Query::prepare() {
     if (sql_.trimmed().isEmpty())
@@ -102,7 +107,8 @@ void Query::prepare() {
         // Re-attached (perhaps to the other backend): the text is parsed again for its dialect and
         // the statement, which belonged to the previous connection, prepared again.
         statement_.reset();
-        positional_ = parseNamedParameters(connection_->dialect().expand(sql_), connection_->dialect()).positional;
+        positional_ =
+            parseNamedParameters(connection_->dialect().expand(sql_), connection_->dialect()).positional;
         generation_ = connection_->generation();
     }
     if (!statement_) {

@@ -15,7 +15,7 @@ namespace db {
 // not parameters. Dialect macros ({user}, {sysdate}, ...) are expanded first. The prepared statement
 // is kept and reused while the SQL text does not change.
 class Query {
-public:
+  public:
     Query(Connection& connection, const QString& sql = {});
     ~Query();
     Query(const Query&) = delete;
@@ -47,7 +47,7 @@ public:
     // Value of `column` in the first row (the common single-row read); throws when there is no row.
     const Value& first(QStringView column) const;
 
-private:
+  private:
     void prepare();
 
     Connection* connection_;

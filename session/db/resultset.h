@@ -16,7 +16,7 @@ struct Column {
 
 // Rows of a select, kept in memory. Column names match without regard to case.
 class ResultSet {
-public:
+  public:
     const std::vector<Column>& columns() const { return columns_; }
     int columnCount() const { return static_cast<int>(columns_.size()); }
     int columnIndex(QStringView name) const; // -1 when missing
@@ -33,7 +33,7 @@ public:
     void addRow(std::vector<Value> row) { rows_.push_back(std::move(row)); }
     std::vector<std::vector<Value>>& mutableRows() { return rows_; }
 
-private:
+  private:
     std::vector<Column> columns_;
     std::vector<std::vector<Value>> rows_;
 };

@@ -24,8 +24,8 @@ bool looksLikeDateTime(const unsigned char* s, int len) {
     if (len > 26)
         return false;
     auto digit = [&](int i) { return s[i] >= '0' && s[i] <= '9'; };
-    if (!(digit(0) && digit(1) && digit(2) && digit(3) && s[4] == '-' && digit(5) && digit(6) && s[7] == '-' &&
-          digit(8) && digit(9)))
+    if (!(digit(0) && digit(1) && digit(2) && digit(3) && s[4] == '-' && digit(5) && digit(6) &&
+          s[7] == '-' && digit(8) && digit(9)))
         return false;
     if (len == 10)
         return true;
@@ -62,10 +62,11 @@ bool declaredAsDateTime(const char* decl) {
 }
 
 class SqliteStatement final : public Statement {
-public:
+  public:
     SqliteStatement(sqlite3* db, const QString& sql) : db_(db) {
         const QByteArray utf8 = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt_, nullptr);
+        const int rc =
+            sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt_, nullptr);
         if (rc != SQLITE_OK)
             fail(db_, rc);
     }
@@ -92,7 +93,8 @@ public:
             break;
         case Type::Text: {
             const QByteArray utf8 = std::get<QString>(value.data()).toUtf8();
-            rc = sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                   SQLITE_TRANSIENT);
             break;
         }
         case Type::DateTime: {
@@ -100,7 +102,8 @@ public:
             const QString format = dt.time().msec() != 0 ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
                                                          : QStringLiteral("yyyy-MM-dd hh:mm:ss");
             const QByteArray text = dt.toString(format).toLatin1();
-            rc = sqlite3_bind_text(stmt_, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(stmt_, index, text.constData(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
             break;
         }
         }
@@ -121,7 +124,8 @@ public:
                 dateColumns_.assign(static_cast<size_t>(columns), false);
                 for (int c = 0; c < columns; ++c) {
                     columns_[static_cast<size_t>(c)].name = QString::fromUtf8(sqlite3_column_name(stmt_, c));
-                    dateColumns_[static_cast<size_t>(c)] = declaredAsDateTime(sqlite3_column_decltype(stmt_, c));
+                    dateColumns_[static_cast<size_t>(c)] =
+                        declaredAsDateTime(sqlite3_column_decltype(stmt_, c));
                 }
             }
             out->setColumns(columns_);
@@ -148,7 +152,7 @@ public:
         return changed;
     }
 
-private:
+  private:
     Value readValue(int c, bool dateColumn) {
         switch (sqlite3_column_type(stmt_, c)) {
         case SQLITE_INTEGER:
@@ -201,7 +205,8 @@ void run(sqlite3* db, const char* sql) {
 
 } // namespace
 
-SqliteConnection::SqliteConnection(sqlite3* db, bool owns) : Connection(makeDialect(Backend::SQLite), owns), db_(db) {}
+SqliteConnection::SqliteConnection(sqlite3* db, bool owns)
+    : Connection(makeDialect(Backend::SQLite), owns), db_(db) {}
 
 SqliteConnection::~SqliteConnection() {
     if (ownsHandle())
@@ -233,7 +238,8 @@ void SqliteConnection::attachSchemaFiles(sqlite3* db) {
     listed.open();
     if (listed.first(u"n").toInt() == 0)
         return;
-    Query files(borrowed, QStringLiteral("SELECT schema_name, file_name FROM main.schema_file ORDER BY schema_name"));
+    Query files(borrowed,
+                QStringLiteral("SELECT schema_name, file_name FROM main.schema_file ORDER BY schema_name"));
     files.open();
     Query attached(borrowed, QStringLiteral("SELECT name FROM pragma_database_list"));
     attached.open();
@@ -284,13 +290,16 @@ std::unique_ptr<Connection> SqliteConnection::open(const Parameters& parameters)
     return connection;
 }
 
-bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+bool SqliteConnection::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
 
-void SqliteConnection::executeScript(const QString& script) { run(db_, script.toUtf8().constData()); }
+void SqliteConnection::executeScript(const QString& script) {
+    run(db_, script.toUtf8().constData());
+}
 
 std::unique_ptr<Statement> SqliteConnection::prepare(const QString& positionalSql) {
     return std::make_unique<SqliteStatement>(db_, positionalSql);
 }
-
 
 } // namespace db

@@ -9,7 +9,7 @@ namespace db {
 // ERP extension named by the "EXTENSION" parameter is loaded into every connection that opens
 // itself.
 class SqliteConnection final : public Connection {
-public:
+  public:
     static std::unique_ptr<Connection> open(const Parameters& parameters);
     static std::unique_ptr<Connection> adopt(sqlite3* handle);
     ~SqliteConnection() override;
@@ -25,7 +25,7 @@ public:
     static void attachSchemaFiles(sqlite3* db);
     static void loadExtension(sqlite3* db, const QString& path);
 
-private:
+  private:
     SqliteConnection(sqlite3* db, bool owns);
     sqlite3* db_;
     bool loggedIn_ = false;

@@ -7,9 +7,7 @@
 namespace db {
 namespace {
 
-template <class... Ts> struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QString numberText(double v) {
@@ -36,8 +34,7 @@ Value Value::fromNumber(double v) {
 }
 
 qint64 Value::toInt() const {
-    return std::visit(Overloaded{[](std::monostate) -> qint64 { return 0; },
-                                 [](qint64 v) { return v; },
+    return std::visit(Overloaded{[](std::monostate) -> qint64 { return 0; }, [](qint64 v) { return v; },
                                  [](double v) { return static_cast<qint64>(v); },
                                  [](const QString& v) -> qint64 {
                                      bool ok = false;
@@ -52,8 +49,7 @@ qint64 Value::toInt() const {
 
 double Value::toDouble() const {
     return std::visit(Overloaded{[](std::monostate) { return 0.0; },
-                                 [](qint64 v) { return static_cast<double>(v); },
-                                 [](double v) { return v; },
+                                 [](qint64 v) { return static_cast<double>(v); }, [](double v) { return v; },
                                  [](const QString& v) { return v.trimmed().toDouble(); },
                                  [](const QDateTime&) { return 0.0; }},
                       data_);
@@ -62,23 +58,22 @@ double Value::toDouble() const {
 QString Value::toString() const {
     return std::visit(Overloaded{[](std::monostate) { return QString(); },
                                  [](qint64 v) { return QString::number(v); },
-                                 [](double v) { return numberText(v); },
-                                 [](const QString& v) { return v; },
+                                 [](double v) { return numberText(v); }, [](const QString& v) { return v; },
                                  [](const QDateTime& v) { return formatDateTime(v); }},
                       data_);
 }
 
 QDateTime Value::toDateTime() const {
     return std::visit(Overloaded{[](std::monostate) { return QDateTime(); },
-                                 [](qint64) { return QDateTime(); },
-                                 [](double) { return QDateTime(); },
+                                 [](qint64) { return QDateTime(); }, [](double) { return QDateTime(); },
                                  [](const QString& text) {
                                      const QString v = text.trimmed();
                                      QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
                                      if (!dt.isValid())
                                          dt = QDateTime::fromString(v, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
                                      if (!dt.isValid())
-                                         dt = QDateTime(QDate::fromString(v, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+                                         dt = QDateTime(QDate::fromString(v, QStringLiteral("dd/MM/yyyy")),
+                                                        QTime(0, 0));
                                      return dt;
                                  },
                                  [](const QDateTime& v) { return v; }},
@@ -87,8 +82,7 @@ QDateTime Value::toDateTime() const {
 
 QVariant Value::toVariant() const {
     return std::visit(Overloaded{[](std::monostate) { return QVariant(); },
-                                 [](qint64 v) { return QVariant(v); },
-                                 [](double v) { return QVariant(v); },
+                                 [](qint64 v) { return QVariant(v); }, [](double v) { return QVariant(v); },
                                  [](const QString& v) { return QVariant(v); },
                                  [](const QDateTime& v) { return QVariant(v); }},
                       data_);

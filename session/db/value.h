@@ -13,7 +13,7 @@ namespace db {
 enum class Type { Null, Integer, Float, Text, DateTime };
 
 class Value {
-public:
+  public:
     Value() = default;
     Value(std::nullptr_t) {}
     Value(int v) : data_(static_cast<qint64>(v)) {}
@@ -45,7 +45,7 @@ public:
 
     const std::variant<std::monostate, qint64, double, QString, QDateTime>& data() const { return data_; }
 
-private:
+  private:
     std::variant<std::monostate, qint64, double, QString, QDateTime> data_;
 };
 

@@ -16,16 +16,17 @@ using db::Value;
 namespace {
 
 class DatabaseLayer : public ::testing::TestWithParam<Backend> {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
         database_ = std::make_unique<testsupport::ScratchDatabase>(GetParam());
         conn_ = database_->open();
         const bool pg = GetParam() == Backend::PostgreSQL;
-        conn_->executeScript(QStringLiteral("CREATE TABLE pesagem (id %1 PRIMARY KEY, peso %2, nome VARCHAR(40), "
-                                            "quando %3)")
-                                 .arg(pg ? "bigint" : "INTEGER", pg ? "numeric(12,3)" : "NUMERIC",
-                                      pg ? "timestamp" : "TIMESTAMP"));
+        conn_->executeScript(
+            QStringLiteral("CREATE TABLE pesagem (id %1 PRIMARY KEY, peso %2, nome VARCHAR(40), "
+                           "quando %3)")
+                .arg(pg ? "bigint" : "INTEGER", pg ? "numeric(12,3)" : "NUMERIC",
+                     pg ? "timestamp" : "TIMESTAMP"));
     }
     qint64 count() {
         Query q(*conn_, QStringLiteral("select count(*) n from pesagem"));
@@ -38,8 +39,13 @@ protected:
 
 TEST_P(DatabaseLayer, TypedValuesRoundTrip) {
     const QDateTime when(QDate(2026, 12, 15), QTime(23, 59, 30));
-    Query insert(*conn_, QStringLiteral("insert into pesagem (id, peso, nome, quando) values (:id, :peso, :nome, :quando)"));
-    insert.bind(u"id", Value(qint64{1})).bind(u"peso", 251.375).bind(u"nome", QStringLiteral("Câmara 1")).bind(u":quando", when);
+    Query insert(
+        *conn_,
+        QStringLiteral("insert into pesagem (id, peso, nome, quando) values (:id, :peso, :nome, :quando)"));
+    insert.bind(u"id", Value(qint64{1}))
+        .bind(u"peso", 251.375)
+        .bind(u"nome", QStringLiteral("Câmara 1"))
+        .bind(u":quando", when);
     EXPECT_EQ(insert.exec(), 1);
     insert.bind(u"id", 2).bind(u"peso", Value()).bind(u"nome", Value()).bind(u"quando", Value());
     insert.exec();
@@ -83,7 +89,8 @@ TEST(PostgresValues, TimestampWithTimeZoneReadsAsLocalWallClock) {
                           Case{"+05:30", "2026-12-15 00:00:01", QDateTime(day, QTime(0, 0, 1))},
                           Case{"+00:00", "2026-12-15 10:00:00", QDateTime(day, QTime(10, 0))}}) {
         // The zones are constants of this table.
-        conn->executeScript(QStringLiteral("SET TIME ZONE INTERVAL '%1' HOUR TO MINUTE").arg(QLatin1String(c.zone)));
+        conn->executeScript(
+            QStringLiteral("SET TIME ZONE INTERVAL '%1' HOUR TO MINUTE").arg(QLatin1String(c.zone)));
         Query q(*conn, QStringLiteral("select cast(cast(:t as text) as timestamptz) quando"));
         q.bind(u"t", QString::fromLatin1(c.text)).open();
         EXPECT_EQ(q.first(u"quando").type(), Type::DateTime) << c.zone;
@@ -113,7 +120,8 @@ TEST_P(DatabaseLayer, HalfOpenDayRangeKeepsLastMinuteOfTheDay) {
     insert.bind(u"id", 1).bind(u"quando", QDateTime(day, QTime(23, 59))).exec();
     insert.bind(u"id", 2).bind(u"quando", QDateTime(day.addDays(1), QTime(0, 0))).exec();
     insert.bind(u"id", 3).bind(u"quando", QDateTime(day, QTime(0, 0))).exec();
-    Query q(*conn_, QStringLiteral("select id from pesagem where quando >= :inicio and quando < :fim order by id"));
+    Query q(*conn_,
+            QStringLiteral("select id from pesagem where quando >= :inicio and quando < :fim order by id"));
     q.bind(u"inicio", day.startOfDay()).bind(u"fim", day.addDays(1).startOfDay());
     q.open();
     ASSERT_EQ(q.rowCount(), 2);
@@ -163,7 +171,8 @@ TEST_P(DatabaseLayer, ErrorsCarryTheServerMessage) {
 // takes a typed value past the statement's last marker as an unused parameter; position 0 fails on
 // both.)
 TEST_P(DatabaseLayer, BindOutsideTheStatementsParametersFails) {
-    const QString sql = QStringLiteral("select ") + conn_->dialect().placeholder(1) + QStringLiteral(" + 1 n");
+    const QString sql =
+        QStringLiteral("select ") + conn_->dialect().placeholder(1) + QStringLiteral(" + 1 n");
     std::vector<int> outside{0, -1};
     if (GetParam() == Backend::SQLite)
         outside.insert(outside.end(), {2, 40});
@@ -208,8 +217,9 @@ TEST_P(DatabaseLayer, AdoptedHandleSeesHostStateAndIsNeverClosed) {
     Query(*conn_, QStringLiteral("insert into pesagem (id, nome) values (10, 'host')")).exec();
     {
         std::unique_ptr<db::Connection> adopted =
-            GetParam() == Backend::SQLite ? db::Connection::adopt(static_cast<sqlite3*>(conn_->nativeHandle()))
-                                          : db::Connection::adopt(static_cast<pg_conn*>(conn_->nativeHandle()));
+            GetParam() == Backend::SQLite
+                ? db::Connection::adopt(static_cast<sqlite3*>(conn_->nativeHandle()))
+                : db::Connection::adopt(static_cast<pg_conn*>(conn_->nativeHandle()));
         EXPECT_FALSE(adopted->ownsHandle());
         EXPECT_TRUE(adopted->inTransaction());
         Query q(*adopted, QStringLiteral("select nome from pesagem where id = :id"));
@@ -232,7 +242,8 @@ TEST(DatabaseObject, QueryFollowsTheObjectToTheOtherBackend) {
     testsupport::ScratchDatabase lite(Backend::SQLite);
     testsupport::ScratchDatabase pg(Backend::PostgreSQL);
     const auto paramsOf = [](const testsupport::ScratchDatabase& d) {
-        return QStringList{QStringLiteral("SERVER NAME=") + d.parameters().value(QStringLiteral("SERVER NAME"))};
+        return QStringList{QStringLiteral("SERVER NAME=") +
+                           d.parameters().value(QStringLiteral("SERVER NAME"))};
     };
     Database database;
     database.setParams(paramsOf(lite));
@@ -257,7 +268,8 @@ TEST(DatabaseObject, NullHandleOfTheOtherBackendStillSwitchesTheDialect) {
     PESAGEM_REQUIRE_BACKEND(Backend::PostgreSQL);
     testsupport::ScratchDatabase pg(Backend::PostgreSQL);
     Database database; // SQLite until told otherwise
-    database.setParams({QStringLiteral("SERVER NAME=") + pg.parameters().value(QStringLiteral("SERVER NAME"))});
+    database.setParams(
+        {QStringLiteral("SERVER NAME=") + pg.parameters().value(QStringLiteral("SERVER NAME"))});
     Query q(database.connection(), QStringLiteral("select :a + 1 n"));
     q.bind(u"a", 41);
     const quint64 before = database.connection().generation();
@@ -275,7 +287,8 @@ TEST(PostgresStatements, PreparedOnceReleasedWhenGoneAndKeptApartPerObject) {
     testsupport::ScratchDatabase database(Backend::PostgreSQL);
     auto host = database.open();
     const auto prepared = [&] {
-        Query q(*host, QStringLiteral("select count(*) n from pg_prepared_statements where name like 'pesagem%'"));
+        Query q(*host,
+                QStringLiteral("select count(*) n from pg_prepared_statements where name like 'pesagem%'"));
         q.open();
         return q.first(u"n").toInt();
     };

@@ -23,15 +23,21 @@ TEST_P(NamedParameters, RewritesOnlyRealParameters) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, NamedParameters,
     ::testing::Values(
-        ParseCase{"select * from t where a = :a and b = :b", "select * from t where a = ?1 and b = ?2", {"a", "b"}},
+        ParseCase{
+            "select * from t where a = :a and b = :b", "select * from t where a = ?1 and b = ?2", {"a", "b"}},
         // One name used several times takes one value, whatever its case.
         ParseCase{"case when :banda = 1 then x end, :BANDA banda, q.banda(+) = :Banda",
-                  "case when ?1 = 1 then x end, ?1 banda, q.banda(+) = ?1", {"banda"}},
-        ParseCase{"select ':a' , \"col:b\" from t where c = :c", "select ':a' , \"col:b\" from t where c = ?1", {"c"}},
+                  "case when ?1 = 1 then x end, ?1 banda, q.banda(+) = ?1",
+                  {"banda"}},
+        ParseCase{"select ':a' , \"col:b\" from t where c = :c",
+                  "select ':a' , \"col:b\" from t where c = ?1",
+                  {"c"}},
         ParseCase{"select 'it''s :x' from t where y = :y", "select 'it''s :x' from t where y = ?1", {"y"}},
-        ParseCase{"select 1 -- :comment\n, :v /* :block */", "select 1 -- :comment\n, ?1 /* :block */", {"v"}},
+        ParseCase{
+            "select 1 -- :comment\n, :v /* :block */", "select 1 -- :comment\n, ?1 /* :block */", {"v"}},
         ParseCase{"select :v::integer, x::text", "select ?1::integer, x::text", {"v"}},
-        ParseCase{"select zelta.mensagem_erro(:1) mensagem", "select zelta.mensagem_erro(?1) mensagem", {"1"}},
+        ParseCase{
+            "select zelta.mensagem_erro(:1) mensagem", "select zelta.mensagem_erro(?1) mensagem", {"1"}},
         ParseCase{"begin x := 1; end;", "begin x := 1; end;", {}},
         ParseCase{"select 'unterminated :p", "select 'unterminated :p", {}}));
 
@@ -52,7 +58,8 @@ TEST(Dialects, RoutineNamesFollowTheConvention) {
 
 TEST(Dialects, MacrosInsideLiteralsAndCommentsStay) {
     const auto lite = db::makeDialect(db::Backend::SQLite);
-    EXPECT_EQ(lite->expand(u"select 'it''s {user}' a, {user} b{dual}"), "select 'it''s {user}' a, zelta__user() b");
+    EXPECT_EQ(lite->expand(u"select 'it''s {user}' a, {user} b{dual}"),
+              "select 'it''s {user}' a, zelta__user() b");
     EXPECT_EQ(lite->expand(u"select \"a\"\"{dual}\" -- {user}\n, {sysdate} /* {x} */"),
               "select \"a\"\"{dual}\" -- {user}\n, zelta__sysdate() /* {x} */");
 }
@@ -67,7 +74,8 @@ TEST(Dialects, ParametersTakeTheBackendsMarkers) {
 TEST(Dialects, RowLocksAndWriteTransactionsFollowTheBackend) {
     const auto pg = db::makeDialect(db::Backend::PostgreSQL);
     const auto lite = db::makeDialect(db::Backend::SQLite);
-    EXPECT_EQ(pg->expand(u"select 1 from t where k = :k{forupdate}"), "select 1 from t where k = :k FOR UPDATE");
+    EXPECT_EQ(pg->expand(u"select 1 from t where k = :k{forupdate}"),
+              "select 1 from t where k = :k FOR UPDATE");
     EXPECT_EQ(lite->expand(u"select 1 from t where k = :k{forupdate}"), "select 1 from t where k = :k");
     EXPECT_EQ(lite->beginTransaction(db::TransactionMode::Write), "BEGIN IMMEDIATE");
     EXPECT_EQ(lite->beginTransaction(db::TransactionMode::Default), "BEGIN");

@@ -29,7 +29,7 @@ namespace {
 
 // A library data module attached to a host connection of a fresh plant, the way DBSync leaves it.
 class SessionRoutines : public ::testing::TestWithParam<Backend> {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
         plant_ = std::make_unique<testsupport::Plant>(GetParam());
@@ -62,8 +62,11 @@ TEST_P(SessionRoutines, AttachmentTakesOverSessionRowsInOrderAndConsumesThem) {
     writeSessionRow(QStringLiteral("*bde*OUTRO"), QStringLiteral("y"), 0); // marker in lower case: not ours
     attach();
     EXPECT_EQ(module_->Database1.params(), (QStringList{"USER NAME=X", "LANGUAGE=2"}));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.zelta_session where substr(name, 1, 5) = '*BDE*'")), 0);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.zelta_session where name = '*bde*OUTRO'")), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from zelta.zelta_session where substr(name, 1, 5) = '*BDE*'")),
+        0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.zelta_session where name = '*bde*OUTRO'")),
+              1);
 
     // A second attachment with no rows leaves an empty parameter list.
     attach();
@@ -74,8 +77,10 @@ TEST_P(SessionRoutines, EachStationTakesOnlyItsOwnSessionRows) {
     if (GetParam() != Backend::PostgreSQL)
         GTEST_SKIP() << "the embedded plant serves one station";
     auto otherStation = plant_->openAsOperator();
-    Query other(*otherStation,
-                QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)"));
+    Query other(
+        *otherStation,
+        QStringLiteral(
+            "insert into zelta.zelta_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)"));
     other.exec();
     writeSessionRow(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("2"), 1);
     attach();
@@ -93,7 +98,8 @@ TEST_P(SessionRoutines, AdoptedHandleSharesTheHostSessionAndStaysOpen) {
     Query(*host_, QStringLiteral("insert into zelta.clausula_in (chave, numero) values (77, 1)")).exec();
     attach();
     EXPECT_EQ(EmpresaAtual().toInt(), 2);
-    Query seen(Data_Base().connection(), QStringLiteral("select count(*) n from zelta.clausula_in where chave = 77"));
+    Query seen(Data_Base().connection(),
+               QStringLiteral("select count(*) n from zelta.clausula_in where chave = 77"));
     seen.open();
     EXPECT_EQ(seen.first(u"n").toInt(), 1) << "the host's uncommitted row is visible to the library";
     module_.reset();
@@ -137,8 +143,8 @@ TEST_P(SessionRoutines, CompanyConfigurationAndUserRoutines) {
 
     // The key travels as text: the integer 123 finds the row whose text key is "123".
     writeSessionRow(QStringLiteral("123"), QStringLiteral("achado"), 9);
-    EXPECT_EQ(BuscaCampo(QStringLiteral("ZELTA.ZELTA_SESSION"), QStringLiteral("C_VALUE"), QStringLiteral("NAME"), {},
-                         db::Value(qint64{123}))
+    EXPECT_EQ(BuscaCampo(QStringLiteral("ZELTA.ZELTA_SESSION"), QStringLiteral("C_VALUE"),
+                         QStringLiteral("NAME"), {}, db::Value(qint64{123}))
                   .toString(),
               QStringLiteral("achado"));
 
@@ -204,7 +210,8 @@ TEST_P(SessionRoutines, SelfLoginSetsTheDefaultCompany) {
     };
     for (const Case c : {Case{"2", 2}, Case{"abc", 1}, Case{nullptr, 1}}) {
         TDataModule_Library own;
-        const db::Parameters p = plant_->parametersFor(QStringLiteral("OPERADOR"), QStringLiteral("operador"));
+        const db::Parameters p =
+            plant_->parametersFor(QStringLiteral("OPERADOR"), QStringLiteral("operador"));
         QStringList lines;
         for (auto it = p.begin(); it != p.end(); ++it)
             if (it.key() != QLatin1String("EXTENSION"))
@@ -215,7 +222,8 @@ TEST_P(SessionRoutines, SelfLoginSetsTheDefaultCompany) {
         own.Database1.setBackend(GetParam());
         own.Database1.setSqliteExtension(p.value(QStringLiteral("EXTENSION")));
         EXPECT_FALSE(own.Database1.connected());
-        EXPECT_EQ(EmpresaAtual(own.Database1).toInt(), c.expected) << (c.defaultCompany ? c.defaultCompany : "none");
+        EXPECT_EQ(EmpresaAtual(own.Database1).toInt(), c.expected)
+            << (c.defaultCompany ? c.defaultCompany : "none");
         EXPECT_TRUE(own.Database1.connected());
     }
 }
@@ -245,9 +253,9 @@ TEST(NomeEstacao, ClientNameOrComputerName) {
         const char* clientName;
         QString expected;
     };
-    for (const Case& c : {Case{"abc", computer}, Case{"est-1", QStringLiteral("EST-1")}, Case{"Console", computer},
-                          Case{"MS Sans Serif", computer}, Case{"   ", computer}, Case{"bal?nca", computer},
-                          Case{" balanca01 ", QStringLiteral(" BALANCA01 ")}}) {
+    for (const Case& c : {Case{"abc", computer}, Case{"est-1", QStringLiteral("EST-1")},
+                          Case{"Console", computer}, Case{"MS Sans Serif", computer}, Case{"   ", computer},
+                          Case{"bal?nca", computer}, Case{" balanca01 ", QStringLiteral(" BALANCA01 ")}}) {
         const testsupport::ScopedEnvironment clientName("ClientName", c.clientName);
         EXPECT_EQ(NomeEstacao(), c.expected) << c.clientName;
     }
@@ -265,7 +273,8 @@ std::optional<QString> nomeEstacaoWithHostName(const QByteArray& hostName) {
     if (child == 0) {
         close(channel[0]);
         const int flags = geteuid() == 0 ? CLONE_NEWUTS : CLONE_NEWUSER | CLONE_NEWUTS;
-        if (unshare(flags) == 0 && sethostname(hostName.constData(), static_cast<size_t>(hostName.size())) == 0) {
+        if (unshare(flags) == 0 &&
+            sethostname(hostName.constData(), static_cast<size_t>(hostName.size())) == 0) {
             const QByteArray name = NomeEstacao().toUtf8();
             const ssize_t written = write(channel[1], name.constData(), static_cast<size_t>(name.size()));
             static_cast<void>(written);
@@ -291,9 +300,10 @@ TEST(NomeEstacao, ComputerNameIsTheShortHostNameInUpperCaseUncut) {
         QByteArray hostName;
         QString expected;
     };
-    for (const Case& c : {Case{"balanca-da-camara-fria-07.frigorifico.local", QStringLiteral("BALANCA-DA-CAMARA-FRIA-07")},
-                          Case{"estacao3.plant", QStringLiteral("ESTACAO3")},
-                          Case{"pesagemconferencia1", QStringLiteral("PESAGEMCONFERENCIA1")}}) {
+    for (const Case& c :
+         {Case{"balanca-da-camara-fria-07.frigorifico.local", QStringLiteral("BALANCA-DA-CAMARA-FRIA-07")},
+          Case{"estacao3.plant", QStringLiteral("ESTACAO3")},
+          Case{"pesagemconferencia1", QStringLiteral("PESAGEMCONFERENCIA1")}}) {
         const std::optional<QString> name = nomeEstacaoWithHostName(c.hostName);
         if (!name)
             GTEST_SKIP() << "no UTS namespace to set a host name in";
@@ -322,8 +332,8 @@ TEST(GridLocalizer, TakesTheSecondLanguageOfTheFileInFileOrder) {
         const char* text;
     };
     const Case cases[] = {
-        {"[Portuguese]\nNoData=Sem dados\n[Spanish]\nNoData=Sin datos\n[English]\nNoData=No data\n", true, "Spanish",
-         "Sin datos"},
+        {"[Portuguese]\nNoData=Sem dados\n[Spanish]\nNoData=Sin datos\n[English]\nNoData=No data\n", true,
+         "Spanish", "Sin datos"},
         {"[Zulu]\nNoData=A\n[Alpha]\nNoData=B\n", true, "Alpha", "B"},
         {"[English]\nNoData=No data\n", true, "English", "No data"},
         {"NoData=nothing\n", false, "", "fallback"},
@@ -337,7 +347,8 @@ TEST(GridLocalizer, TakesTheSecondLanguageOfTheFileInFileOrder) {
         GridLocalizer localizer;
         EXPECT_EQ(localizer.loadFromFile(path), c.active) << c.content;
         EXPECT_EQ(localizer.language(), QLatin1String(c.language));
-        EXPECT_EQ(localizer.text(QStringLiteral("NoData"), QStringLiteral("fallback")), QLatin1String(c.text));
+        EXPECT_EQ(localizer.text(QStringLiteral("NoData"), QStringLiteral("fallback")),
+                  QLatin1String(c.text));
     }
     GridLocalizer missing;
     EXPECT_FALSE(missing.loadFromFile(dir.filePath(QStringLiteral("nao-existe.ini"))));

@@ -17,7 +17,8 @@ QByteArray montarLeitura(const FormatoBalanca& f, double peso, bool estavel) {
     if (f.posicaoEstabilidade >= 1)
         s[f.posicaoEstabilidade - 1] = estavel ? f.caracterEstavel.toLatin1() : f.caracterInstavel.toLatin1();
 
-    const auto inteiro = static_cast<long long>(std::llround(std::abs(peso) * std::pow(10.0, f.casasDecimais)));
+    const auto inteiro =
+        static_cast<long long>(std::llround(std::abs(peso) * std::pow(10.0, f.casasDecimais)));
     QByteArray campo = QByteArray::number(inteiro);
     const qsizetype digitos = peso < 0 ? tamanho - 1 : tamanho;
     campo = campo.rightJustified(std::max<qsizetype>(digitos, 0), '0', true);

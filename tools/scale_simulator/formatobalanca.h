@@ -7,8 +7,8 @@
 // start character, as the parser sees a packet. The defaults are the stand-in plant's scale model:
 // "<STX>E0251350<CR>" is 251.350 kg, stable.
 struct FormatoBalanca {
-    int caracterInicio = 2;     // 0: none
-    int caracterFim = 13;       // 0: none
+    int caracterInicio = 2; // 0: none
+    int caracterFim = 13;   // 0: none
     int posicaoEstabilidade = 2;
     QChar caracterEstavel = QLatin1Char('E');
     QChar caracterInstavel = QLatin1Char('Z');

@@ -47,34 +47,42 @@ int main(int argc, char** argv) {
         "\"u\" unstable, \"sleep MS\" (scripts), \"q\" quit. Prints \"SERIAL <path>\" or \"TCP <host:port>\"."));
     parser.addHelpOption();
     const std::array opcoes{
-        QCommandLineOption(QStringLiteral("tcp"), QStringLiteral("Listen on 127.0.0.1:<port> (0: any free port)."),
+        QCommandLineOption(QStringLiteral("tcp"),
+                           QStringLiteral("Listen on 127.0.0.1:<port> (0: any free port)."),
                            QStringLiteral("port")),
-        QCommandLineOption(QStringLiteral("device"), QStringLiteral("Open this serial device or mapped port name."),
+        QCommandLineOption(QStringLiteral("device"),
+                           QStringLiteral("Open this serial device or mapped port name."),
                            QStringLiteral("path")),
-        QCommandLineOption(QStringLiteral("baud"), QStringLiteral("Baud rate of --device (9600)."), QStringLiteral("rate")),
+        QCommandLineOption(QStringLiteral("baud"), QStringLiteral("Baud rate of --device (9600)."),
+                           QStringLiteral("rate")),
         QCommandLineOption(QStringLiteral("interval"), QStringLiteral("Milliseconds between readings (200)."),
                            QStringLiteral("ms")),
         QCommandLineOption(QStringLiteral("script"), QStringLiteral("Run the commands of this file."),
                            QStringLiteral("file")),
-        QCommandLineOption(QStringLiteral("weight"), QStringLiteral("Initial weight (0)."), QStringLiteral("kg")),
-        QCommandLineOption(QStringLiteral("cycle"),
-                           QStringLiteral("Weighing cycle, repeated: empty and stable at 0 kg, a half hung (a few "
-                                          "unstable readings, then stable at <kg>), removed."),
+        QCommandLineOption(QStringLiteral("weight"), QStringLiteral("Initial weight (0)."),
                            QStringLiteral("kg")),
+        QCommandLineOption(
+            QStringLiteral("cycle"),
+            QStringLiteral("Weighing cycle, repeated: empty and stable at 0 kg, a half hung (a few "
+                           "unstable readings, then stable at <kg>), removed."),
+            QStringLiteral("kg")),
         QCommandLineOption(QStringLiteral("unstable"), QStringLiteral("Start unstable.")),
         QCommandLineOption(QStringLiteral("start"), QStringLiteral("Start character code, 0 for none (2)."),
                            QStringLiteral("code")),
         QCommandLineOption(QStringLiteral("end"), QStringLiteral("End character code, 0 for none (13)."),
                            QStringLiteral("code")),
-        QCommandLineOption(QStringLiteral("marker-pos"), QStringLiteral("Position of the stability marker (2)."),
-                           QStringLiteral("n")),
-        QCommandLineOption(QStringLiteral("stable-char"), QStringLiteral("Stable marker (E)."), QStringLiteral("c")),
-        QCommandLineOption(QStringLiteral("unstable-char"), QStringLiteral("Unstable marker (Z)."), QStringLiteral("c")),
+        QCommandLineOption(QStringLiteral("marker-pos"),
+                           QStringLiteral("Position of the stability marker (2)."), QStringLiteral("n")),
+        QCommandLineOption(QStringLiteral("stable-char"), QStringLiteral("Stable marker (E)."),
+                           QStringLiteral("c")),
+        QCommandLineOption(QStringLiteral("unstable-char"), QStringLiteral("Unstable marker (Z)."),
+                           QStringLiteral("c")),
         QCommandLineOption(QStringLiteral("weight-pos"), QStringLiteral("Start of the weight field (3)."),
                            QStringLiteral("n")),
         QCommandLineOption(QStringLiteral("weight-len"), QStringLiteral("Length of the weight field (7)."),
                            QStringLiteral("n")),
-        QCommandLineOption(QStringLiteral("decimals"), QStringLiteral("Implied decimals (3)."), QStringLiteral("n")),
+        QCommandLineOption(QStringLiteral("decimals"), QStringLiteral("Implied decimals (3)."),
+                           QStringLiteral("n")),
     };
     for (const auto& o : opcoes)
         parser.addOption(o);
@@ -104,7 +112,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<TransporteTcp> tcp;
     try {
         if (parser.isSet(QStringLiteral("tcp"))) {
-            tcp = std::make_unique<TransporteTcp>(static_cast<quint16>(parser.value(QStringLiteral("tcp")).toUInt()));
+            tcp = std::make_unique<TransporteTcp>(
+                static_cast<quint16>(parser.value(QStringLiteral("tcp")).toUInt()));
             simulador.adicionarSaida([&tcp](const QByteArray& d) { tcp->enviar(d); });
             anunciar("TCP", tcp->endereco());
         } else if (parser.isSet(QStringLiteral("device"))) {
@@ -145,11 +154,11 @@ int main(int argc, char** argv) {
     if (parser.isSet(QStringLiteral("cycle"))) {
         const double kg = parser.value(QStringLiteral("cycle")).toDouble();
         const auto w = [](double v) { return QStringLiteral("w ") + QString::number(v, 'f', 3); };
-        simulador.executarRoteiro({w(0), QStringLiteral("s"), QStringLiteral("sleep 6000"), w(kg * 0.6),
-                                   QStringLiteral("u"), QStringLiteral("sleep 400"), w(kg + 1.2), QStringLiteral("sleep 400"),
-                                   w(kg - 0.4), QStringLiteral("sleep 400"), w(kg), QStringLiteral("s"),
-                                   QStringLiteral("sleep 6000"), w(kg * 0.3), QStringLiteral("u"), QStringLiteral("sleep 400"),
-                                   QStringLiteral("repeat")});
+        simulador.executarRoteiro(
+            {w(0), QStringLiteral("s"), QStringLiteral("sleep 6000"), w(kg * 0.6), QStringLiteral("u"),
+             QStringLiteral("sleep 400"), w(kg + 1.2), QStringLiteral("sleep 400"), w(kg - 0.4),
+             QStringLiteral("sleep 400"), w(kg), QStringLiteral("s"), QStringLiteral("sleep 6000"),
+             w(kg * 0.3), QStringLiteral("u"), QStringLiteral("sleep 400"), QStringLiteral("repeat")});
     }
     if (parser.isSet(QStringLiteral("script"))) {
         QFile arquivo(parser.value(QStringLiteral("script")));

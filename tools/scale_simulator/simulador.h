@@ -16,7 +16,7 @@
 //   sleep 500   (scripts) wait before the next command  q   quit
 class Simulador : public QObject {
     Q_OBJECT
-public:
+  public:
     using Saida = std::function<void(const QByteArray&)>;
 
     Simulador(const FormatoBalanca& formato, int intervaloMs, QObject* parent = nullptr);
@@ -32,10 +32,10 @@ public:
     double peso() const { return peso_; }
     bool estavel() const { return estavel_; }
 
-signals:
+  signals:
     void encerrar();
 
-private:
+  private:
     void enviar();
     void proximaLinhaRoteiro();
 

@@ -27,9 +27,13 @@ TransporteSerial::TransporteSerial(const QString& porta, int taxa) : porta_(std:
 
 TransporteSerial::~TransporteSerial() = default;
 
-QString TransporteSerial::endereco() const { return caminho_; }
+QString TransporteSerial::endereco() const {
+    return caminho_;
+}
 
-void TransporteSerial::enviar(const QByteArray& dados) { porta_->write(dados); }
+void TransporteSerial::enviar(const QByteArray& dados) {
+    porta_->write(dados);
+}
 
 TransporteTcp::TransporteTcp(quint16 porta, QObject* parent)
     : QObject(parent), servidor_(std::make_unique<QTcpServer>()) {

@@ -18,17 +18,17 @@ class QTcpSocket;
 
 // A pseudo-terminal created by the simulator: programs open endereco() as their serial port.
 class TransportePty {
-public:
+  public:
     QString endereco() const { return pty_.caminho(); }
     void enviar(const QByteArray& dados);
 
-private:
+  private:
     devices::PseudoTerminal pty_;
 };
 
 // An existing serial device (or a port name of the mapping), opened exclusively.
 class TransporteSerial {
-public:
+  public:
     TransporteSerial(const QString& porta, int taxa);
     ~TransporteSerial();
     TransporteSerial(const TransporteSerial&) = delete;
@@ -36,7 +36,7 @@ public:
     QString endereco() const;
     void enviar(const QByteArray& dados);
 
-private:
+  private:
     std::unique_ptr<QSerialPort> porta_;
     QString caminho_;
 };
@@ -44,13 +44,13 @@ private:
 // A TCP listener on 127.0.0.1; every connected client receives every reading.
 class TransporteTcp : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TransporteTcp(quint16 porta, QObject* parent = nullptr);
     ~TransporteTcp() override;
     QString endereco() const;
     void enviar(const QByteArray& dados);
 
-private:
+  private:
     std::unique_ptr<QTcpServer> servidor_;
     QList<QPointer<QTcpSocket>> clientes_;
 };

@@ -9,22 +9,26 @@
 
 namespace {
 
-QDateTime inicioDoDia(const QDate& data) { return QDateTime(data, QTime(0, 0)); }
+QDateTime inicioDoDia(const QDate& data) {
+    return QDateTime(data, QTime(0, 0));
+}
 
 } // namespace
 
 ConferenciaCarcacaPresenter::ConferenciaCarcacaPresenter(Database& database)
-    : database_(&database),
-      Q_Linha_(database.connection(), QString::fromUtf8(conferencia_carcaca::kQ_Linha)),
-      Q_ConferenciaCarcaca_(database.connection(), QString::fromUtf8(conferencia_carcaca::kQ_ConferenciaCarcaca)),
+    : database_(&database), Q_Linha_(database.connection(), QString::fromUtf8(conferencia_carcaca::kQ_Linha)),
+      Q_ConferenciaCarcaca_(database.connection(),
+                            QString::fromUtf8(conferencia_carcaca::kQ_ConferenciaCarcaca)),
       Q_Parametros_(database.connection(), QString::fromUtf8(conferencia_carcaca::kQ_Parametros)),
-      Q_Parametro_Balanca_(database.connection(), QString::fromUtf8(conferencia_carcaca::kQ_Parametro_Balanca)) {
+      Q_Parametro_Balanca_(database.connection(),
+                           QString::fromUtf8(conferencia_carcaca::kQ_Parametro_Balanca)) {
     modeloConferencia_.setResult(&Q_ConferenciaCarcaca_.result());
     modeloConferencia_.setSorter([this](const QString& campo) { ordenaConferencia(campo); });
 }
 
 bool ConferenciaCarcacaPresenter::versaoControleEstoquePermitida() const {
-    const db::Value versao = LerConfiguracao(QString::fromUtf8(conferencia_carcaca::kVersaoControleEstoque), *database_);
+    const db::Value versao =
+        LerConfiguracao(QString::fromUtf8(conferencia_carcaca::kVersaoControleEstoque), *database_);
     return !versao.isNull() && versao.toDouble() == 2.0;
 }
 
@@ -69,9 +73,13 @@ const LinhaProducao* ConferenciaCarcacaPresenter::linha() const {
     return linhaAtual_ >= 0 ? &linhas_[static_cast<size_t>(linhaAtual_)] : nullptr;
 }
 
-qint64 ConferenciaCarcacaPresenter::idLinhaProducao() const { return linha() ? linha()->idLinhaProducao : 0; }
+qint64 ConferenciaCarcacaPresenter::idLinhaProducao() const {
+    return linha() ? linha()->idLinhaProducao : 0;
+}
 
-qint64 ConferenciaCarcacaPresenter::codigoEmpresa() const { return linha() ? linha()->codigoEmpresa : 0; }
+qint64 ConferenciaCarcacaPresenter::codigoEmpresa() const {
+    return linha() ? linha()->codigoEmpresa : 0;
+}
 
 void ConferenciaCarcacaPresenter::abreConferencia(const QDate& data) {
     dataConferencia_ = data;
@@ -139,9 +147,12 @@ void ConferenciaCarcacaPresenter::abreParametros() {
         return;
     ParametrosPesagem p;
     p.taraPesagemCarcaca = Q_Parametros_.first(u"tara_pesagem_carcaca").toDouble();
-    p.ultimasConferenciasCarcacas = static_cast<int>(Q_Parametros_.first(u"ultimas_conferencias_carcacas").toInt());
-    p.quantidadePesagensExibicao = static_cast<int>(Q_Parametros_.first(u"quantidade_pesagens_exibicao").toInt());
+    p.ultimasConferenciasCarcacas =
+        static_cast<int>(Q_Parametros_.first(u"ultimas_conferencias_carcacas").toInt());
+    p.quantidadePesagensExibicao =
+        static_cast<int>(Q_Parametros_.first(u"quantidade_pesagens_exibicao").toInt());
     p.exibirPesoAbate = static_cast<int>(Q_Parametros_.first(u"exibir_peso_abate").toInt());
-    p.bloqueiaQuarteioPesagemConf = static_cast<int>(Q_Parametros_.first(u"bloqueia_quarteio_pesagem_conf").toInt());
+    p.bloqueiaQuarteioPesagemConf =
+        static_cast<int>(Q_Parametros_.first(u"bloqueia_quarteio_pesagem_conf").toInt());
     parametros_ = p;
 }

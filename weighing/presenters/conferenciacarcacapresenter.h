@@ -50,7 +50,7 @@ struct ParametrosPesagem {
 // and the weighing station and the reversal read the line, the parameters and the scale item from
 // it. Database errors go to the caller.
 class ConferenciaCarcacaPresenter {
-public:
+  public:
     // Names of the list's fields, which the grid's columns show.
     static constexpr const char* kCampoCodigoCamara = "CODIGO_CAMARA";
     static constexpr const char* kCampoDescricao = "DESCRICAO";
@@ -106,7 +106,7 @@ public:
     void abreParametros();
     const std::optional<ParametrosPesagem>& parametros() const { return parametros_; }
 
-private:
+  private:
     void abreLinhas(qint64 empresa);
     void leConferencias();
 

@@ -24,7 +24,7 @@ struct MensagemEstacao {
 // it with the message forms and the feedback interface; each call returns when the operator has
 // answered. Tests record the calls.
 class AvisosEstacao {
-public:
+  public:
     virtual ~AvisosEstacao() = default;
     virtual void mostraMensagem(const MensagemEstacao& mensagem) = 0;
     // The OK sound after a confirmation attempt (its wave file, or the system beep without one).

@@ -41,7 +41,8 @@ int inteiroDaEtiqueta(const QString& texto) {
     bool ok = false;
     const int valor = texto.toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto).toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(texto).toStdString());
     return valor;
 }
 
@@ -70,8 +71,7 @@ struct ConferenciaCarcacaDetalhePresenter::Consultas {
           tara(c, QString::fromUtf8(pc::kQryTaraGrupoEspecie)),
           codigoBarras(c, QString::fromUtf8(pc::kQ_ParametoCodigoBarras)),
           grava(c, QString::fromUtf8(pc::kQ_GravaDados)),
-          parametroPesagem(c, QString::fromUtf8(pc::kParametroPesagem)),
-          pesagens(c),
+          parametroPesagem(c, QString::fromUtf8(pc::kParametroPesagem)), pesagens(c),
           resumo(c, QString::fromUtf8(pc::kQ_ResumoCamara)),
           segundaVia(c, QString::fromUtf8(pc::kPermiteSegundaVia)) {}
     db::Query dados;
@@ -88,7 +88,8 @@ struct ConferenciaCarcacaDetalhePresenter::Consultas {
     db::Query segundaVia;
 };
 
-ConferenciaCarcacaDetalhePresenter::ConferenciaCarcacaDetalhePresenter(Database& database, ContextoEstacao contexto,
+ConferenciaCarcacaDetalhePresenter::ConferenciaCarcacaDetalhePresenter(Database& database,
+                                                                       ContextoEstacao contexto,
                                                                        AvisosEstacao& avisos, QObject* parent,
                                                                        Relogio relogio)
     : QObject(parent), database_(&database), q_(std::make_unique<Consultas>(database.connection())),
@@ -164,7 +165,9 @@ void ConferenciaCarcacaDetalhePresenter::btnAbrirPesagemClick() {
     emit estadoAlterado();
 }
 
-void ConferenciaCarcacaDetalhePresenter::setEtiqueta(const QString& texto) { etiqueta_ = texto; }
+void ConferenciaCarcacaDetalhePresenter::setEtiqueta(const QString& texto) {
+    etiqueta_ = texto;
+}
 
 void ConferenciaCarcacaDetalhePresenter::setPesando(bool pesando) {
     pesando_ = pesando;
@@ -176,7 +179,8 @@ void ConferenciaCarcacaDetalhePresenter::setTara(double tara) {
     emit taraAlterada();
 }
 
-int ConferenciaCarcacaDetalhePresenter::LocalizaParametros(double campoChave, const QString& colunaRelacionada) {
+int ConferenciaCarcacaDetalhePresenter::LocalizaParametros(double campoChave,
+                                                           const QString& colunaRelacionada) {
     db::Query& q = q_->codigoBarras;
     q.bind(u"campo_chave", idValue(campoChave));
     q.bind(u"coluna_relacionada", colunaRelacionada);
@@ -271,8 +275,9 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     registro_.EtiquetaLida = etiqueta;
 
     if (banda != 1 && banda != 2) {
-        recusa(kRecusa + QStringLiteral("Etiqueta inválida, banda não pode ser igual a ") + QString::number(banda), 10,
-               16);
+        recusa(kRecusa + QStringLiteral("Etiqueta inválida, banda não pode ser igual a ") +
+                   QString::number(banda),
+               10, 16);
         return false;
     }
 
@@ -310,9 +315,10 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
         recusa(kRecusa + QStringLiteral("Etiqueta inválida, carcaça não localizada!"), 10, 16);
         return false;
     }
-    dadosEtiqueta_ = DadosEtiqueta{dados.first(u"descricao_especie").toString(), dados.first(u"banda").toInt(),
-                                   dados.first(u"data_abate").toDateTime(), dados.first(u"id_lote_abate").toInt(),
-                                   dados.first(u"sequencia_abate").toInt()};
+    dadosEtiqueta_ =
+        DadosEtiqueta{dados.first(u"descricao_especie").toString(), dados.first(u"banda").toInt(),
+                      dados.first(u"data_abate").toDateTime(), dados.first(u"id_lote_abate").toInt(),
+                      dados.first(u"sequencia_abate").toInt()};
     emit dadosEtiquetaAlterados();
 
     if (contexto_.bloqueiaQuarteioPesagemConf == 2 && dados.first(u"conferir_pesagem").toInt() == 0) {
@@ -338,10 +344,10 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     lote.bind(u"id_registro_abate", registro_.id_registro_abate);
     lote.open();
     if (!lote.isEmpty()) {
-        const QString texto = kRecusa + QStringLiteral("O lote sequência ") + lote.first(u"sequencia").toString() +
-                              QStringLiteral(" - ") + lote.first(u"pecuarista").toString() +
-                              QStringLiteral(" do abate de ") + lote.first(u"data").toString() +
-                              QStringLiteral(" não está encerrado na Pesagem do Abate");
+        const QString texto =
+            kRecusa + QStringLiteral("O lote sequência ") + lote.first(u"sequencia").toString() +
+            QStringLiteral(" - ") + lote.first(u"pecuarista").toString() + QStringLiteral(" do abate de ") +
+            lote.first(u"data").toString() + QStringLiteral(" não está encerrado na Pesagem do Abate");
         lote.close();
         recusa(texto, 10, 16);
         return false;
@@ -415,8 +421,8 @@ void ConferenciaCarcacaDetalhePresenter::exibePesos(double bruto, double liquido
     exibicao_.tara = QLatin1Char('-') + formataPeso(tara_);
     exibicao_.pesoLiquido = formataPeso(liquido);
     exibicao_.liquidoVermelho =
-        !registro_.pesoQuente.isNull() && calculo_peso::arredonda(liquido, 3) >
-                                              calculo_peso::arredonda(registro_.pesoQuente.toDouble(), 3);
+        !registro_.pesoQuente.isNull() &&
+        calculo_peso::arredonda(liquido, 3) > calculo_peso::arredonda(registro_.pesoQuente.toDouble(), 3);
 }
 
 void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& leitura) {
@@ -460,8 +466,8 @@ void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& l
         atualizaExibicao();
     } catch (const std::exception& e) {
         avisos_->mostraMensagem({MensagemEstacao::Forma::CaixaErro,
-                                 QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:") + textoErro(e), 0, 0,
-                                 false});
+                                 QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:") + textoErro(e),
+                                 0, 0, false});
     }
 }
 
@@ -494,14 +500,14 @@ void ConferenciaCarcacaDetalhePresenter::btnConfirmaClick() {
         erro_ = true;
     }
     if (!erro_ && etiqueta_.trimmed().isEmpty()) {
-        avisos_->mostraMensagem(
-            {MensagemEstacao::Forma::UmaLinha, QStringLiteral("É necessário informar o Código de Barras!"), 24, 0, false});
+        avisos_->mostraMensagem({MensagemEstacao::Forma::UmaLinha,
+                                 QStringLiteral("É necessário informar o Código de Barras!"), 24, 0, false});
         erro_ = true;
         erroCodigoBarras_ = true;
     }
     if (!erro_ && pesoLiquidoAtual_ <= 0) {
-        avisos_->mostraMensagem(
-            {MensagemEstacao::Forma::Padrao, QStringLiteral("Peso Zerado(0)!\rPeso Inválido!!"), 24, 0, true});
+        avisos_->mostraMensagem({MensagemEstacao::Forma::Padrao,
+                                 QStringLiteral("Peso Zerado(0)!\rPeso Inválido!!"), 24, 0, true});
         erro_ = true;
     }
     if (!erro_ && !IdentificaCarcaca(etiqueta_))
@@ -513,7 +519,8 @@ void ConferenciaCarcacaDetalhePresenter::btnConfirmaClick() {
         pesoLiquidoAtual_ > calculo_peso::arredonda(registro_.pesoQuente.toDouble(), 3)) {
         avisos_->mostraMensagem(
             {MensagemEstacao::Forma::VariasLinhas,
-             QStringLiteral("\rAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"),
+             QStringLiteral(
+                 "\rAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"),
              12, 18, false});
         situacao = QStringLiteral("P");
     }
@@ -641,12 +648,12 @@ void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
     pesagens_.clear();
     const db::ResultSet& rp = p.result();
     for (int r = 0; r < rp.rowCount(); ++r)
-        pesagens_.push_back({rp.at(r, u"id_carcaca_pesagem_conferencia").toInt(), rp.at(r, u"data_abate").toDateTime(),
-                             rp.at(r, u"id_especie_gado").toInt(), rp.at(r, u"descricao_especie").toString(),
-                             rp.at(r, u"numero_lote").toInt(), rp.at(r, u"sequencia").toInt(),
-                             rp.at(r, u"banda").toInt(), rp.at(r, u"etiqueta_rastreabilidade").toString(),
-                             rp.at(r, u"peso_conferencia").toDouble(), rp.at(r, u"peso_frio_maior").toInt() == 1,
-                             rp.at(r, u"situacao").toString()});
+        pesagens_.push_back(
+            {rp.at(r, u"id_carcaca_pesagem_conferencia").toInt(), rp.at(r, u"data_abate").toDateTime(),
+             rp.at(r, u"id_especie_gado").toInt(), rp.at(r, u"descricao_especie").toString(),
+             rp.at(r, u"numero_lote").toInt(), rp.at(r, u"sequencia").toInt(), rp.at(r, u"banda").toInt(),
+             rp.at(r, u"etiqueta_rastreabilidade").toString(), rp.at(r, u"peso_conferencia").toDouble(),
+             rp.at(r, u"peso_frio_maior").toInt() == 1, rp.at(r, u"situacao").toString()});
 
     db::Query& s = q_->resumo;
     s.bind(u"inicio", inicio).bind(u"fim", fim).bind(u"id_linha_producao", contexto_.idLinhaProducao);

@@ -23,8 +23,8 @@ struct ContextoEstacao {
     qint64 idLinhaProducao = 0;
     qint64 codigoEmpresa = 0;
     QDate dataConferencia;
-    QString nomeTerminal;          // NomeEstacao
-    bool utilizandoFator = false;  // the check list's factor switch
+    QString nomeTerminal;         // NomeEstacao
+    bool utilizandoFator = false; // the check list's factor switch
     // Company parameters (Q_Parametros of the check list).
     double taraPesagemCarcaca = 0;
     int ultimasConferenciasCarcacas = 0;
@@ -32,9 +32,9 @@ struct ContextoEstacao {
     int exibirPesoAbate = 0;
     int bloqueiaQuarteioPesagemConf = 0;
     // Peripheral parametrization.
-    QString tipoLeitor;            // "S" serial reader, "L" typed labels
-    int tempoEspera = 0;           // milliseconds waited before each scale reading is processed
-    int numeroDecimais = 3;        // decimals of the factor's expected weight
+    QString tipoLeitor;     // "S" serial reader, "L" typed labels
+    int tempoEspera = 0;    // milliseconds waited before each scale reading is processed
+    int numeroDecimais = 3; // decimals of the factor's expected weight
     // A weight read longer ago than this is never confirmable (a frozen display or a silent scale).
     int limiteLeituraMs = 2000;
 };
@@ -92,12 +92,12 @@ struct ExibicaoPesagem {
     QString tara = QStringLiteral("0.000");
     QString pesoLiquido = QStringLiteral("0.000");
     bool liquidoVermelho = false;
-    QString pesagemDesativada;  // "Pesagem Desativada" while the weighing is closed after F1
+    QString pesagemDesativada; // "Pesagem Desativada" while the weighing is closed after F1
     bool confirmaHabilitado = false;
     bool indicadorLigado = false;
-    QString mensagem;           // lblMensagem
+    QString mensagem; // lblMensagem
     bool pesoAbateVisivel = false;
-    QString pesoAbate;          // lblPesoAbate
+    QString pesoAbate; // lblPesoAbate
     QString captionAbrirPesagem = QStringLiteral("F1-&Abrir Pesagem");
 
     friend bool operator==(const ExibicaoPesagem&, const ExibicaoPesagem&) = default;
@@ -110,7 +110,7 @@ struct ExibicaoPesagem {
 // form shows what it exposes and calls its handlers. Everything runs on one thread.
 class ConferenciaCarcacaDetalhePresenter : public QObject {
     Q_OBJECT
-public:
+  public:
     // A clock in milliseconds (monotonic); tests pass their own.
     using Relogio = std::function<qint64()>;
 
@@ -204,7 +204,7 @@ public:
     void setEstorno(bool estorno) { estorno_ = estorno; }
     void setPesando(bool pesando);
 
-signals:
+  signals:
     // The weighing panel changed (exibicao()).
     void exibicaoAlterada();
     // The half's details changed (dadosEtiqueta()).
@@ -224,7 +224,7 @@ signals:
     // Pesando, Nova_Pesagem, weighing open or confirmation changed.
     void estadoAlterado();
 
-private:
+  private:
     struct Consultas;
     void processaLeitura(const LeituraBalanca& leitura);
     void proximaLeitura();

@@ -22,7 +22,8 @@ MensagemEstacao mensagem20(const QString& texto) {
 struct EstornoPresenter::Consultas {
     explicit Consultas(db::Connection& c)
         : ultima(c, QString::fromUtf8(pc::kQ_UltimaPesagemConferencia)),
-          dados(c, QString::fromUtf8(pc::kQ_DadosEtiquetaEstorno)), estorna(c, QString::fromUtf8(pc::kEstornaPesagem)) {}
+          dados(c, QString::fromUtf8(pc::kQ_DadosEtiquetaEstorno)),
+          estorna(c, QString::fromUtf8(pc::kEstornaPesagem)) {}
     db::Query ultima;
     db::Query dados;
     db::Query estorna;
@@ -115,8 +116,9 @@ bool EstornoPresenter::LocalizaEtiqueta(const QString& etiqueta) {
     bool ok = false;
     const double id = etiqueta.mid(1, 13).trimmed().toDouble(&ok);
     if (!ok)
-        throw std::invalid_argument(
-            QStringLiteral("'%1' não é um valor numérico válido").arg(etiqueta.mid(1, 13).trimmed()).toStdString());
+        throw std::invalid_argument(QStringLiteral("'%1' não é um valor numérico válido")
+                                        .arg(etiqueta.mid(1, 13).trimmed())
+                                        .toStdString());
     QString lado = etiqueta.trimmed().mid(14, 1);
     if (lado == QLatin1String("A"))
         lado = QStringLiteral("1");
@@ -124,7 +126,8 @@ bool EstornoPresenter::LocalizaEtiqueta(const QString& etiqueta) {
         lado = QStringLiteral("2");
     const int banda = lado.toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' não é um valor inteiro válido").arg(lado).toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(lado).toStdString());
 
     db::Query& q = q_->dados;
     q.bind(u"id_registro_abate", std::trunc(id) == id ? db::Value(static_cast<qint64>(id)) : db::Value(id));
@@ -136,7 +139,8 @@ bool EstornoPresenter::LocalizaEtiqueta(const QString& etiqueta) {
         emit alterado();
         avisos_->mostraMensagem(
             {MensagemEstacao::Forma::Etiquetas,
-             QStringLiteral("Número de Etiqueta inexistente ou não foi lida na Conferência de Abate !"), 0, 0, false});
+             QStringLiteral("Número de Etiqueta inexistente ou não foi lida na Conferência de Abate !"), 0, 0,
+             false});
         return false;
     }
     // The newest check weighing of the half comes first; in latest-weighing mode the one found there.
@@ -181,7 +185,8 @@ void EstornoPresenter::SpeedButton2Click() {
         return;
     }
     if (dados_->baixada) {
-        avisos_->mostraMensagem(mensagem20(kNaoPermitida + QStringLiteral("Esta Carcaça foi baixada do estoque!")));
+        avisos_->mostraMensagem(
+            mensagem20(kNaoPermitida + QStringLiteral("Esta Carcaça foi baixada do estoque!")));
         return;
     }
     q_->estorna.bind(u"id_carcaca_pesagem_conferencia", dados_->idCarcacaPesagemConferencia);

@@ -25,7 +25,7 @@ struct DadosEstorno {
 // half is quartered. It marks the station while its OK runs and refreshes the station's grids.
 class EstornoPresenter : public QObject {
     Q_OBJECT
-public:
+  public:
     EstornoPresenter(Database& database, ConferenciaCarcacaDetalhePresenter& estacao, AvisosEstacao& avisos,
                      QObject* parent = nullptr);
     ~EstornoPresenter() override;
@@ -61,11 +61,11 @@ public:
     bool okHabilitado() const { return okHabilitado_; }
     const std::optional<DadosEstorno>& dados() const { return dados_; }
 
-signals:
+  signals:
     // Anything the dialog shows changed.
     void alterado();
 
-private:
+  private:
     struct Consultas;
     Database* database_;
     ConferenciaCarcacaDetalhePresenter* estacao_;

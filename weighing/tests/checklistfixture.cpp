@@ -5,7 +5,8 @@
 
 void CheckListTest::SetUp() {
     scopedFeedback_ = std::make_unique<ui::ScopedFeedback>(feedback_);
-    scopedErrors_ = std::make_unique<ui::ScopedErrorHandler>([this](const QString& message) { errors_ << message; });
+    scopedErrors_ =
+        std::make_unique<ui::ScopedErrorHandler>([this](const QString& message) { errors_ << message; });
     CheckPlantTest::SetUp();
 }
 
@@ -36,7 +37,9 @@ QStringList CheckListTest::gridRows() const {
     return out;
 }
 
-QString CheckListTest::footerQuantity() const { return form_->grdConferenciaCarcaca()->footerText(3); }
+QString CheckListTest::footerQuantity() const {
+    return form_->grdConferenciaCarcaca()->footerText(3);
+}
 
 QString terminalRefusal(const QString& terminal) {
     return QStringLiteral("error|Erro|Terminal: ") + terminal +

@@ -12,7 +12,7 @@
 // The stand-in plant of CheckPlantTest with the check list on screen. System boxes and errors that
 // reach the guard are recorded.
 class CheckListTest : public CheckPlantTest {
-public:
+  public:
     void SetUp() override;
     void TearDown() override;
 

@@ -32,7 +32,8 @@ bool BalancaRede::conectada() const {
 
 QByteArray BalancaRede::texto(double peso, bool estavel) {
     const auto gramas = static_cast<long long>(std::llround(peso * 1000));
-    return QByteArray("\x02") + (estavel ? 'E' : 'Z') + QByteArray::number(gramas).rightJustified(7, '0') + '\r';
+    return QByteArray("\x02") + (estavel ? 'E' : 'Z') + QByteArray::number(gramas).rightJustified(7, '0') +
+           '\r';
 }
 
 void BalancaRede::envia(double peso, bool estavel) {
@@ -48,7 +49,8 @@ void EstacaoFormTest::SetUp() {
     if (IsSkipped())
         return;
     setTerminal("DEMO");
-    configuracao_ = std::make_unique<testsupport::ScopedEnvironment>("PESAGEM_CONFIG_DIR", pasta_.path().toUtf8());
+    configuracao_ =
+        std::make_unique<testsupport::ScopedEnvironment>("PESAGEM_CONFIG_DIR", pasta_.path().toUtf8());
     arquivoSomOK_ = pasta_.filePath(QStringLiteral("ok.wav"));
     QFile som(arquivoSomOK_);
     ASSERT_TRUE(som.open(QIODevice::WriteOnly));
@@ -59,13 +61,15 @@ void EstacaoFormTest::SetUp() {
                                        "where id_parametro_balanca_item = 2")
                             .arg(balanca_.porta()));
     // The host's session rows, as DBSync finds them: the password dialog logs in with them.
-    const db::Parameters parametros = plant_->parametersFor(QLatin1String(testsupport::Plant::kOperator),
-                                                            QLatin1String(testsupport::Plant::kOperatorPassword));
+    const db::Parameters parametros = plant_->parametersFor(
+        QLatin1String(testsupport::Plant::kOperator), QLatin1String(testsupport::Plant::kOperatorPassword));
     int ordem = 1;
     for (const char* nome : {"SERVER NAME", "USER NAME", "EXTENSION"})
         if (parametros.contains(QLatin1String(nome)))
-            exec(QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values (:p1, :p2, :p3)"),
-                 {QStringLiteral("*BDE*") + QLatin1String(nome), parametros.value(QLatin1String(nome)), ordem++});
+            exec(QStringLiteral(
+                     "insert into zelta.zelta_session (name, c_value, n_value) values (:p1, :p2, :p3)"),
+                 {QStringLiteral("*BDE*") + QLatin1String(nome), parametros.value(QLatin1String(nome)),
+                  ordem++});
     exec(QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values (:p1, :p2, :p3)"),
          {QStringLiteral("*BDE*DEFAULT COMPANY"), QStringLiteral("1"), ordem});
     module_->attachToHost(GetParam(), host_->nativeHandle());

@@ -15,14 +15,14 @@
 // A network scale on loopback: every client that connects receives the strings sent, in the seeded
 // plant's format (STX, 'E' stable or 'Z' unstable, seven digits with three implied decimals, CR).
 class BalancaRede : public QObject {
-public:
+  public:
     BalancaRede();
     quint16 porta() const { return servidor_.serverPort(); }
     bool conectada() const;
     void envia(double peso, bool estavel = true);
     static QByteArray texto(double peso, bool estavel);
 
-private:
+  private:
     QTcpServer servidor_;
     std::vector<QTcpSocket*> clientes_;
 };
@@ -31,7 +31,7 @@ private:
 // demo terminal's network scale pointing at a scale of the test, session rows as a host writes them
 // (so that the password dialog can log in), and the station made the way "&Pesagem" makes it.
 class EstacaoFormTest : public CheckListTest {
-public:
+  public:
     void SetUp() override;
     void TearDown() override;
 

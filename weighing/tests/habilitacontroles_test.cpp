@@ -31,7 +31,7 @@ struct Screen {
     QFrame* panel = new QFrame(&container);
     QGroupBox* inner = new QGroupBox(panel); // a panel-like group box without radio buttons
     QLineEdit* edit = new QLineEdit(inner);
-    QLineEdit* masked = new QLineEdit(panel);        // e.g. a label code typed into a mask
+    QLineEdit* masked = new QLineEdit(panel);           // e.g. a label code typed into a mask
     QLineEdit* numericEdit = new QLineEdit(&container); // e.g. the station's tare: digits only
     QTextEdit* memo = new QTextEdit(&container);
     QPlainTextEdit* plain = new QPlainTextEdit(panel);
@@ -129,4 +129,6 @@ TEST(HabilitaControles, EditorsBuiltOfSeveralWidgetsAreOneControl) {
     EXPECT_FALSE(s.spin->isEnabled());
 }
 
-TEST(HabilitaControles, NullContainerIsIgnored) { EXPECT_NO_THROW(HabilitaControles(nullptr, true)); }
+TEST(HabilitaControles, NullContainerIsIgnored) {
+    EXPECT_NO_THROW(HabilitaControles(nullptr, true));
+}

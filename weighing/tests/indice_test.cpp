@@ -65,7 +65,8 @@ ColumnUse planUse(db::Connection& c, const char* sql, const std::vector<std::pai
     for (int r = 0; r < q.rowCount(); ++r) {
         const QString detail = q.result().at(r, u"detail").toString();
         if (detail.startsWith(QLatin1String("SEARCH ") + alias + QLatin1Char(' ')) &&
-            (detail.contains(QLatin1Char('(') + column + QLatin1Char('=')) || detail.contains(QLatin1String("(rowid=?)"))))
+            (detail.contains(QLatin1Char('(') + column + QLatin1Char('=')) ||
+             detail.contains(QLatin1String("(rowid=?)"))))
             use.indexConditions << detail;
         else if (detail.startsWith(QLatin1String("SCAN ") + alias))
             use.filters << detail;
@@ -79,7 +80,7 @@ struct Case {
     QString alias; // the compared column's table in the query
     QString column;
     std::function<std::vector<std::pair<QString, Value>>()> binds;
-    bool indexUsable; // whether the comparison can narrow the search through the column's index
+    bool indexUsable;  // whether the comparison can narrow the search through the column's index
     bool postgresOnly; // SQLite compares a float with an integer column through its index all the same
 };
 
@@ -91,25 +92,30 @@ std::vector<std::pair<QString, Value>> dayOfLine(Value line) {
 }
 
 const Case kCases[] = {
-    {"WeighingsOfALineByItsId", conferencia_carcaca::kQ_ConferenciaCarcaca, QStringLiteral("oc"), QStringLiteral("id_linha_producao"),
-     [] { return dayOfLine(Value::fromNumber(1.0)); }, true, false},
+    {"WeighingsOfALineByItsId", conferencia_carcaca::kQ_ConferenciaCarcaca, QStringLiteral("oc"),
+     QStringLiteral("id_linha_producao"), [] { return dayOfLine(Value::fromNumber(1.0)); }, true, false},
     // The fault the cases above guard against: the same id sent as a float.
     {"LineIdSentAsAFloatCannotUseTheIndex", conferencia_carcaca::kQ_ConferenciaCarcaca, QStringLiteral("oc"),
      QStringLiteral("id_linha_producao"), [] { return dayOfLine(Value(1.0)); }, false, true},
-    {"CompanyParametersByCode", conferencia_carcaca::kQ_Parametros, QStringLiteral("t"), QStringLiteral("codigo_empresa"),
-     [] { return std::vector<std::pair<QString, Value>>{{QStringLiteral("codigo_empresa"), Value::fromNumber(1.0)}}; },
+    {"CompanyParametersByCode", conferencia_carcaca::kQ_Parametros, QStringLiteral("t"),
+     QStringLiteral("codigo_empresa"),
+     [] {
+         return std::vector<std::pair<QString, Value>>{
+             {QStringLiteral("codigo_empresa"), Value::fromNumber(1.0)}};
+     },
      true, false},
     {"TerminalScaleByCompanyAndStation", conferencia_carcaca::kQ_Parametro_Balanca, QStringLiteral("p"),
      QStringLiteral("codigo_empresa"),
      [] {
-         return std::vector<std::pair<QString, Value>>{{QStringLiteral("CODIGO_EMPRESA"), Value::fromNumber(1.0)},
-                                                       {QStringLiteral("ESTACAO"), QStringLiteral("DEMO")}};
+         return std::vector<std::pair<QString, Value>>{
+             {QStringLiteral("CODIGO_EMPRESA"), Value::fromNumber(1.0)},
+             {QStringLiteral("ESTACAO"), QStringLiteral("DEMO")}};
      },
      true, false},
 };
 
 class IndiceConsultas : public ::testing::TestWithParam<Backend> {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
         plant_ = std::make_unique<testsupport::Plant>(GetParam());
@@ -130,11 +136,13 @@ TEST_P(IndiceConsultas, IdComparisonsNarrowTheSearchThroughAnIndex) {
             continue;
         const ColumnUse use = planUse(*conn_, c.sql, c.binds(), c.alias, c.column);
         if (c.indexUsable) {
-            EXPECT_FALSE(use.indexConditions.isEmpty()) << c.name << ": no index condition on " << c.column.toStdString()
-                                                        << "; filters: " << use.filters.join(u" | ").toStdString();
+            EXPECT_FALSE(use.indexConditions.isEmpty())
+                << c.name << ": no index condition on " << c.column.toStdString()
+                << "; filters: " << use.filters.join(u" | ").toStdString();
             EXPECT_TRUE(use.filters.isEmpty()) << c.name << ": " << use.filters.join(u" | ").toStdString();
         } else {
-            EXPECT_TRUE(use.indexConditions.isEmpty()) << c.name << ": " << use.indexConditions.join(u" | ").toStdString();
+            EXPECT_TRUE(use.indexConditions.isEmpty())
+                << c.name << ": " << use.indexConditions.join(u" | ").toStdString();
             EXPECT_FALSE(use.filters.isEmpty()) << c.name;
         }
     }

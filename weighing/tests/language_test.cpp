@@ -5,9 +5,9 @@
 #include "languagedispatcher.h"
 #include "lookupcombobox.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QAction>
 #include <QToolButton>
 
 // The list follows the screen language: Portuguese source texts, Spanish as language 2 and English
@@ -21,11 +21,11 @@ TEST_P(CheckListTest, ScreenTextsFollowTheSessionLanguage) {
     };
     const Case cases[] = {
         {2,
-         {"Pesaje Conferencia Faena", "&Pesaje", "Realiza pesaje", "Línea", "Fecha Movimiento", "&Localizar", "&Pesaje",
-          "Cámara", "Descripción", "Fecha Faena", "Cantidad"}},
+         {"Pesaje Conferencia Faena", "&Pesaje", "Realiza pesaje", "Línea", "Fecha Movimiento", "&Localizar",
+          "&Pesaje", "Cámara", "Descripción", "Fecha Faena", "Cantidad"}},
         {3,
-         {"Slaughter Check Weighing", "&Weighing", "Performs weighing", "Line", "Movement Date", "&Find", "&Weighing",
-          "Chamber", "Description", "Slaughter Date", "Quantity"}},
+         {"Slaughter Check Weighing", "&Weighing", "Performs weighing", "Line", "Movement Date", "&Find",
+          "&Weighing", "Chamber", "Description", "Slaughter Date", "Quantity"}},
         {1,
          {"Pesagem Conferência Abate", "&Pesagem", "Realiza pesagem", "Linha", "Data Movimento", "&Localizar",
           "&Pesagem", "Câmara", "Descrição", "Data Abate", "Quantidade"}},
@@ -34,9 +34,10 @@ TEST_P(CheckListTest, ScreenTextsFollowTheSessionLanguage) {
         SCOPED_TRACE(c.language);
         dispatcher.setLanguage(c.language);
         const ui::DataGridModel* model = form.grdConferenciaCarcaca()->model();
-        QStringList shown{form.windowTitle(),          form.btnPesagem()->text(),      form.btnPesagem()->toolTip(),
-                          form.lblLinha()->text(),     form.lblDataMovimento()->text(), form.Localizar1()->text(),
-                          form.Pesagem1()->text()};
+        QStringList shown{
+            form.windowTitle(),      form.btnPesagem()->text(),       form.btnPesagem()->toolTip(),
+            form.lblLinha()->text(), form.lblDataMovimento()->text(), form.Localizar1()->text(),
+            form.Pesagem1()->text()};
         for (int column = 0; column < 4; ++column)
             shown << model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_EQ(shown, c.texts);

@@ -13,8 +13,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPointer>
-#include <QToolButton>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -35,7 +35,9 @@ bool withModal(const std::function<void()>& action, const std::function<void(QWi
     return driver.ran();
 }
 
-void clickLocalizar(TF_PesagemConferenciaCarcaca& form) { QTest::mouseClick(form.B_Localiza(), Qt::LeftButton); }
+void clickLocalizar(TF_PesagemConferenciaCarcaca& form) {
+    QTest::mouseClick(form.B_Localiza(), Qt::LeftButton);
+}
 
 } // namespace
 
@@ -52,8 +54,9 @@ TEST_P(CheckListTest, StockControlVersionOtherThanTwoRefusesAndClosesTheScreen) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("delete from zelta.config_zelta"));
-        exec(QStringLiteral("insert into zelta.config_zelta (id_config_zelta, versao_controle_estoque, gerar_estoque_abate) "
-                            "values (1, 2, 'E')"));
+        exec(QStringLiteral(
+            "insert into zelta.config_zelta (id_config_zelta, versao_controle_estoque, gerar_estoque_abate) "
+            "values (1, 2, 'E')"));
         exec(QString::fromLatin1(c.update));
         feedback_.boxes.clear();
         TF_PesagemConferenciaCarcaca& form = openList();
@@ -69,7 +72,8 @@ TEST_P(CheckListTest, VersionTwoOpensWithTheFactorOffAndTheNewestFormAsLibraryRe
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join('\n').toStdString();
     // The documented component names, which the station, the host layer and people look up.
-    for (const char* name : {"cmbLinha", "edtDataMovimento", "btnPesagem", "grdConferenciaCarcaca", "B_Localiza"})
+    for (const char* name :
+         {"cmbLinha", "edtDataMovimento", "btnPesagem", "grdConferenciaCarcaca", "B_Localiza"})
         EXPECT_NE(form.findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(form.objectName(), QStringLiteral("F_PesagemConferenciaCarcaca"));
     EXPECT_FALSE(form.b_detalhe()->isVisible());
@@ -134,13 +138,15 @@ TEST_P(CheckListTest, TerminalWithoutScaleIsRefusedAfterTheListIsLoaded) {
     clickLocalizar(form);
     EXPECT_TRUE(feedback_.boxes.empty());
     EXPECT_EQ(form.presenter().idParametroBalancaItem(), 2);
-    exec(QStringLiteral("update zelta_pcp.parametro_balanca_item set padrao = 0 where id_parametro_balanca_item = 2"));
+    exec(QStringLiteral(
+        "update zelta_pcp.parametro_balanca_item set padrao = 0 where id_parametro_balanca_item = 2"));
     clickLocalizar(form);
     EXPECT_EQ(feedback_.boxLines(), QStringList{terminalRefusal(QStringLiteral("DEMO"))});
 }
 
 TEST_P(CheckListTest, TheDropDownSearchesTheChosenLine) {
-    loginAs(QString::fromLatin1(testsupport::Plant::kSupervisor), QString::fromLatin1(testsupport::Plant::kSupervisorPassword));
+    loginAs(QString::fromLatin1(testsupport::Plant::kSupervisor),
+            QString::fromLatin1(testsupport::Plant::kSupervisorPassword));
     setTerminal("DEMO");
     setCompany(1);
     openList();
@@ -163,7 +169,8 @@ TEST_P(CheckListTest, TheDropDownSearchesTheChosenLine) {
 }
 
 TEST_P(CheckListTest, TitleClickReSortsTheSearchedLineEvenAfterTheComboMovedWithoutSearching) {
-    loginAs(QString::fromLatin1(testsupport::Plant::kSupervisor), QString::fromLatin1(testsupport::Plant::kSupervisorPassword));
+    loginAs(QString::fromLatin1(testsupport::Plant::kSupervisor),
+            QString::fromLatin1(testsupport::Plant::kSupervisorPassword));
     setTerminal("DEMO");
     setCompany(1);
     TF_PesagemConferenciaCarcaca& form = openList();
@@ -188,14 +195,17 @@ TEST_P(CheckListTest, TitleClickReSortsTheSearchedLineEvenAfterTheComboMovedWith
     EXPECT_EQ(gridRows(), searched) << "the re-sorted list is still the searched line's";
     const ui::DataGridModel* model = form.grdConferenciaCarcaca()->model();
     ASSERT_EQ(model->rowCount(), 3);
-    EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("CAMARA FRIA 01 - RESFRIAMENTO"));
-    EXPECT_EQ(model->data(model->index(2, 1), Qt::DisplayRole).toString(), QStringLiteral("CAMARA FRIA 02 - RESFRIAMENTO"));
+    EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(),
+              QStringLiteral("CAMARA FRIA 01 - RESFRIAMENTO"));
+    EXPECT_EQ(model->data(model->index(2, 1), Qt::DisplayRole).toString(),
+              QStringLiteral("CAMARA FRIA 02 - RESFRIAMENTO"));
     EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join('\n').toStdString();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
 TEST_P(CheckListTest, UserWithoutActiveLineSeesAnEmptyComboAndAnEmptyList) {
-    exec(QStringLiteral("delete from zelta_pcp.usuario_linha_producao where usuario = 'OPERADOR' and id_linha_producao = 1"));
+    exec(QStringLiteral(
+        "delete from zelta_pcp.usuario_linha_producao where usuario = 'OPERADOR' and id_linha_producao = 1"));
     TF_PesagemConferenciaCarcaca& form = openList();
     EXPECT_EQ(form.cmbLinha()->count(), 0);
     EXPECT_EQ(form.presenter().idLinhaProducao(), 0);
@@ -209,24 +219,25 @@ TEST_P(CheckListTest, PesagemOpensTheStationModallyReleasesItAndSearchesAgain) {
     TF_PesagemConferenciaCarcaca& form = openList();
     EXPECT_FALSE(form.ativa);
     QPointer<QWidget> station;
-    const bool opened = withModal([&] { QTest::mouseClick(form.btnPesagem(), Qt::LeftButton); },
-                                  [&](QWidget& modal) {
-                                      station = &modal;
-                                      EXPECT_EQ(modal.objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
-                                      EXPECT_EQ(modal.windowTitle(), QStringLiteral("Detalhes da Pesagem Conferência Abate"));
-                                      EXPECT_EQ(F_PesagemConferenciaCarcacaDetalhe, &modal);
-                                      EXPECT_EQ(modal.parent(), &form);
-                                      EXPECT_TRUE(form.ativa);
-                                      auto* sair = modal.findChild<QToolButton*>(QStringLiteral("B_Sair"));
-                                      ASSERT_NE(sair, nullptr);
-                                      EXPECT_TRUE(sair->isEnabled());
-                                      const auto& parametros = form.presenter().parametros();
-                                      ASSERT_TRUE(parametros.has_value());
-                                      EXPECT_DOUBLE_EQ(parametros->taraPesagemCarcaca, 2.4);
-                                      EXPECT_EQ(parametros->bloqueiaQuarteioPesagemConf, 2);
-                                      // A weighing made meanwhile shows once the station is closed.
-                                      insertCheck(101, 7, 1, QDateTime(form.dataMovimento(), QTime(11, 0)));
-                                  });
+    const bool opened =
+        withModal([&] { QTest::mouseClick(form.btnPesagem(), Qt::LeftButton); },
+                  [&](QWidget& modal) {
+                      station = &modal;
+                      EXPECT_EQ(modal.objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
+                      EXPECT_EQ(modal.windowTitle(), QStringLiteral("Detalhes da Pesagem Conferência Abate"));
+                      EXPECT_EQ(F_PesagemConferenciaCarcacaDetalhe, &modal);
+                      EXPECT_EQ(modal.parent(), &form);
+                      EXPECT_TRUE(form.ativa);
+                      auto* sair = modal.findChild<QToolButton*>(QStringLiteral("B_Sair"));
+                      ASSERT_NE(sair, nullptr);
+                      EXPECT_TRUE(sair->isEnabled());
+                      const auto& parametros = form.presenter().parametros();
+                      ASSERT_TRUE(parametros.has_value());
+                      EXPECT_DOUBLE_EQ(parametros->taraPesagemCarcaca, 2.4);
+                      EXPECT_EQ(parametros->bloqueiaQuarteioPesagemConf, 2);
+                      // A weighing made meanwhile shows once the station is closed.
+                      insertCheck(101, 7, 1, QDateTime(form.dataMovimento(), QTime(11, 0)));
+                  });
     EXPECT_TRUE(opened);
     EXPECT_TRUE(station.isNull()) << "the station is released when it closes";
     EXPECT_EQ(F_PesagemConferenciaCarcacaDetalhe, nullptr);
@@ -239,7 +250,9 @@ TEST_P(CheckListTest, PesagemOpensTheStationModallyReleasesItAndSearchesAgain) {
             QApplication::sendEvent(&form, &menuRequest);
             QTest::keyClick(form.PopupMenu1(), Qt::Key_P);
         },
-        [](QWidget& modal) { EXPECT_EQ(modal.objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalhe")); }));
+        [](QWidget& modal) {
+            EXPECT_EQ(modal.objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
+        }));
     EXPECT_FALSE(form.utilizandoFator()) << "searching and weighing leave the factor off";
     EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join('\n').toStdString();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();

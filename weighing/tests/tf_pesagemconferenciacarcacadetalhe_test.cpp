@@ -24,7 +24,8 @@ const QString kLiberada = QStringLiteral("R100000000000710"); // hot weight 112.
 
 // Runs `action`; the first modal window that appears meanwhile is handed to `whileOpen`, which must
 // close it. Returns the text it showed when it was a message window.
-QString comModal(const std::function<void()>& action, const std::function<void(QWidget*)>& whileOpen = fechaMensagem) {
+QString comModal(const std::function<void()>& action,
+                 const std::function<void(QWidget*)>& whileOpen = fechaMensagem) {
     QString texto;
     testing_support::ModalDriver driver([&](QWidget* modal) {
         texto = textoDaMensagem(modal);
@@ -49,12 +50,34 @@ TEST_P(EstacaoFormTest, OpensWithTheDocumentedControlsTheWeighingClosedAndTheNet
     EXPECT_EQ(e.objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
     EXPECT_EQ(e.windowTitle(), QStringLiteral("Detalhes da Pesagem Conferência Abate"));
     EXPECT_EQ(F_PesagemConferenciaCarcacaDetalhe, &e);
-    for (const char* nome :
-         {"btnAbrirPesagem", "btnEstorno", "btnSegundaViaGarrao", "chkManual", "edtManualID", "DBText1", "DBText2",
-          "DBText3", "DBText4", "DBText6", "txtPesoBruto", "lblPesoBruto", "txtTara", "lblTara", "txtPesoLiquido",
-          "lblPesoLiquido", "edtTara", "btnConfirma", "LedConfirma", "chkPesagemAuto", "lblPesagemDesativada",
-          "lblPesoAbate", "lblPesoAbateCaption", "cxGridPesagemConfernecia", "cxGridResumoCamara", "lblMensagem",
-          "lblEstadoBalanca", "B_Sair"})
+    for (const char* nome : {"btnAbrirPesagem",
+                             "btnEstorno",
+                             "btnSegundaViaGarrao",
+                             "chkManual",
+                             "edtManualID",
+                             "DBText1",
+                             "DBText2",
+                             "DBText3",
+                             "DBText4",
+                             "DBText6",
+                             "txtPesoBruto",
+                             "lblPesoBruto",
+                             "txtTara",
+                             "lblTara",
+                             "txtPesoLiquido",
+                             "lblPesoLiquido",
+                             "edtTara",
+                             "btnConfirma",
+                             "LedConfirma",
+                             "chkPesagemAuto",
+                             "lblPesagemDesativada",
+                             "lblPesoAbate",
+                             "lblPesoAbateCaption",
+                             "cxGridPesagemConfernecia",
+                             "cxGridResumoCamara",
+                             "lblMensagem",
+                             "lblEstadoBalanca",
+                             "B_Sair"})
         EXPECT_NE(e.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
     for (const char* nome : {"ComPortBalanca", "ComDataPacketBalanca", "ssClientBalanca", "ComPortLeitor",
                              "ComDataPacketLeitor", "F_QuarteioImpressora"})
@@ -150,7 +173,9 @@ TEST_P(EstacaoFormTest, AutomaticModeStoresAHeavierHalfAsPendingWithItsWarningAn
         balanca_.envia(120.0);
         QTRY_VERIFY_WITH_TIMEOUT(!e.presenter()->Pesando(), 5000);
     });
-    EXPECT_EQ(aviso, QStringLiteral("\nAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"));
+    EXPECT_EQ(aviso,
+              QStringLiteral(
+                  "\nAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"));
     EXPECT_EQ(conferencias(kLiberada, QStringLiteral("P")), 1);
     // The same weight goes on arriving: nothing more is stored.
     balanca_.envia(120.0);
@@ -201,21 +226,22 @@ TEST_P(EstacaoFormTest, CtrlF2OpensTheReversalOnTheTerminalsLatestWeighingAndDel
     ASSERT_EQ(conferencias(kLiberada), 1);
 
     QString sucesso;
-    comModal([&] { tecla(e, Qt::Key_F2, Qt::ControlModifier); },
-             [&](QWidget* modal) {
-                 auto* estorno = qobject_cast<TF_PesagemConferenciaCarcacaDetalheEstorno*>(modal);
-                 ASSERT_NE(estorno, nullptr);
-                 EXPECT_EQ(estorno->objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalheEstorno"));
-                 EXPECT_EQ(estorno->windowTitle(), QStringLiteral("Estorno Pesagem"));
-                 EXPECT_FALSE(estorno->rdbEntradaLeitor()->isEnabled()) << "labels are typed at DEMO";
-                 EXPECT_TRUE(estorno->rdbEntradaManual()->isChecked());
-                 EXPECT_TRUE(estorno->rdbUltimaPesagem()->isChecked());
-                 EXPECT_EQ(estorno->edtEtiqueta()->text(), kLiberada);
-                 EXPECT_TRUE(estorno->SpeedButton2()->isEnabled());
-                 EXPECT_EQ(estorno->findChild<QLabel*>(QStringLiteral("DBText2"))->text(), QStringLiteral("1"));
-                 sucesso = comModal([&] { QTest::keyClick(estorno->edtEtiqueta(), Qt::Key_F5); });
-                 EXPECT_FALSE(estorno->isVisible()) << "OK closes the dialog";
-             });
+    comModal(
+        [&] { tecla(e, Qt::Key_F2, Qt::ControlModifier); },
+        [&](QWidget* modal) {
+            auto* estorno = qobject_cast<TF_PesagemConferenciaCarcacaDetalheEstorno*>(modal);
+            ASSERT_NE(estorno, nullptr);
+            EXPECT_EQ(estorno->objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalheEstorno"));
+            EXPECT_EQ(estorno->windowTitle(), QStringLiteral("Estorno Pesagem"));
+            EXPECT_FALSE(estorno->rdbEntradaLeitor()->isEnabled()) << "labels are typed at DEMO";
+            EXPECT_TRUE(estorno->rdbEntradaManual()->isChecked());
+            EXPECT_TRUE(estorno->rdbUltimaPesagem()->isChecked());
+            EXPECT_EQ(estorno->edtEtiqueta()->text(), kLiberada);
+            EXPECT_TRUE(estorno->SpeedButton2()->isEnabled());
+            EXPECT_EQ(estorno->findChild<QLabel*>(QStringLiteral("DBText2"))->text(), QStringLiteral("1"));
+            sucesso = comModal([&] { QTest::keyClick(estorno->edtEtiqueta(), Qt::Key_F5); });
+            EXPECT_FALSE(estorno->isVisible()) << "OK closes the dialog";
+        });
     EXPECT_EQ(sucesso, QStringLiteral("Estorno realizado com sucesso!"));
     EXPECT_EQ(conferencias(kLiberada), 0);
     EXPECT_FALSE(e.presenter()->Pesando());
@@ -265,8 +291,9 @@ TEST_P(EstacaoFormTest, F10WithAPermittedUserSaysTheSecondCopyIsNotAvailableYet)
 
 TEST_P(EstacaoFormTest, F10WithAUserWithoutThePermissionGivesTheRefusal) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    EXPECT_EQ(segundaVia(*this, e, false), QStringLiteral("Usuário sem permissão para emitir segunda via de etiqueta! "
-                                                          "Verifique as permissões no cadastro de funcionário!"));
+    EXPECT_EQ(segundaVia(*this, e, false),
+              QStringLiteral("Usuário sem permissão para emitir segunda via de etiqueta! "
+                             "Verifique as permissões no cadastro de funcionário!"));
     EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
@@ -275,7 +302,8 @@ TEST_P(EstacaoFormTest, ThePrinterPortIsReadWhenTheStationOpensAndWrittenBackWhe
     const QString arquivo = pasta_.filePath(QStringLiteral("PORTIMPRESSORA.INI"));
     {
         QSettings ini(arquivo, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("F_PesagemConferenciaCarcacaDetalhe/PORTIMPRESSORA"), QStringLiteral("LPT2"));
+        ini.setValue(QStringLiteral("F_PesagemConferenciaCarcacaDetalhe/PORTIMPRESSORA"),
+                     QStringLiteral("LPT2"));
     }
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
     EXPECT_EQ(e.quarteioImpressora()->cmbPortaImpressora()->currentText(), QStringLiteral("LPT2"));
@@ -288,5 +316,6 @@ TEST_P(EstacaoFormTest, ThePrinterPortIsReadWhenTheStationOpensAndWrittenBackWhe
               QStringLiteral("COM3"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, EstacaoFormTest, ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+INSTANTIATE_TEST_SUITE_P(Backends, EstacaoFormTest,
+                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
                          testsupport::backendLabel);

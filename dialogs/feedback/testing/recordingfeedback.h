@@ -11,7 +11,7 @@ namespace testing_support {
 
 // Records the system boxes and sounds instead of showing or playing them.
 class RecordingFeedback final : public ui::Feedback {
-public:
+  public:
     struct Box {
         QString kind; // "warning", "error" or "information"
         QString title;

@@ -23,13 +23,13 @@ QString exceptionMessage(const std::exception_ptr& error);
 
 // Replaces the handler in force for its lifetime (tests, tools).
 class ScopedErrorHandler {
-public:
+  public:
     explicit ScopedErrorHandler(ErrorHandler handler);
     ~ScopedErrorHandler();
     ScopedErrorHandler(const ScopedErrorHandler&) = delete;
     ScopedErrorHandler& operator=(const ScopedErrorHandler&) = delete;
 
-private:
+  private:
     ErrorHandler previous_;
 };
 

@@ -13,7 +13,9 @@ constexpr const char* kErrorTitle = "Erro";
 
 // A plain error box of the feedback in force (which writes to the standard error stream where
 // there are no widgets).
-void defaultHandler(const QString& message) { feedback().errorBox(QString::fromUtf8(kErrorTitle), message); }
+void defaultHandler(const QString& message) {
+    feedback().errorBox(QString::fromUtf8(kErrorTitle), message);
+}
 
 // The handler in force (empty: the default above).
 ErrorHandler& handlerInForce() {
@@ -23,7 +25,9 @@ ErrorHandler& handlerInForce() {
 
 } // namespace
 
-void abortSilently() { throw SilentAbort(); }
+void abortSilently() {
+    throw SilentAbort();
+}
 
 ErrorHandler setErrorHandler(ErrorHandler handler) {
     ErrorHandler previous = std::move(handlerInForce());
@@ -56,8 +60,11 @@ QString exceptionMessage(const std::exception_ptr& error) {
     }
 }
 
-ScopedErrorHandler::ScopedErrorHandler(ErrorHandler handler) : previous_(setErrorHandler(std::move(handler))) {}
+ScopedErrorHandler::ScopedErrorHandler(ErrorHandler handler)
+    : previous_(setErrorHandler(std::move(handler))) {}
 
-ScopedErrorHandler::~ScopedErrorHandler() { setErrorHandler(std::move(previous_)); }
+ScopedErrorHandler::~ScopedErrorHandler() {
+    setErrorHandler(std::move(previous_));
+}
 
 } // namespace ui

@@ -16,8 +16,7 @@ namespace ui {
 //   - SilentAbort ends the action quietly;
 //   - any other exception goes to the error handler in force (errorhandler.h).
 // Returns true when `work` ran to its end.
-template <class F>
-bool runGuarded(F&& work) noexcept {
+template <class F> bool runGuarded(F&& work) noexcept {
     try {
         std::invoke(std::forward<F>(work));
         return true;
@@ -31,8 +30,7 @@ bool runGuarded(F&& work) noexcept {
 
 // For overrides that return a value (event(), eventFilter(), ...): the result of `work`, or
 // `fallback` when it threw.
-template <class R, class F>
-R runGuardedOr(R fallback, F&& work) noexcept {
+template <class R, class F> R runGuardedOr(R fallback, F&& work) noexcept {
     R result = fallback;
     runGuarded([&] { result = std::invoke(std::forward<F>(work)); });
     return result;
@@ -42,23 +40,21 @@ R runGuardedOr(R fallback, F&& work) noexcept {
 //   connect(button, &QToolButton::clicked, this, ui::guarded([this] { B_SairClick(); }));
 // The call operator takes the leading signal arguments that F accepts, so Qt passes as many of
 // them as the slot wants.
-template <class F>
-class Guarded {
-public:
+template <class F> class Guarded {
+  public:
     explicit Guarded(F work) : work_(std::move(work)) {}
 
     template <class... A>
-        requires std::invocable<F&, A...>
+    requires std::invocable<F&, A...>
     void operator()(A&&... args) const {
         runGuarded([&] { std::invoke(work_, std::forward<A>(args)...); });
     }
 
-private:
+  private:
     mutable F work_;
 };
 
-template <class F>
-Guarded<std::decay_t<F>> guarded(F&& work) {
+template <class F> Guarded<std::decay_t<F>> guarded(F&& work) {
     return Guarded<std::decay_t<F>>(std::forward<F>(work));
 }
 

@@ -7,7 +7,7 @@ namespace ui {
 // Ends the current user action quietly: the guard of the entry point that runs the action catches it
 // and shows nothing. Thrown after a refusal that has already been shown to the operator.
 class SilentAbort : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "silent abort"; }
 };
 

@@ -34,16 +34,25 @@ std::vector<ui::GridColumn> summaryColumns() {
     std::vector<ui::GridColumn> c(4);
     c[0] = {.caption = "Data Abate", .field = "data_abate", .width = 104, .kind = ui::DisplayKind::Date};
     c[1] = {.caption = "Câmara", .field = "CODIGO_CAMARA", .width = 80};
-    c[2] = {.caption = "Quantidade", .field = "QUANTIDADE", .width = 100, .kind = ui::DisplayKind::Number,
-            .format = "0.0", .alignment = Qt::AlignRight | Qt::AlignVCenter, .summed = true,
+    c[2] = {.caption = "Quantidade",
+            .field = "QUANTIDADE",
+            .width = 100,
+            .kind = ui::DisplayKind::Number,
+            .format = "0.0",
+            .alignment = Qt::AlignRight | Qt::AlignVCenter,
+            .summed = true,
             .summaryFormat = "#,#0.0"};
-    c[3] = {.caption = "Peso", .field = "PESO", .width = 90, .kind = ui::DisplayKind::Number, .format = "###0.000",
+    c[3] = {.caption = "Peso",
+            .field = "PESO",
+            .width = 90,
+            .kind = ui::DisplayKind::Number,
+            .format = "###0.000",
             .summed = true};
     return c;
 }
 
 class DataGridTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         grid.setObjectName(QStringLiteral("grdConferenciaCarcaca"));
         grid.setColumns(summaryColumns());
@@ -96,16 +105,20 @@ TEST_F(DataGridTest, CellsFollowTheColumnFormats) {
     EXPECT_EQ(grid.model()->index(0, 2).data(Qt::TextAlignmentRole).toInt(),
               static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(grid.view()->horizontalHeader()->sectionSize(1), 80);
-    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Câmara"));
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Câmara"));
 }
 
 TEST(DataGridDates, DateColumnsShowDatabaseDateTextsAsTheShortDate) {
     struct Case {
         const char* text;
         const char* shown;
-    } cases[] = {{"2024-03-07", "07/03/2024"},          {"2024-03-07 23:59:00", "07/03/2024"},
-                 {"2024-03-07T08:00:00.123", "07/03/2024"}, {"07/03/2024 10:00:00", "07/03/2024"},
-                 {"07/03/2024", "07/03/2024"},           {"not a date", "not a date"}};
+    } cases[] = {{"2024-03-07", "07/03/2024"},
+                 {"2024-03-07 23:59:00", "07/03/2024"},
+                 {"2024-03-07T08:00:00.123", "07/03/2024"},
+                 {"07/03/2024 10:00:00", "07/03/2024"},
+                 {"07/03/2024", "07/03/2024"},
+                 {"not a date", "not a date"}};
     db::ResultSet rs;
     rs.setColumns({{"DATA_ABATE", db::Type::Text}});
     for (const Case& c : cases)

@@ -1,19 +1,19 @@
 #include "datagrid.h"
 #include "datagridmodel.h"
-#include "toolbarpanel.h"
 #include "languagedispatcher.h"
 #include "sqlsort.h"
 #include "tf_consult_form5.h"
 #include "tf_single_form5.h"
 #include "tfilter5.h"
+#include "toolbarpanel.h"
 
 #include "query.h"
 #include "scratch_database.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -45,18 +45,18 @@ db::ResultSet threeColumns() {
 }
 
 // Controls of a test screen in tab order: edit, memo, grid, edit.
-template <class Form>
-struct Screen {
+template <class Form> struct Screen {
     Screen() {
         auto* layout = new QVBoxLayout(form.clientArea());
         first = new QLineEdit(form.clientArea());
         memo = new QPlainTextEdit(form.clientArea());
         grid = new ui::DataGrid(form.clientArea());
         last = new QLineEdit(form.clientArea());
-        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(memo), static_cast<QWidget*>(grid),
-                           static_cast<QWidget*>(last)})
+        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(memo),
+                           static_cast<QWidget*>(grid), static_cast<QWidget*>(last)})
             layout->addWidget(w);
-        grid->setColumns({{.caption = "A", .field = "A"}, {.caption = "B", .field = "B"}, {.caption = "C", .field = "C"}});
+        grid->setColumns(
+            {{.caption = "A", .field = "A"}, {.caption = "B", .field = "B"}, {.caption = "C", .field = "C"}});
         grid->setResultCopy(threeColumns());
     }
     Form form;
@@ -102,8 +102,7 @@ TEST(Filter, EnterInAMemoOfADialogMovesTheFocus) {
     EXPECT_EQ(ui::DataGrid::ofWidget(QApplication::focusWidget()), s.grid);
 }
 
-template <class Form>
-void enterWalksThePlainGridColumns() {
+template <class Form> void enterWalksThePlainGridColumns() {
     Screen<Form> s;
     s.grid->setEnterKey(ui::DataGrid::EnterKey::PlainGrid);
     showActive(s.form);
@@ -121,9 +120,13 @@ void enterWalksThePlainGridColumns() {
     EXPECT_EQ(activated.count(), 3); // the key itself went on to the grid
 }
 
-TEST(SingleForm, EnterInAPlainGridMovesTheColumnAndWrapsToTheFirst) { enterWalksThePlainGridColumns<ui::TF_Single_Form5>(); }
+TEST(SingleForm, EnterInAPlainGridMovesTheColumnAndWrapsToTheFirst) {
+    enterWalksThePlainGridColumns<ui::TF_Single_Form5>();
+}
 
-TEST(Filter, EnterInAPlainGridMovesTheColumnAndWrapsToTheFirst) { enterWalksThePlainGridColumns<ui::TFilter5>(); }
+TEST(Filter, EnterInAPlainGridMovesTheColumnAndWrapsToTheFirst) {
+    enterWalksThePlainGridColumns<ui::TFilter5>();
+}
 
 TEST(SingleForm, TheGridLibrarysGridKeepsEnterAndKeyPreviewCanBeSwitchedOff) {
     Screen<ui::TF_Single_Form5> s;
@@ -142,7 +145,7 @@ TEST(SingleForm, TheGridLibrarysGridKeepsEnterAndKeyPreviewCanBeSwitchedOff) {
 
 // A screen that gives "&Sair" a handler of its own, as derived screens do.
 class ScreenWithOwnExit : public ui::TF_Single_Form5 {
-public:
+  public:
     ScreenWithOwnExit() {
         disconnect(B_Sair(), &QToolButton::clicked, this, nullptr);
         connect(B_Sair(), &QToolButton::clicked, this, [this] { ++exits; });
@@ -152,7 +155,7 @@ public:
 
 // An edit that claims Escape for itself before shortcuts see it (and then ignores the key).
 class EscapeClaimingEdit : public QLineEdit {
-public:
+  public:
     using QLineEdit::QLineEdit;
     bool event(QEvent* e) override {
         if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
@@ -196,10 +199,10 @@ TEST(SingleForm, EscapeDoesWhatTheSairButtonDoes) {
 
 // A screen that counts the runs of its show handler.
 class ScreenCountingShows : public ui::TF_Single_Form5 {
-public:
+  public:
     int shows = 0;
 
-protected:
+  protected:
     void FormShow() override {
         TF_Single_Form5::FormShow();
         ++shows;
@@ -288,8 +291,8 @@ TEST(Forms, ComponentsCarryTheirNamesTextsAndSizes) {
         EXPECT_EQ(button->font().family(), QStringLiteral("MS Sans Serif"));
     }
     EXPECT_TRUE(consult.b_grafico()->isHidden());
-    for (const char* name : {"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1", "Panel_Separator_1", "Bevel_Panel",
-                             "ToolButton1", "PopupMenu3"})
+    for (const char* name : {"Panel_ToolBar", "Panel_TopToolBar", "ToolBar1", "Panel_Separator_1",
+                             "Bevel_Panel", "ToolButton1", "PopupMenu3"})
         EXPECT_NE(consult.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
     // The printer dialog is made when first asked for, once.
     EXPECT_EQ(consult.findChild<QObject*>(QStringLiteral("PrintDialog1")), nullptr);
@@ -344,12 +347,14 @@ TEST_P(TitleSorting, ThreeTitleClicksLeaveOneMarkerPairAndSortByTheLastColumn) {
     PESAGEM_REQUIRE_BACKEND(GetParam());
     testsupport::ScratchDatabase database(GetParam());
     auto connection = database.open();
-    connection->executeScript(QStringLiteral("CREATE TABLE camara (codigo VARCHAR(10), descricao VARCHAR(20), qtd INTEGER);"
-                                             "INSERT INTO camara VALUES ('A', 'z', 2);"
-                                             "INSERT INTO camara VALUES ('B', 'x', 3);"
-                                             "INSERT INTO camara VALUES ('C', 'y', 1);"
-                                             "INSERT INTO camara VALUES ('D', 'w', 0);"));
-    db::Query query(*connection, QStringLiteral("SELECT codigo, descricao, qtd\nFROM camara\nWHERE qtd > :minimo"));
+    connection->executeScript(
+        QStringLiteral("CREATE TABLE camara (codigo VARCHAR(10), descricao VARCHAR(20), qtd INTEGER);"
+                       "INSERT INTO camara VALUES ('A', 'z', 2);"
+                       "INSERT INTO camara VALUES ('B', 'x', 3);"
+                       "INSERT INTO camara VALUES ('C', 'y', 1);"
+                       "INSERT INTO camara VALUES ('D', 'w', 0);"));
+    db::Query query(*connection,
+                    QStringLiteral("SELECT codigo, descricao, qtd\nFROM camara\nWHERE qtd > :minimo"));
     query.bind(u"minimo", 0);
     query.open();
 
@@ -373,7 +378,8 @@ TEST_P(TitleSorting, ThreeTitleClicksLeaveOneMarkerPairAndSortByTheLastColumn) {
     const QStringList lines = query.sql().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.count(QString::fromLatin1(ui::kWhereMarker)), 1);
     EXPECT_EQ(lines.count(QString::fromLatin1(ui::kOrderByMarker)), 1);
-    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^ORDER BY"))), QStringList{"ORDER BY \"descricao\""});
+    EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^ORDER BY"))),
+              QStringList{"ORDER BY \"descricao\""});
     ASSERT_EQ(grid->model()->rowCount(), 3);
     QStringList codes;
     for (int r = 0; r < 3; ++r)

@@ -30,11 +30,12 @@ TEST_P(GuardRouting, ExceptionGoesToTheHandlerInForceWithItsRawText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, GuardRouting,
-    ::testing::Values(
-        ThrowCase{"std", [] { throw std::runtime_error("falhou"); }, QStringLiteral("falhou")},
-        ThrowCase{"database", [] { throw db::Error(QStringLiteral("ORA-00942: tabela não existe"), "42P01"); },
-                  QStringLiteral("ORA-00942: tabela não existe")},
-        ThrowCase{"unknown", [] { throw 42; }, QStringLiteral("Exceção desconhecida")}),
+    ::testing::Values(ThrowCase{"std", [] { throw std::runtime_error("falhou"); }, QStringLiteral("falhou")},
+                      ThrowCase{
+                          "database",
+                          [] { throw db::Error(QStringLiteral("ORA-00942: tabela não existe"), "42P01"); },
+                          QStringLiteral("ORA-00942: tabela não existe")},
+                      ThrowCase{"unknown", [] { throw 42; }, QStringLiteral("Exceção desconhecida")}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Guard, SilentAbortEndsTheActionQuietly) {

@@ -59,7 +59,7 @@ TEST(ErrorSoundPlayerTest, UnplayableFileBeepsInstead) {
 }
 
 class ThrowingFeedback final : public ui::Feedback {
-public:
+  public:
     void warningBox(const QString&, const QString&, QWidget*) override {}
     void errorBox(const QString&, const QString&, QWidget*) override {}
     void informationBox(const QString&, const QString&, QWidget*) override {}

@@ -58,19 +58,23 @@ TEST(MessageFormsLanguage, CaptionsFollowTheSessionLanguageAndMessagesStayAsGive
         QStringList texts;
     };
     const Case cases[] = {
-        {2, {"&Sí", "&OK <F5>", "&No", "&OK <F5>", "Mensaje", "&Sí", "OK", "&No", "&Sí", "&OK", "&No", "&No"}},
-        {3, {"&Yes", "&OK <F5>", "&No", "&OK <F5>", "Message", "&Yes", "OK", "&No", "&Yes", "&OK", "&No", "&No"}},
-        {1, {"&Sim", "&Ok <F5>", "&Não", "&Ok <F5>", "Mensagem", "&Sim", "Ok", "&Não", "&Sim", "&OK", "&Não", "&Não"}},
+        {2,
+         {"&Sí", "&OK <F5>", "&No", "&OK <F5>", "Mensaje", "&Sí", "OK", "&No", "&Sí", "&OK", "&No", "&No"}},
+        {3,
+         {"&Yes", "&OK <F5>", "&No", "&OK <F5>", "Message", "&Yes", "OK", "&No", "&Yes", "&OK", "&No",
+          "&No"}},
+        {1,
+         {"&Sim", "&Ok <F5>", "&Não", "&Ok <F5>", "Mensagem", "&Sim", "Ok", "&Não", "&Sim", "&OK", "&Não",
+          "&Não"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         dispatcher.setLanguage(c.language);
-        const QStringList shown{mensagem.SpeedButton2->text(), mensagem.SpeedButton1->text(),
-                                mensagem.SpeedButton3->text(), linhas.btnOkMsg->text(),
-                                padrao.windowTitle(),          padrao.btnSim->text(),
-                                padrao.btnOk->text(),          padrao.btnNao->text(),
-                                etiquetas.SpeedButton2->text(), etiquetas.SpeedButton1->text(),
-                                etiquetas.SpeedButton3->text(), etiquetas.mnuNao->text()};
+        const QStringList shown{
+            mensagem.SpeedButton2->text(),  mensagem.SpeedButton1->text(),  mensagem.SpeedButton3->text(),
+            linhas.btnOkMsg->text(),        padrao.windowTitle(),           padrao.btnSim->text(),
+            padrao.btnOk->text(),           padrao.btnNao->text(),          etiquetas.SpeedButton2->text(),
+            etiquetas.SpeedButton1->text(), etiquetas.SpeedButton3->text(), etiquetas.mnuNao->text()};
         EXPECT_EQ(shown.join(u'|').toStdString(), c.texts.join(u'|').toStdString());
 
         EXPECT_EQ(mensagem.Panel1->caption().toStdString(), oneLine.toStdString());

@@ -20,7 +20,7 @@ inline QWidget* keyTarget(QWidget* window) {
 // A message form test whose error sound file does not exist (so each showing beeps once) and whose
 // system boxes and sounds are recorded in `fake`.
 class MessageFormTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     testsupport::ScopedEnvironment env{ui::SoundSettings::errorSoundVariable,
                                        dir.filePath(QStringLiteral("Erro.wav")).toUtf8()};

@@ -57,13 +57,15 @@ int main(int argc, char** argv) {
     linhas.setTamanhoFontePanel(10);
     linhas.lblPnlMsg->setVisible(true);
     linhas.setTamanhoFonteLinhas(20);
-    linhas.lblPnlMsg->setText(ui::displayText(QStringLiteral("\rCarcaça já conferida!\rEtiqueta: R0000000012345A0")));
+    linhas.lblPnlMsg->setText(
+        ui::displayText(QStringLiteral("\rCarcaça já conferida!\rEtiqueta: R0000000012345A0")));
     linhas.SpeedButton2->setVisible(false);
     linhas.SpeedButton3->setVisible(false);
     ok = save(linhas, folder, QStringLiteral("tf_mensagem_linhas.png")) && ok;
 
     ui::TF_ImpressaoEtiquetasMensagem impressao;
-    impressao.Panel1->setCaption(QStringLiteral("Pesagem não encontrada para a etiqueta informada! Deseja continuar?"));
+    impressao.Panel1->setCaption(
+        QStringLiteral("Pesagem não encontrada para a etiqueta informada! Deseja continuar?"));
     impressao.SpeedButton1->setVisible(false);
     ok = save(impressao, folder, QStringLiteral("tf_impressaoetiquetasmensagem.png")) && ok;
 

@@ -18,15 +18,18 @@ TEST_P(TrimMessageTest, RemovesBlanksAndControlCharactersAtBothEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrimMessageTest,
-    ::testing::Values(
-        TextCase{"blanks", QStringLiteral("   Peso Zerado!  "), QStringLiteral("Peso Zerado!")},
-        TextCase{"lineBreaks", QStringLiteral("\r\n\r\nErro\r\n"), QStringLiteral("Erro")},
-        TextCase{"tabsAndControls", QString::fromUtf8("\t\x01\x1f" "Falha\x07\x1b"), QStringLiteral("Falha")},
-        TextCase{"innerBreaksKept", QStringLiteral(" Peso Zerado(0)!\rPeso Inválido!! "),
-                 QStringLiteral("Peso Zerado(0)!\rPeso Inválido!!")},
-        TextCase{"onlyBlanks", QStringLiteral(" \r\n\t "), QString()},
-        TextCase{"empty", QString(), QString()},
-        TextCase{"nonBreakingSpaceIsText", QStringLiteral("\u00a0x\u00a0"), QStringLiteral("\u00a0x\u00a0")}),
+    ::testing::Values(TextCase{"blanks", QStringLiteral("   Peso Zerado!  "), QStringLiteral("Peso Zerado!")},
+                      TextCase{"lineBreaks", QStringLiteral("\r\n\r\nErro\r\n"), QStringLiteral("Erro")},
+                      TextCase{"tabsAndControls",
+                               QString::fromUtf8("\t\x01\x1f"
+                                                 "Falha\x07\x1b"),
+                               QStringLiteral("Falha")},
+                      TextCase{"innerBreaksKept", QStringLiteral(" Peso Zerado(0)!\rPeso Inválido!! "),
+                               QStringLiteral("Peso Zerado(0)!\rPeso Inválido!!")},
+                      TextCase{"onlyBlanks", QStringLiteral(" \r\n\t "), QString()},
+                      TextCase{"empty", QString(), QString()},
+                      TextCase{"nonBreakingSpaceIsText", QStringLiteral("\u00a0x\u00a0"),
+                               QStringLiteral("\u00a0x\u00a0")}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(DisplayTextTest, CarriageReturnsBecomeLineBreaks) {

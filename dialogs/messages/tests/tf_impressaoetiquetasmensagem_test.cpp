@@ -47,9 +47,11 @@ TEST_P(ImpressaoAnswerTest, AnswerSetsResultadoAndCloses) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImpressaoAnswerTest,
     ::testing::Values(
-        AnswerCase{"escapeAnswersNao", [](Form& f) { QTest::keyClick(keyTarget(&f), Qt::Key_Escape); }, 7, ui::mrCancel},
+        AnswerCase{"escapeAnswersNao", [](Form& f) { QTest::keyClick(keyTarget(&f), Qt::Key_Escape); }, 7,
+                   ui::mrCancel},
         AnswerCase{"sim", [](Form& f) { QTest::mouseClick(f.SpeedButton2, Qt::LeftButton); }, 6, ui::mrOk},
-        AnswerCase{"nao", [](Form& f) { QTest::mouseClick(f.SpeedButton3, Qt::LeftButton); }, 7, ui::mrCancel},
+        AnswerCase{"nao", [](Form& f) { QTest::mouseClick(f.SpeedButton3, Qt::LeftButton); }, 7,
+                   ui::mrCancel},
         AnswerCase{"ok", [](Form& f) { QTest::mouseClick(f.SpeedButton1, Qt::LeftButton); }, 1, ui::mrOk},
         // A mnemonic animates the click, which then lands from the event loop.
         AnswerCase{"altN",

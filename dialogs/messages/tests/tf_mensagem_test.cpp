@@ -60,10 +60,12 @@ TEST_P(TF_MensagemLayoutTest, ShowsTheRightLayoutIgnoresEscapeAndClosesOnF5) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TF_MensagemLayoutTest,
-    ::testing::Values(LayoutCase{"oneLine", QStringLiteral("É necessário informar o Código de Barras!"), false, {}, false},
-                      LayoutCase{"severalLines", QString(), true, QStringLiteral("\rEtiqueta inválida!\rLeia novamente."), true},
-                      LayoutCase{"blankCaptionCountsAsEmpty", QStringLiteral("   "), true, QStringLiteral("Linha"), true},
-                      LayoutCase{"emptyEverything", QString(), false, QString(), true}),
+    ::testing::Values(
+        LayoutCase{"oneLine", QStringLiteral("É necessário informar o Código de Barras!"), false, {}, false},
+        LayoutCase{"severalLines", QString(), true, QStringLiteral("\rEtiqueta inválida!\rLeia novamente."),
+                   true},
+        LayoutCase{"blankCaptionCountsAsEmpty", QStringLiteral("   "), true, QStringLiteral("Linha"), true},
+        LayoutCase{"emptyEverything", QString(), false, QString(), true}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(TF_MensagemFixture, ButtonsCloseWithTheirResults) {
@@ -104,7 +106,8 @@ TEST_F(TF_MensagemFixture, OneLineWayShowsTheCaptionWithOnlyOk) {
         frameless = form->windowFlags().testFlag(Qt::FramelessWindowHint);
         QTest::keyClick(keyTarget(form), Qt::Key_F5);
     });
-    ui::TF_Mensagem::mostraUmaLinha(&owner, QStringLiteral("Operação não permitida! Etiqueta não informada!"), 20);
+    ui::TF_Mensagem::mostraUmaLinha(&owner, QStringLiteral("Operação não permitida! Etiqueta não informada!"),
+                                    20);
     ASSERT_TRUE(driver.ran());
     EXPECT_FALSE(driver.leftOpen());
     EXPECT_EQ(caption, QStringLiteral("Operação não permitida! Etiqueta não informada!"));

@@ -85,14 +85,17 @@ TEST_P(MostraMensagemPadraoTest, ShowsTrimmedTextWithOnlyOkAndTheRightSound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MostraMensagemPadraoTest,
-    ::testing::Values(
-        StandardCase{"zeroWeightWithMissingSoundBeeps", QStringLiteral("Peso Zerado(0)!\rPeso Inválido!!"), 24, true,
-                     false, QStringLiteral("Peso Zerado(0)!\nPeso Inválido!!"), 1, 0},
-        StandardCase{"trimmedWithSoundFile", QStringLiteral("  \r\n ORA-00001: restrição exclusiva violada \r\n\t"),
-                     12, true, true, QStringLiteral("ORA-00001: restrição exclusiva violada"), 0, 1},
-        StandardCase{"silentWhenNotAsked", QStringLiteral(" Etiqueta impressa. "), 27, false, true,
-                     QStringLiteral("Etiqueta impressa."), 0, 0},
-        StandardCase{"silentWithoutFileEither", QStringLiteral("x"), 10, false, false, QStringLiteral("x"), 0, 0}),
+    ::testing::Values(StandardCase{"zeroWeightWithMissingSoundBeeps",
+                                   QStringLiteral("Peso Zerado(0)!\rPeso Inválido!!"), 24, true, false,
+                                   QStringLiteral("Peso Zerado(0)!\nPeso Inválido!!"), 1, 0},
+                      StandardCase{"trimmedWithSoundFile",
+                                   QStringLiteral("  \r\n ORA-00001: restrição exclusiva violada \r\n\t"), 12,
+                                   true, true, QStringLiteral("ORA-00001: restrição exclusiva violada"), 0,
+                                   1},
+                      StandardCase{"silentWhenNotAsked", QStringLiteral(" Etiqueta impressa. "), 27, false,
+                                   true, QStringLiteral("Etiqueta impressa."), 0, 0},
+                      StandardCase{"silentWithoutFileEither", QStringLiteral("x"), 10, false, false,
+                                   QStringLiteral("x"), 0, 0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(TF_MensagemPadraoTest, FormKeepsItsLookAndButtonsCloseWithTheirResults) {

@@ -75,8 +75,10 @@ TEST(GridTexts, TheInstalledTranslatorGivesGridTextsOnly) {
         });
         QCoreApplication::installTranslator(&translator);
         EXPECT_EQ(ui::gridText(ui::kGridTextNoData, fallback), QStringLiteral("Sin datos"));
-        EXPECT_EQ(ui::gridText("OtherText", fallback), fallback) << "an id without a text keeps the grid's own";
-        EXPECT_EQ(QCoreApplication::translate("ui::DataGrid", ui::kGridTextNoData), QLatin1String(ui::kGridTextNoData))
+        EXPECT_EQ(ui::gridText("OtherText", fallback), fallback)
+            << "an id without a text keeps the grid's own";
+        EXPECT_EQ(QCoreApplication::translate("ui::DataGrid", ui::kGridTextNoData),
+                  QLatin1String(ui::kGridTextNoData))
             << "other contexts are left alone";
     }
     EXPECT_EQ(ui::gridText(ui::kGridTextNoData, fallback), fallback) << "gone with the translator";

@@ -32,20 +32,33 @@ TEST_P(SortedSqlTest, RewritesTheOrderClause) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortedSqlTest,
     ::testing::Values(
-        SortCase{"FirstClickAddsBothMarkers", "SELECT A\nFROM T", {"A"},
+        SortCase{"FirstClickAddsBothMarkers",
+                 "SELECT A\nFROM T",
+                 {"A"},
                  "SELECT A\nFROM T\n" + kWhere + "\n" + kOrder + "\nORDER BY \"A\"\n"},
-        SortCase{"ThreeClicksLeaveOneMarkerPairForTheLastColumn", "SELECT A, B, C\nFROM T", {"A", "B", "C"},
+        SortCase{"ThreeClicksLeaveOneMarkerPairForTheLastColumn",
+                 "SELECT A, B, C\nFROM T",
+                 {"A", "B", "C"},
                  "SELECT A, B, C\nFROM T\n" + kWhere + "\n" + kOrder + "\nORDER BY \"C\"\n"},
         SortCase{"ExistingOrderIsReplaced",
-                 "SELECT A\nFROM T\n" + kWhere + "\nWHERE A > 1\n" + kOrder + "\nORDER BY A DESC\n", {"b"},
+                 "SELECT A\nFROM T\n" + kWhere + "\nWHERE A > 1\n" + kOrder + "\nORDER BY A DESC\n",
+                 {"b"},
                  "SELECT A\nFROM T\n" + kWhere + "\nWHERE A > 1\n" + kOrder + "\nORDER BY \"b\"\n"},
-        SortCase{"MarkerOnTheFirstLineDoesNotCount", kOrder + " SELECT A\nFROM T", {"A"},
+        SortCase{"MarkerOnTheFirstLineDoesNotCount",
+                 kOrder + " SELECT A\nFROM T",
+                 {"A"},
                  kOrder + " SELECT A\nFROM T\n" + kWhere + "\n" + kOrder + "\nORDER BY \"A\"\n"},
-        SortCase{"LastMarkerCounts", "SELECT A\n" + kOrder + "\nUNION\n" + kOrder + "\nORDER BY 1", {"A"},
+        SortCase{"LastMarkerCounts",
+                 "SELECT A\n" + kOrder + "\nUNION\n" + kOrder + "\nORDER BY 1",
+                 {"A"},
                  "SELECT A\n" + kOrder + "\nUNION\n" + kOrder + "\nORDER BY \"A\"\n"},
-        SortCase{"QuotesAreDoubled", "SELECT 1 \"a\"\"b\"", {"a\"b"},
+        SortCase{"QuotesAreDoubled",
+                 "SELECT 1 \"a\"\"b\"",
+                 {"a\"b"},
                  "SELECT 1 \"a\"\"b\"\n" + kWhere + "\n" + kOrder + "\nORDER BY \"a\"\"b\"\n"},
-        SortCase{"CrLfInputIsRead", "SELECT A\r\nFROM T\r\n", {"A", "A"},
+        SortCase{"CrLfInputIsRead",
+                 "SELECT A\r\nFROM T\r\n",
+                 {"A", "A"},
                  "SELECT A\nFROM T\n" + kWhere + "\n" + kOrder + "\nORDER BY \"A\"\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -61,7 +74,8 @@ TEST_P(ReopenSortedTest, ReSortsTheLastSearchAndRestoresTheCursorEvenOnFailure) 
                                              "INSERT INTO camara VALUES ('D', 5);"
                                              "INSERT INTO camara VALUES ('B', 2);"));
     // Bound once, by the search; the re-sort binds nothing.
-    db::Query query(*connection, QStringLiteral("SELECT codigo, qtd FROM camara\nWHERE qtd BETWEEN :minimo AND :maximo"));
+    db::Query query(*connection,
+                    QStringLiteral("SELECT codigo, qtd FROM camara\nWHERE qtd BETWEEN :minimo AND :maximo"));
     query.bind(u"minimo", 2).bind(u"maximo", 3);
     query.open();
     const QString field = query.result().columns()[0].name;

@@ -14,7 +14,7 @@ namespace testing_support {
 // rows (server, user, company, and the ERP extension of an SQLite plant; never its password), and
 // the data module adopts the handle and takes the rows over.
 class LoginPlant {
-public:
+  public:
     explicit LoginPlant(db::Backend backend) : plant(backend), host(plant.openAsOperator()) {
         const db::Parameters parameters =
             plant.parametersFor(QLatin1String(testsupport::Plant::kOperator),
@@ -28,7 +28,10 @@ public:
                     .bind(u"value", parameters.value(QLatin1String(name)))
                     .bind(u"ordem", order++)
                     .exec();
-        row.bind(u"name", QStringLiteral("*BDE*DEFAULT COMPANY")).bind(u"value", QStringLiteral("1")).bind(u"ordem", order).exec();
+        row.bind(u"name", QStringLiteral("*BDE*DEFAULT COMPANY"))
+            .bind(u"value", QStringLiteral("1"))
+            .bind(u"ordem", order)
+            .exec();
         module.attachToHost(backend, host->nativeHandle());
     }
 

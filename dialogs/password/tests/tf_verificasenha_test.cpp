@@ -20,7 +20,7 @@ using testing_support::RecordingFeedback;
 using testsupport::Plant;
 
 class TF_VerificaSenhaTest : public ::testing::TestWithParam<db::Backend> {
-protected:
+  protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
         plant_ = std::make_unique<LoginPlant>(GetParam());
@@ -40,7 +40,8 @@ protected:
     std::size_t mismatchBoxes() const {
         std::size_t n = 0;
         for (const auto& box : fake_.boxes)
-            if (box.kind == QLatin1String("error") && box.text == QStringLiteral("Senha e usuário não combinam !"))
+            if (box.kind == QLatin1String("error") &&
+                box.text == QStringLiteral("Senha e usuário não combinam !"))
                 ++n;
         return n;
     }
@@ -152,20 +153,25 @@ TEST_P(TF_VerificaSenhaTest, TextsFollowTheSessionLanguage) {
     };
     const Case cases[] = {
         {2,
-         {"Inicio de sesión", "Introduzca el nombre de usuario y la contraseña", "Usuario", "Contraseña", "&OK",
-          "&Cancelar"},
+         {"Inicio de sesión", "Introduzca el nombre de usuario y la contraseña", "Usuario", "Contraseña",
+          "&OK", "&Cancelar"},
          "Error",
          "¡La contraseña y el usuario no coinciden!"},
-        {3, {"Login", "Enter the user name and password", "User", "Password", "&OK", "&Cancel"}, "Error",
+        {3,
+         {"Login", "Enter the user name and password", "User", "Password", "&OK", "&Cancel"},
+         "Error",
          "User name and password do not match!"},
-        {1, {"Login", "Digite o nome do usuário e a senha", "Usuário", "Senha", "&OK", "&Cancela"}, "Erro",
+        {1,
+         {"Login", "Digite o nome do usuário e a senha", "Usuário", "Senha", "&OK", "&Cancela"},
+         "Erro",
          "Senha e usuário não combinam !"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
         dispatcher.setLanguage(c.language);
-        const QStringList shown{form_->windowTitle(),     form_->Label1->text(),         form_->Label2->text(),
-                                form_->Label3->text(),    form_->SpeedButton2()->text(), form_->SpeedButton1()->text()};
+        const QStringList shown{form_->windowTitle(),          form_->Label1->text(),
+                                form_->Label2->text(),         form_->Label3->text(),
+                                form_->SpeedButton2()->text(), form_->SpeedButton1()->text()};
         EXPECT_EQ(shown.join(u'|').toStdString(), c.texts.join(u'|').toStdString());
 
         fake_.boxes.clear();

@@ -99,8 +99,8 @@ TEST(VerificacaoSenhaPostgres, ALoginThatNeedsNoPasswordProvesNothing) {
     PESAGEM_REQUIRE_BACKEND(db::Backend::PostgreSQL);
     LoginPlant plant(db::Backend::PostgreSQL);
     // The administrator's Unix socket, where the cluster trusts every role without a password.
-    plant.shared.setParam(QStringLiteral("SERVER NAME"),
-                          testsupport::postgresAdminConnInfo() + QStringLiteral(" dbname=") + plant.plant.name());
+    plant.shared.setParam(QStringLiteral("SERVER NAME"), testsupport::postgresAdminConnInfo() +
+                                                             QStringLiteral(" dbname=") + plant.plant.name());
     ui::VerificacaoSenha check(plant.shared);
     EXPECT_FALSE(check.conecta(QLatin1String(Plant::kSupervisor), QStringLiteral("errada")));
     EXPECT_FALSE(check.conecta(QLatin1String(Plant::kSupervisor), QLatin1String(Plant::kSupervisorPassword)));

@@ -21,7 +21,9 @@
 
 namespace {
 
-QByteArray B(const char* s) { return QByteArray(s); }
+QByteArray B(const char* s) {
+    return QByteArray(s);
+}
 
 TEST(FormatoBalanca, MontaLeituras) {
     struct Caso {
@@ -38,10 +40,18 @@ TEST(FormatoBalanca, MontaLeituras) {
     semDelimitadores.tamanhoPeso = 6;
     semDelimitadores.casasDecimais = 2;
     const std::vector<Caso> casos = {
-        {FormatoBalanca{}, 251.35, true, B("\x02" "E0251350\r")},
-        {FormatoBalanca{}, 251.35, false, B("\x02" "Z0251350\r")},
-        {FormatoBalanca{}, 0.0, true, B("\x02" "E0000000\r")},
-        {FormatoBalanca{}, -1.5, true, B("\x02" "E-001500\r")},
+        {FormatoBalanca{}, 251.35, true,
+         B("\x02"
+           "E0251350\r")},
+        {FormatoBalanca{}, 251.35, false,
+         B("\x02"
+           "Z0251350\r")},
+        {FormatoBalanca{}, 0.0, true,
+         B("\x02"
+           "E0000000\r")},
+        {FormatoBalanca{}, -1.5, true,
+         B("\x02"
+           "E-001500\r")},
         {semDelimitadores, 12.34, true, B("E 001234")},
     };
     for (const Caso& c : casos) {
@@ -58,7 +68,7 @@ TEST(FormatoBalanca, MontaLeituras) {
 
 // The simulator as a child process; the first line it prints says where it can be reached.
 class Processo {
-public:
+  public:
     explicit Processo(const QStringList& argumentos) {
         processo_.setProgram(QStringLiteral(SCALE_SIMULATOR_PATH));
         processo_.setArguments(argumentos);
@@ -85,7 +95,7 @@ public:
     void comando(const char* linha) { processo_.write(linha); }
     QProcess& processo() { return processo_; }
 
-private:
+  private:
     QProcess processo_;
 };
 
@@ -101,7 +111,8 @@ void configuraComoEstacao(TBalanca& b) {
 }
 
 TEST(SimuladorProcesso, TcpComandosDoTeclado) {
-    Processo simulador({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--interval"), QStringLiteral("20")});
+    Processo simulador(
+        {QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--interval"), QStringLiteral("20")});
     const QString anuncio = simulador.anuncio();
     ASSERT_TRUE(anuncio.startsWith(QLatin1String("TCP 127.0.0.1:"))) << anuncio.toStdString();
     const quint16 porta = static_cast<quint16>(anuncio.section(QLatin1Char(':'), 1).toUInt());
@@ -118,7 +129,8 @@ TEST(SimuladorProcesso, TcpComandosDoTeclado) {
     configuraComoEstacao(balanca);
     const auto le = [&] {
         const QString bruto = QString::fromLatin1(cliente.readAll());
-        for (QString frame = montador.geraStringLeitura(bruto); !frame.isEmpty(); frame = montador.geraStringLeitura({}))
+        for (QString frame = montador.geraStringLeitura(bruto); !frame.isEmpty();
+             frame = montador.geraStringLeitura({}))
             balanca.processarString(QChar(2) + frame);
     };
     QObject::connect(&cliente, &QTcpSocket::readyRead, le);
@@ -141,7 +153,8 @@ TEST(SimuladorProcesso, PtyComRoteiroLidoPelaPortaDaEstacao) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("# carcass half arriving\nu\nw 120.5\nsleep 50\nw 131.250\ns\n");
     }
-    Processo simulador({QStringLiteral("--script"), roteiro, QStringLiteral("--interval"), QStringLiteral("20")});
+    Processo simulador(
+        {QStringLiteral("--script"), roteiro, QStringLiteral("--interval"), QStringLiteral("20")});
     const QString anuncio = simulador.anuncio();
     ASSERT_TRUE(anuncio.startsWith(QLatin1String("SERIAL /dev/"))) << anuncio.toStdString();
 
@@ -154,7 +167,8 @@ TEST(SimuladorProcesso, PtyComRoteiroLidoPelaPortaDaEstacao) {
     pacote.setIncluirDelimitadores(true);
     TBalanca balanca;
     configuraComoEstacao(balanca);
-    QObject::connect(&pacote, &devices::PacoteDados::pacote, [&](const QString& p) { balanca.processarString(p); });
+    QObject::connect(&pacote, &devices::PacoteDados::pacote,
+                     [&](const QString& p) { balanca.processarString(p); });
     porta.abrir();
     EXPECT_TRUE(QTest::qWaitFor([&] { return balanca.Peso() == 131.25 && balanca.PesoEstavel(); }, 5000))
         << balanca.Peso();

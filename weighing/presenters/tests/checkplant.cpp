@@ -8,7 +8,8 @@ void CheckPlantTest::SetUp() {
     plant_ = std::make_unique<testsupport::Plant>(GetParam());
     module_ = std::make_unique<TDataModule_Library>();
     DataModule_Library = module_.get();
-    loginAs(QString::fromLatin1(testsupport::Plant::kOperator), QString::fromLatin1(testsupport::Plant::kOperatorPassword));
+    loginAs(QString::fromLatin1(testsupport::Plant::kOperator),
+            QString::fromLatin1(testsupport::Plant::kOperatorPassword));
 }
 
 void CheckPlantTest::TearDown() {
@@ -25,7 +26,9 @@ void CheckPlantTest::loginAs(const QString& user, const QString& password) {
     module_->attachToHost(GetParam(), host_->nativeHandle());
 }
 
-void CheckPlantTest::setCompany(double codigoEmpresa) { module_->SetEmpresa(codigoEmpresa); }
+void CheckPlantTest::setCompany(double codigoEmpresa) {
+    module_->SetEmpresa(codigoEmpresa);
+}
 
 void CheckPlantTest::exec(const QString& sql, const std::vector<db::Value>& values) {
     db::Query q(*host_, sql);
@@ -34,12 +37,15 @@ void CheckPlantTest::exec(const QString& sql, const std::vector<db::Value>& valu
     q.exec();
 }
 
-void CheckPlantTest::execAsAdministrator(const QString& sql) { plant_->open()->executeScript(sql); }
+void CheckPlantTest::execAsAdministrator(const QString& sql) {
+    plant_->open()->executeScript(sql);
+}
 
 void CheckPlantTest::insertCheck(int id, int carcaca, int banda, const QDateTime& when, const char* situacao,
                                  double peso) {
     // Carcasses 1 to 14 are of the head office (records 1000000000001...), 15 and 16 of the branch.
-    const qint64 registro = carcaca <= 14 ? qint64{1000000000000} + carcaca : qint64{2000000000000} + carcaca - 14;
+    const qint64 registro =
+        carcaca <= 14 ? qint64{1000000000000} + carcaca : qint64{2000000000000} + carcaca - 14;
     exec(QStringLiteral("insert into zelta_pec.carcaca_pesagem_conferencia (id_carcaca_pesagem_conferencia, "
                         "id_carcaca_pesagem, id_registro_abate, banda, data_conferencia, peso_conferencia, "
                         "nome_terminal, etiqueta_rastreabilidade, usuario_conferencia, situacao) "
@@ -47,4 +53,6 @@ void CheckPlantTest::insertCheck(int id, int carcaca, int banda, const QDateTime
          {id, carcaca, registro, banda, when, situacao, peso});
 }
 
-QDateTime at(const QDate& day, int offset, const QTime& time) { return QDateTime(day.addDays(offset), time); }
+QDateTime at(const QDate& day, int offset, const QTime& time) {
+    return QDateTime(day.addDays(offset), time);
+}

@@ -17,7 +17,7 @@
 // library's data module attached to it as DBSync leaves it; the terminal name comes from
 // ClientName. No window: the check's presenters are tested on it, and the screens' tests build on it.
 class CheckPlantTest : public ::testing::TestWithParam<db::Backend> {
-public:
+  public:
     void SetUp() override;
     void TearDown() override;
 
@@ -43,7 +43,9 @@ public:
 };
 
 // Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& list, std::ostream* out) {
     *out << '{';
     for (const QString& text : list) {

@@ -16,7 +16,9 @@ using Presenter = ConferenciaCarcacaPresenter;
 
 class CheckListPresenterTest : public CheckPlantTest {};
 
-QString weight(double value) { return ui::formatFloat(value, u"0.000"); }
+QString weight(double value) {
+    return ui::formatFloat(value, u"0.000");
+}
 
 // The list as "chamber|description|slaughter day offset|quantity|hot|check|break", sorted.
 QStringList rows(const Presenter& p, const QDate& day) {
@@ -92,7 +94,9 @@ TEST_P(CheckListPresenterTest, ListRowsAndSums) {
          },
          {kC01 + "0|1.0|280.000|279.500|-0.500"}},
         {"a half heavier than its hot weight gives a positive break",
-         [&](CheckListPresenterTest& t, const QDate& d) { t.insertCheck(101, 7, 2, at(d, 0, morning), "L", 112.4); },
+         [&](CheckListPresenterTest& t, const QDate& d) {
+             t.insertCheck(101, 7, 2, at(d, 0, morning), "L", 112.4);
+         },
          {kC02 + "0|0.5|111.900|112.400|0.500"}},
         {"pending halves never appear",
          [&](CheckListPresenterTest& t, const QDate& d) {
@@ -127,7 +131,8 @@ TEST_P(CheckListPresenterTest, ListRowsAndSums) {
          },
          {"||0|1.5|368.600|367.000|-1.600"}},
         {"other lines are not listed",
-         [&](CheckListPresenterTest& t, const QDate& d) { t.insertCheck(101, 15, 1, at(d, 0, morning)); }, {}},
+         [&](CheckListPresenterTest& t, const QDate& d) { t.insertCheck(101, 15, 1, at(d, 0, morning)); },
+         {}},
     };
 
     Presenter presenter(database());
@@ -160,22 +165,25 @@ TEST_P(CheckListPresenterTest, StockControlVersionMustBeTwo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("delete from zelta.config_zelta"));
-        exec(QStringLiteral("insert into zelta.config_zelta (id_config_zelta, versao_controle_estoque, gerar_estoque_abate) "
-                            "values (1, 2, 'E')"));
+        exec(QStringLiteral(
+            "insert into zelta.config_zelta (id_config_zelta, versao_controle_estoque, gerar_estoque_abate) "
+            "values (1, 2, 'E')"));
         exec(QString::fromLatin1(c.update));
         EXPECT_EQ(presenter.versaoControleEstoquePermitida(), c.allowed);
     }
 }
 
 TEST_P(CheckListPresenterTest, CurrentLineFollowsTheSessionCompany) {
-    loginAs(QString::fromLatin1(testsupport::Plant::kSupervisor), QString::fromLatin1(testsupport::Plant::kSupervisorPassword));
+    loginAs(QString::fromLatin1(testsupport::Plant::kSupervisor),
+            QString::fromLatin1(testsupport::Plant::kSupervisorPassword));
     struct Case {
         double company;
         const char* line;
         qint64 id;
         qint64 empresa;
     };
-    const Case cases[] = {{2, "ABATE FILIAL SUL", 4, 2}, {1, "ABATE BOVINOS", 1, 1}, {0, "ABATE BOVINOS", 1, 1}};
+    const Case cases[] = {
+        {2, "ABATE FILIAL SUL", 4, 2}, {1, "ABATE BOVINOS", 1, 1}, {0, "ABATE BOVINOS", 1, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.company);
         setCompany(c.company);
@@ -215,7 +223,8 @@ TEST_P(CheckListPresenterTest, TerminalScaleParametrization) {
         {"BALANCA01", nullptr, true, 1},
         {"SEMBALANCA", nullptr, false, 0},
         {"DEMO", nullptr, true, 2}, // the default item of a terminal with several
-        {"DEMO", "update zelta_pcp.parametro_balanca_item set padrao = 0 where id_parametro_balanca_item = 2", false, 0},
+        {"DEMO", "update zelta_pcp.parametro_balanca_item set padrao = 0 where id_parametro_balanca_item = 2",
+         false, 0},
     };
     Presenter presenter(database());
     presenter.abreTela();
@@ -231,7 +240,8 @@ TEST_P(CheckListPresenterTest, TerminalScaleParametrization) {
 }
 
 TEST_P(CheckListPresenterTest, UserWithoutActiveLineHasNoLineNoListAndNoParametrization) {
-    exec(QStringLiteral("delete from zelta_pcp.usuario_linha_producao where usuario = 'OPERADOR' and id_linha_producao = 1"));
+    exec(QStringLiteral(
+        "delete from zelta_pcp.usuario_linha_producao where usuario = 'OPERADOR' and id_linha_producao = 1"));
     Presenter presenter(database());
     const QDate today = presenter.abreTela();
     EXPECT_TRUE(presenter.linhas().empty());
@@ -252,7 +262,8 @@ TEST_P(CheckListPresenterTest, CompanyParametersOfTheCurrentLine) {
     EXPECT_EQ(presenter.parametros()->bloqueiaQuarteioPesagemConf, 2);
 
     // Reopened each time: a change shows at the next opening.
-    exec(QStringLiteral("update zelta_pec.parametros set tara_pesagem_carcaca = 3.1 where codigo_empresa = 1"));
+    exec(QStringLiteral(
+        "update zelta_pec.parametros set tara_pesagem_carcaca = 3.1 where codigo_empresa = 1"));
     presenter.abreParametros();
     ASSERT_TRUE(presenter.parametros().has_value());
     EXPECT_DOUBLE_EQ(presenter.parametros()->taraPesagemCarcaca, 3.1);
@@ -267,11 +278,13 @@ TEST_P(CheckListPresenterTest, AFailedSearchEmptiesTheListAndItsModel) {
     execAsAdministrator(QStringLiteral("alter table zelta_mat.camara rename to camara_fora"));
     EXPECT_THROW(presenter.abreConferencia(today), std::exception);
     EXPECT_TRUE(presenter.conferencias().empty());
-    EXPECT_EQ(presenter.modeloConferencia().rowCount(), 0) << "no rows of the previous search stay in the model";
+    EXPECT_EQ(presenter.modeloConferencia().rowCount(), 0)
+        << "no rows of the previous search stay in the model";
 }
 
 TEST_P(CheckListPresenterTest, SortingReReadsTheLastSearchEvenAfterTheLineChanged) {
-    loginAs(QString::fromLatin1(testsupport::Plant::kSupervisor), QString::fromLatin1(testsupport::Plant::kSupervisorPassword));
+    loginAs(QString::fromLatin1(testsupport::Plant::kSupervisor),
+            QString::fromLatin1(testsupport::Plant::kSupervisorPassword));
     setCompany(1);
     Presenter presenter(database());
     const QDate today = presenter.abreTela();
@@ -294,6 +307,7 @@ TEST_P(CheckListPresenterTest, SortingReReadsTheLastSearchEvenAfterTheLineChange
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CheckListPresenterTest,
-                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL), testsupport::backendLabel);
+                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+                         testsupport::backendLabel);
 
 } // namespace

@@ -24,7 +24,7 @@
 namespace {
 
 class Silencioso : public AvisosEstacao {
-public:
+  public:
     void mostraMensagem(const MensagemEstacao& m) override {
         std::fprintf(stderr, "mensagem inesperada: %s\n", qPrintable(m.texto));
         ++mensagens;
@@ -40,8 +40,9 @@ struct Estacao {
         t.start();
         erp::geraHistoricoConferencias(*admin, conferencias);
         erp::geraCarcacasParaConferir(*admin, carcacas);
-        std::printf("  %s plant with %lld check weighings ready in %.1f s\n", testsupport::backendName(backend),
-                    static_cast<long long>(conferencias), static_cast<double>(t.elapsed()) / 1000.0);
+        std::printf("  %s plant with %lld check weighings ready in %.1f s\n",
+                    testsupport::backendName(backend), static_cast<long long>(conferencias),
+                    static_cast<double>(t.elapsed()) / 1000.0);
         host = plant.openAsOperator();
         database.setHandle(backend, host->nativeHandle());
         ContextoEstacao c;
@@ -106,13 +107,13 @@ void mede(db::Backend backend, qint64 pequeno, qint64 grande, int ciclos) {
         tb.push_back(y);
         razoes.push_back(y / x);
     }
-    std::printf("  %-12s p50 %8.0f us   p99 %8.0f us\n", qPrintable(QString::number(pequeno)), quantil(ta, 0.5),
-                quantil(ta, 0.99));
-    std::printf("  %-12s p50 %8.0f us   p99 %8.0f us\n", qPrintable(QString::number(grande)), quantil(tb, 0.5),
-                quantil(tb, 0.99));
+    std::printf("  %-12s p50 %8.0f us   p99 %8.0f us\n", qPrintable(QString::number(pequeno)),
+                quantil(ta, 0.5), quantil(ta, 0.99));
+    std::printf("  %-12s p50 %8.0f us   p99 %8.0f us\n", qPrintable(QString::number(grande)),
+                quantil(tb, 0.5), quantil(tb, 0.99));
     std::printf("  ratio large/small: p50 %.2f  p99 %.2f  per-pair median %.2f (IQR %.2f-%.2f)\n",
-                quantil(tb, 0.5) / quantil(ta, 0.5), quantil(tb, 0.99) / quantil(ta, 0.99), quantil(razoes, 0.5),
-                quantil(razoes, 0.25), quantil(razoes, 0.75));
+                quantil(tb, 0.5) / quantil(ta, 0.5), quantil(tb, 0.99) / quantil(ta, 0.99),
+                quantil(razoes, 0.5), quantil(razoes, 0.25), quantil(razoes, 0.75));
     if (a.avisos.mensagens || b.avisos.mensagens)
         std::printf("  WARNING: %d / %d unexpected messages (cycles not comparable)\n", a.avisos.mensagens,
                     b.avisos.mensagens);

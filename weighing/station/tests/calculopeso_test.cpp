@@ -22,34 +22,36 @@ class Fator : public ::testing::TestWithParam<CasoFator> {};
 
 TEST_P(Fator, AjustaOBrutoPeloTipo) {
     const CasoFator& c = GetParam();
-    EXPECT_NEAR(aplicaFator(c.bruto, QString::fromLatin1(c.tipo), c.fator, c.pesoQuente, c.taraAbate, c.k, c.casas),
-                c.esperado, 1e-9);
+    EXPECT_NEAR(
+        aplicaFator(c.bruto, QString::fromLatin1(c.tipo), c.fator, c.pesoQuente, c.taraAbate, c.k, c.casas),
+        c.esperado, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tipos, Fator,
-    ::testing::Values(
-        // K subtracts the factor.
-        CasoFator{"K", "K", 100.0, 2.5, 120, 0, 1, 3, 97.5},
-        // P: 120 / (1 - 1*2/100) = 122.449 (rounded): 2.449 subtracted.
-        CasoFator{"P", "P", 100.0, 2, 120, 0, 1, 3, 97.551},
-        // P uses K: 120 / (1 - 0.5*2/100) = 121.2121 -> 121.212.
-        CasoFator{"P_com_k", "P", 100.0, 2, 120, 0, 0.5, 3, 98.788},
-        // P with the slaughter tare in the base: 122.5 / 0.98 = 125.0 exactly.
-        CasoFator{"P_com_tara", "P", 100.0, 2, 120, 2.5, 1, 3, 97.5},
-        // A ignores K.
-        CasoFator{"A", "A", 100.0, 2, 120, 0, 0.5, 3, 97.551},
-        // One decimal: 122.44898 -> 122.4.
-        CasoFator{"P_uma_casa", "P", 100.0, 2, 120, 0, 1, 1, 97.6},
-        CasoFator{"outro_tipo", "X", 100.0, 2, 120, 0, 1, 3, 100.0},
-        CasoFator{"tipo_vazio", "", 100.0, 2, 120, 0, 1, 3, 100.0},
-        CasoFator{"fator_zero", "K", 100.0, 0, 120, 0, 1, 3, 100.0},
-        CasoFator{"fator_negativo", "K", 100.0, -3, 120, 0, 1, 3, 100.0},
-        // A negative result becomes 0, only where the factor applies.
-        CasoFator{"K_negativo", "K", 1.0, 2.5, 120, 0, 1, 3, 0.0},
-        CasoFator{"outro_negativo", "X", -5.0, 2, 120, 0, 1, 3, 0.0},
-        CasoFator{"sem_fator_negativo", "K", -5.0, 0, 120, 0, 1, 3, -5.0}),
-    [](const ::testing::TestParamInfo<CasoFator>& caso) { return std::string(caso.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Tipos, Fator,
+                         ::testing::Values(
+                             // K subtracts the factor.
+                             CasoFator{"K", "K", 100.0, 2.5, 120, 0, 1, 3, 97.5},
+                             // P: 120 / (1 - 1*2/100) = 122.449 (rounded): 2.449 subtracted.
+                             CasoFator{"P", "P", 100.0, 2, 120, 0, 1, 3, 97.551},
+                             // P uses K: 120 / (1 - 0.5*2/100) = 121.2121 -> 121.212.
+                             CasoFator{"P_com_k", "P", 100.0, 2, 120, 0, 0.5, 3, 98.788},
+                             // P with the slaughter tare in the base: 122.5 / 0.98 = 125.0 exactly.
+                             CasoFator{"P_com_tara", "P", 100.0, 2, 120, 2.5, 1, 3, 97.5},
+                             // A ignores K.
+                             CasoFator{"A", "A", 100.0, 2, 120, 0, 0.5, 3, 97.551},
+                             // One decimal: 122.44898 -> 122.4.
+                             CasoFator{"P_uma_casa", "P", 100.0, 2, 120, 0, 1, 1, 97.6},
+                             CasoFator{"outro_tipo", "X", 100.0, 2, 120, 0, 1, 3, 100.0},
+                             CasoFator{"tipo_vazio", "", 100.0, 2, 120, 0, 1, 3, 100.0},
+                             CasoFator{"fator_zero", "K", 100.0, 0, 120, 0, 1, 3, 100.0},
+                             CasoFator{"fator_negativo", "K", 100.0, -3, 120, 0, 1, 3, 100.0},
+                             // A negative result becomes 0, only where the factor applies.
+                             CasoFator{"K_negativo", "K", 1.0, 2.5, 120, 0, 1, 3, 0.0},
+                             CasoFator{"outro_negativo", "X", -5.0, 2, 120, 0, 1, 3, 0.0},
+                             CasoFator{"sem_fator_negativo", "K", -5.0, 0, 120, 0, 1, 3, -5.0}),
+                         [](const ::testing::TestParamInfo<CasoFator>& caso) {
+                             return std::string(caso.param.nome);
+                         });
 
 TEST(Arredonda, MetadesSeAfastamDoZero) {
     struct Caso {
@@ -58,7 +60,7 @@ TEST(Arredonda, MetadesSeAfastamDoZero) {
         double esperado;
     };
     const Caso casos[] = {
-        {2.0005, 3, 2.001}, {-2.0005, 3, -2.001}, {2.0004, 3, 2.0},   {122.4489795, 3, 122.449},
+        {2.0005, 3, 2.001}, {-2.0005, 3, -2.001}, {2.0004, 3, 2.0},    {122.4489795, 3, 122.449},
         {0.125, 2, 0.13},   {-0.125, 2, -0.13},   {1.0049999, 2, 1.0}, {2.5, 0, 3.0},
         {-2.5, 0, -3.0},    {0.0, 3, 0.0},
     };

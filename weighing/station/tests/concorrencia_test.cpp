@@ -42,7 +42,8 @@ TEST_P(Concorrencia, EstacoesConfirmandoAMesmaMeiaGravamUmaSoVez) {
                 Database database;
                 database.setHandle(GetParam(), conexao->nativeHandle());
                 AvisosGravados avisos;
-                ConferenciaCarcacaDetalhePresenter estacao(database, c, avisos, nullptr, [] { return qint64(0); });
+                ConferenciaCarcacaDetalhePresenter estacao(database, c, avisos, nullptr,
+                                                           [] { return qint64(0); });
                 estacao.abre();
                 estacao.btnAbrirPesagemClick();
                 for (const QString& meia : kMeias) {
@@ -79,7 +80,8 @@ TEST_P(Concorrencia, EstacoesConfirmandoAMesmaMeiaGravamUmaSoVez) {
     // Every other attempt was refused as already checked, naming a winner's terminal.
     EXPECT_EQ(recusas.size(), kMeias.size() * (kEstacoes - 1)) << recusas.join('\n').toStdString();
     for (const QString& r : recusas)
-        EXPECT_TRUE(r.contains(QStringLiteral("Esta Etiqueta foi lida em")) && r.contains(QStringLiteral("ESTACAO")))
+        EXPECT_TRUE(r.contains(QStringLiteral("Esta Etiqueta foi lida em")) &&
+                    r.contains(QStringLiteral("ESTACAO")))
             << r.toStdString();
 }
 
@@ -107,7 +109,8 @@ TEST_P(Concorrencia, ConexaoEncerradaPeloServidorNoMeioDaConfirmacao) {
                 avisos_.mensagens[0].texto.contains(QStringLiteral("closed")))
         << avisos_.mensagens[0].texto.toStdString();
     EXPECT_EQ(avisos_.mensagens[1].forma, MensagemEstacao::Forma::CaixaErro);
-    EXPECT_TRUE(avisos_.mensagens[1].texto.startsWith(QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:")));
+    EXPECT_TRUE(
+        avisos_.mensagens[1].texto.startsWith(QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:")));
     EXPECT_LE(conferencias(meia), 1);
     const qint64 gravadas = conferencias(meia);
     EXPECT_FALSE(estacao.Pesando());

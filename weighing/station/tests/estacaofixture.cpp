@@ -54,7 +54,9 @@ bool EstacaoTest::identifica(const QString& etiqueta) {
     return !estacao_->etiquetaRecusada();
 }
 
-void EstacaoTest::le(double peso, bool estavel, bool negativa) { estacao_->LeituraGenerica({peso, estavel, negativa}); }
+void EstacaoTest::le(double peso, bool estavel, bool negativa) {
+    estacao_->LeituraGenerica({peso, estavel, negativa});
+}
 
 void EstacaoTest::executa(const QString& sql) {
     db::Query q(*admin_, sql);
@@ -68,8 +70,9 @@ qint64 EstacaoTest::conta(const QString& sql) {
 }
 
 qint64 EstacaoTest::conferencias(const QString& etiqueta, const QString& situacao) {
-    db::Query q(*admin_, QStringLiteral("select count(*) from zelta_pec.carcaca_pesagem_conferencia "
-                                        "where etiqueta_rastreabilidade = :e and (:s = '' or situacao = :s)"));
+    db::Query q(*admin_,
+                QStringLiteral("select count(*) from zelta_pec.carcaca_pesagem_conferencia "
+                               "where etiqueta_rastreabilidade = :e and (:s = '' or situacao = :s)"));
     q.bind(u"e", etiqueta).bind(u"s", situacao);
     q.open();
     return q.result().at(0, 0).toInt();

@@ -13,7 +13,7 @@
 // Records the station's messages and sounds; `aoMostrar` runs inside a message, where a real
 // modal message would let other events run.
 class AvisosGravados : public AvisosEstacao {
-public:
+  public:
     void mostraMensagem(const MensagemEstacao& mensagem) override {
         mensagens.push_back(mensagem);
         if (aoMostrar)
@@ -31,7 +31,7 @@ public:
 // over, and an administrator's connection to look at and change the plant. The station works on
 // line 1 at today's date, terminal "TESTE", typed labels, no wait, a fake clock.
 class EstacaoTest : public ::testing::TestWithParam<db::Backend> {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

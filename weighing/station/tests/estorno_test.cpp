@@ -7,7 +7,7 @@ using db::Backend;
 namespace {
 
 class Estorno : public EstacaoTest {
-protected:
+  protected:
     EstornoPresenter& abreEstorno(const ContextoEstacao& c) {
         abre(c);
         estorno_ = std::make_unique<EstornoPresenter>(*database_, *estacao_, avisos_);
@@ -29,13 +29,15 @@ protected:
                                     "where id_carcaca_pesagem_conferencia = %1")
                          .arg(id)) == 1;
     }
-    void insereConferencia(qint64 id, qint64 registro, int banda, const char* terminal, const char* situacao) {
-        executa(QStringLiteral("insert into zelta_pec.carcaca_pesagem_conferencia (id_carcaca_pesagem_conferencia, "
-                               "id_carcaca_pesagem, id_registro_abate, banda, data_conferencia, peso_conferencia, "
-                               "nome_terminal, etiqueta_rastreabilidade, usuario_conferencia, situacao) "
-                               "select %1, r.id_carcaca_pesagem, r.id_registro_abate, %2, {sysdate}, 100, '%3', "
-                               "'R' || r.id_registro_abate || '%2' || '0', 'OPERADOR', '%4' "
-                               "from zelta_pec.registro_abate r where r.id_registro_abate = %5")
+    void insereConferencia(qint64 id, qint64 registro, int banda, const char* terminal,
+                           const char* situacao) {
+        executa(QStringLiteral(
+                    "insert into zelta_pec.carcaca_pesagem_conferencia (id_carcaca_pesagem_conferencia, "
+                    "id_carcaca_pesagem, id_registro_abate, banda, data_conferencia, peso_conferencia, "
+                    "nome_terminal, etiqueta_rastreabilidade, usuario_conferencia, situacao) "
+                    "select %1, r.id_carcaca_pesagem, r.id_registro_abate, %2, {sysdate}, 100, '%3', "
+                    "'R' || r.id_registro_abate || '%2' || '0', 'OPERADOR', '%4' "
+                    "from zelta_pec.registro_abate r where r.id_registro_abate = %5")
                     .arg(id)
                     .arg(banda)
                     .arg(QString::fromLatin1(terminal), QString::fromLatin1(situacao))
@@ -133,9 +135,11 @@ TEST_P(Estorno, QuarteioBloqueiaSoComEstoqueDeAbateE) {
     for (const Caso c : {Caso{"E", false}, Caso{"P", true}, Caso{"N", true}}) {
         SCOPED_TRACE(c.estoque);
         avisos_.mensagens.clear();
-        executa(QStringLiteral("update zelta.config_zelta set gerar_estoque_abate = '%1'").arg(QLatin1String(c.estoque)));
+        executa(QStringLiteral("update zelta.config_zelta set gerar_estoque_abate = '%1'")
+                    .arg(QLatin1String(c.estoque)));
         // Half 1 of carcass 12 is quartered.
-        executa(QStringLiteral("delete from zelta_pec.carcaca_pesagem_conferencia where id_carcaca_pesagem_conferencia = 50"));
+        executa(QStringLiteral(
+            "delete from zelta_pec.carcaca_pesagem_conferencia where id_carcaca_pesagem_conferencia = 50"));
         insereConferencia(50, 1000000000012, 1, "OUTRO", "L");
         auto& e = abreEstorno(terminal("TESTE", "L"));
         e.rdbEtiquetaClick();

@@ -24,8 +24,9 @@ struct Linha {
 std::vector<Linha> linhas(const std::vector<ResumoCamaraLinha>& resumo) {
     std::vector<Linha> l;
     for (const ResumoCamaraLinha& r : resumo)
-        l.push_back({static_cast<int>(QDate::currentDate().daysTo(r.dataAbate.date())), nullptr, r.cabecasCamara,
-                     r.cabecasPesadas, r.conferir.value_or(-999), r.restantes.value_or(-999)});
+        l.push_back({static_cast<int>(QDate::currentDate().daysTo(r.dataAbate.date())), nullptr,
+                     r.cabecasCamara, r.cabecasPesadas, r.conferir.value_or(-999),
+                     r.restantes.value_or(-999)});
     return l;
 }
 
@@ -46,17 +47,21 @@ struct CasoResumo {
 const std::vector<CasoResumo>& casosResumo() {
     static const std::vector<CasoResumo> casos = {
         {"marcadas", "", {{-1, "C01", 8, 3, 8, 5}, {0, "C01", 11, 2, 11, 9}, {0, "C02", 7, 1, 5, 4}}},
-        {"todas", "update zelta_pcp.parametros set bloqueia_quarteio_pesagem_conf = 1",
+        {"todas",
+         "update zelta_pcp.parametros set bloqueia_quarteio_pesagem_conf = 1",
          {{-1, "C01", 8, 3, 8, 5}, {0, "C01", 11, 2, 11, 9}, {0, "C02", 7, 1, 7, 6}}},
         // Another value: nothing to check, so the remaining count is negative.
-        {"nenhuma", "update zelta_pcp.parametros set bloqueia_quarteio_pesagem_conf = 3",
+        {"nenhuma",
+         "update zelta_pcp.parametros set bloqueia_quarteio_pesagem_conf = 3",
          {{-1, "C01", 8, 3, 0, -3}, {0, "C01", 11, 2, 0, -2}, {0, "C02", 7, 1, 0, -1}}},
         // Half 2 counts in the chamber only with the cattle parameter (checked halves 2 still count).
-        {"sem_banda_2", "update zelta_pec.parametros set utiliza_desclassificacao_banda = 0",
+        {"sem_banda_2",
+         "update zelta_pec.parametros set utiliza_desclassificacao_banda = 0",
          {{-1, "C01", 4, 3, 4, 1}, {0, "C01", 6, 2, 6, 4}, {0, "C02", 3, 1, 2, 1}}},
         // A chamber without a released weighing is absent (6/2 pending now).
-        {"sem_liberada", "update zelta_pec.carcaca_pesagem_conferencia set situacao = 'P' "
-                         "where id_carcaca_pesagem_conferencia = 7",
+        {"sem_liberada",
+         "update zelta_pec.carcaca_pesagem_conferencia set situacao = 'P' "
+         "where id_carcaca_pesagem_conferencia = 7",
          {{-1, "C01", 8, 3, 8, 5}, {0, "C01", 11, 2, 11, 9}}},
     };
     return casos;
@@ -96,16 +101,18 @@ TEST_P(Grades, ResumoPorCamaraContadoAMao) {
 TEST_P(Grades, UltimasPesagensDezTodasOuNenhuma) {
     // Twelve more pending weighings of today on line 1 (ids 101 to 112), 19 in all.
     for (int i = 1; i <= 12; ++i)
-        executa(QStringLiteral("insert into zelta_pec.carcaca_pesagem_conferencia (id_carcaca_pesagem_conferencia, "
-                               "id_carcaca_pesagem, id_registro_abate, banda, data_conferencia, peso_conferencia, "
-                               "nome_terminal, etiqueta_rastreabilidade, usuario_conferencia, situacao) values "
-                               "(%1, 7, 1000000000007, 1, {sysdate}, 100, 'OUTRO', 'R100000000000710', 'OPERADOR', 'P')")
+        executa(QStringLiteral(
+                    "insert into zelta_pec.carcaca_pesagem_conferencia (id_carcaca_pesagem_conferencia, "
+                    "id_carcaca_pesagem, id_registro_abate, banda, data_conferencia, peso_conferencia, "
+                    "nome_terminal, etiqueta_rastreabilidade, usuario_conferencia, situacao) values "
+                    "(%1, 7, 1000000000007, 1, {sysdate}, 100, 'OUTRO', 'R100000000000710', 'OPERADOR', 'P')")
                     .arg(100 + i));
     // Another line's and another day's weighings never appear.
-    executa(QStringLiteral("insert into zelta_pec.carcaca_pesagem_conferencia (id_carcaca_pesagem_conferencia, "
-                           "id_carcaca_pesagem, id_registro_abate, banda, data_conferencia, peso_conferencia, "
-                           "nome_terminal, etiqueta_rastreabilidade, usuario_conferencia, situacao) values "
-                           "(200, 15, 2000000000001, 1, {sysdate}, 100, 'OUTRO', 'R200000000000110', 'OPERADOR', 'L')"));
+    executa(QStringLiteral(
+        "insert into zelta_pec.carcaca_pesagem_conferencia (id_carcaca_pesagem_conferencia, "
+        "id_carcaca_pesagem, id_registro_abate, banda, data_conferencia, peso_conferencia, "
+        "nome_terminal, etiqueta_rastreabilidade, usuario_conferencia, situacao) values "
+        "(200, 15, 2000000000001, 1, {sysdate}, 100, 'OUTRO', 'R200000000000110', 'OPERADOR', 'L')"));
     struct Caso {
         int exibir;
         int quantidade;
@@ -138,7 +145,8 @@ TEST_P(Grades, UltimasPesagensDezTodasOuNenhuma) {
     contexto.ultimasConferenciasCarcacas = 0;
     auto& estacao = abre(contexto);
     const auto& p = estacao.pesagens();
-    const auto pendente = std::find_if(p.begin(), p.end(), [](const auto& l) { return l.idCarcacaPesagemConferencia == 4; });
+    const auto pendente =
+        std::find_if(p.begin(), p.end(), [](const auto& l) { return l.idCarcacaPesagemConferencia == 4; });
     ASSERT_NE(pendente, p.end());
     EXPECT_EQ(pendente->situacao, "Pendente");
     EXPECT_TRUE(pendente->pesoFrioMaior);
@@ -148,7 +156,8 @@ TEST_P(Grades, UltimasPesagensDezTodasOuNenhuma) {
     EXPECT_EQ(pendente->sequencia, 3);
     EXPECT_EQ(pendente->numeroLote, 1);
     EXPECT_EQ(pendente->dataAbate.date(), QDate::currentDate().addDays(-1));
-    const auto liberada = std::find_if(p.begin(), p.end(), [](const auto& l) { return l.idCarcacaPesagemConferencia == 7; });
+    const auto liberada =
+        std::find_if(p.begin(), p.end(), [](const auto& l) { return l.idCarcacaPesagemConferencia == 7; });
     ASSERT_NE(liberada, p.end());
     EXPECT_EQ(liberada->situacao, "Liberada");
     EXPECT_FALSE(liberada->pesoFrioMaior);

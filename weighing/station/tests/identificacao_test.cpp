@@ -8,7 +8,9 @@ using db::Backend;
 
 namespace {
 
-QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+QString hoje() {
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 // The refusals of the identification, in check order, each with the first label of the seeded plant
 // that reaches it. (The written-off check never refuses: the label data return it as 0.)
@@ -25,26 +27,34 @@ TEST_P(Identificacao, RecusasNaOrdemDasVerificacoesComSeusTextos) {
     const QString r = QStringLiteral("\rOperação não permitida! ");
     const std::vector<Recusa> recusas = {
         {"X100000000000210", 12, 18,
-         [&] { return r + "A Etiqueta Lida \"X100000000000210\" não é uma etiqueta de Rastreabilidade válida!"; }},
+         [&] {
+             return r + "A Etiqueta Lida \"X100000000000210\" não é uma etiqueta de Rastreabilidade válida!";
+         }},
         // A leading blank is no prefix, even for an existing half.
         {" R100000000000220", 12, 18,
-         [&] { return r + "A Etiqueta Lida \" R100000000000220\" não é uma etiqueta de Rastreabilidade válida!"; }},
+         [&] {
+             return r + "A Etiqueta Lida \" R100000000000220\" não é uma etiqueta de Rastreabilidade válida!";
+         }},
         {"R100000000000230", 10, 16, [&] { return r + "Etiqueta inválida, banda não pode ser igual a 3"; }},
         // Already checked beats another line, not found and every later check.
         {"R100000000000110", 12, 18,
          [&] { return r + "Esta Etiqueta foi lida em " + hoje() + " 08:00:00 no terminal BALANCA01"; }},
-        {"R2000000000001A0", 12, 18, [&] { return r + "Esta Etiqueta pertence à linha de produção 4 - ABATE FILIAL SUL"; }},
+        {"R2000000000001A0", 12, 18,
+         [&] { return r + "Esta Etiqueta pertence à linha de produção 4 - ABATE FILIAL SUL"; }},
         {"R999999999999910", 10, 16, [&] { return r + "Etiqueta inválida, carcaça não localizada!"; }},
         {"R100000000000810", 12, 18,
          [&] {
-             return r + "Etiqueta Lida \"R100000000000810\" não foi marcada para conferência, verifique na abertura da câmara!";
+             return r +
+                    "Etiqueta Lida \"R100000000000810\" não foi marcada para conferência, verifique na abertura da câmara!";
          }},
         // No opening item at all counts as not marked.
         {"R1000000000011B0", 12, 18,
          [&] {
-             return r + "Etiqueta Lida \"R1000000000011B0\" não foi marcada para conferência, verifique na abertura da câmara!";
+             return r +
+                    "Etiqueta Lida \"R1000000000011B0\" não foi marcada para conferência, verifique na abertura da câmara!";
          }},
-        {"R100000000001210", 12, 18, [&] { return r + "A Carcaça da Etiqueta Lida \"R100000000001210\" foi Quarteada!"; }},
+        {"R100000000001210", 12, 18,
+         [&] { return r + "A Carcaça da Etiqueta Lida \"R100000000001210\" foi Quarteada!"; }},
         {"R100000000001320", 10, 16,
          [&] {
              return r + "O lote sequência 2 - JOAO DA SILVA PEREIRA do abate de " + hoje() +
@@ -141,7 +151,8 @@ TEST_P(Identificacao, PesoAbateSoComOParametroDaEmpresa) {
 
 TEST_P(Identificacao, EtiquetaIlegivelVaiParaOTratamentoGeral) {
     auto& estacao = abre();
-    for (const char* etiqueta : {"RABCDEFGHIJKLM10", "R1000000000002X0", "R10000000000", "R             10"}) {
+    for (const char* etiqueta :
+         {"RABCDEFGHIJKLM10", "R1000000000002X0", "R10000000000", "R             10"}) {
         SCOPED_TRACE(etiqueta);
         estacao.setEtiqueta(QString::fromLatin1(etiqueta));
         EXPECT_THROW(estacao.IdentificaCarcaca(QString::fromLatin1(etiqueta)), std::exception);

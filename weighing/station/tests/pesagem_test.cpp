@@ -57,10 +57,11 @@ TEST_P(Pesagem, ManualOfereceOPesoEstavelEF5Confirma) {
     ASSERT_EQ(gravada.size(), 1);
     EXPECT_EQ(gravada.at(0).at(2).toString(), "L");
     EXPECT_EQ(conferencias(kMeia1, QStringLiteral("L")), 1);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from zelta_pec.carcaca_pesagem_conferencia "
-                                   "where etiqueta_rastreabilidade = 'R100000000001010' and peso_conferencia = 127.5 "
-                                   "and nome_terminal = 'TESTE' and usuario_conferencia = 'OPERADOR' and banda = 1 "
-                                   "and id_carcaca_pesagem = 10")),
+    EXPECT_EQ(conta(QStringLiteral(
+                  "select count(*) from zelta_pec.carcaca_pesagem_conferencia "
+                  "where etiqueta_rastreabilidade = 'R100000000001010' and peso_conferencia = 127.5 "
+                  "and nome_terminal = 'TESTE' and usuario_conferencia = 'OPERADOR' and banda = 1 "
+                  "and id_carcaca_pesagem = 10")),
               1);
     EXPECT_TRUE(estacao.etiqueta().isEmpty());
     EXPECT_TRUE(estacao.CarcacaPesagemConferencia().id_registro_abate.isNull());
@@ -76,8 +77,9 @@ TEST_P(Pesagem, ZeroEstavelDepoisDeConfirmavelDeixaF5QueRecusaPesoZerado) {
     EXPECT_TRUE(estacao.exibicao().confirmaHabilitado);
     estacao.btnConfirmaClick();
     ASSERT_EQ(avisos_.mensagens.size(), 1u);
-    EXPECT_EQ(avisos_.mensagens[0], (MensagemEstacao{MensagemEstacao::Forma::Padrao,
-                                                     QStringLiteral("Peso Zerado(0)!\rPeso Inválido!!"), 24, 0, true}));
+    EXPECT_EQ(avisos_.mensagens[0],
+              (MensagemEstacao{MensagemEstacao::Forma::Padrao,
+                               QStringLiteral("Peso Zerado(0)!\rPeso Inválido!!"), 24, 0, true}));
     EXPECT_EQ(conferencias(kMeia1), 0);
     EXPECT_EQ(avisos_.sonsOK, 1) << "every attempt that reaches the end sounds";
     EXPECT_FALSE(estacao.Pesando());
@@ -91,9 +93,10 @@ TEST_P(Pesagem, TaraNegativaRecusadaQualquerQueSejaOPeso) {
     EXPECT_EQ(estacao.exibicao().pesoLiquido, "51.000");
     estacao.btnConfirmaClick();
     ASSERT_FALSE(avisos_.mensagens.empty());
-    EXPECT_EQ(avisos_.mensagens[0], (MensagemEstacao{MensagemEstacao::Forma::UmaLinha,
-                                                     QStringLiteral("Valor Tara (-1.00) não pode ser menor que zero!"),
-                                                     12, 0, false}));
+    EXPECT_EQ(
+        avisos_.mensagens[0],
+        (MensagemEstacao{MensagemEstacao::Forma::UmaLinha,
+                         QStringLiteral("Valor Tara (-1.00) não pode ser menor que zero!"), 12, 0, false}));
     EXPECT_EQ(conferencias(QStringLiteral("R100000000000410")), 0);
 }
 
@@ -117,8 +120,8 @@ TEST_P(Pesagem, LiquidoIgualAoQuenteLiberaUmGramaAMaisFicaPendente) {
         le(0.0);
         le(c.bruto);
         EXPECT_EQ(conferencias(QString::fromLatin1(c.etiqueta), QString::fromLatin1(c.situacao)), 1);
-        const QString aviso =
-            QStringLiteral("\rAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!");
+        const QString aviso = QStringLiteral(
+            "\rAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!");
         EXPECT_EQ(avisos_.textos().contains(aviso), c.mensagem);
     }
 }
@@ -138,8 +141,9 @@ TEST_P(Pesagem, InsercaoQueFalhaDesfazMostraOTextoELimpa) {
         executa(QStringLiteral("alter table zelta_pec.carcaca_pesagem_conferencia "
                                "add constraint ck_peso_teste check (peso_conferencia < 100) not valid"));
     else
-        executa(QStringLiteral("create trigger zelta_pec.tg_peso_teste before insert on carcaca_pesagem_conferencia "
-                               "when new.peso_conferencia >= 100 begin select raise(abort, 'peso acima do limite'); end"));
+        executa(QStringLiteral(
+            "create trigger zelta_pec.tg_peso_teste before insert on carcaca_pesagem_conferencia "
+            "when new.peso_conferencia >= 100 begin select raise(abort, 'peso acima do limite'); end"));
     auto& estacao = abre();
     estacao.setPesagemAutomatica(true);
     const qint64 antes = conta(QStringLiteral("select count(*) from zelta_pec.carcaca_pesagem_conferencia"));
@@ -150,8 +154,8 @@ TEST_P(Pesagem, InsercaoQueFalhaDesfazMostraOTextoELimpa) {
     EXPECT_EQ(avisos_.mensagens[0].forma, MensagemEstacao::Forma::Padrao);
     EXPECT_EQ(avisos_.mensagens[0].tamanhoPainel, 12);
     EXPECT_TRUE(avisos_.mensagens[0].somErro);
-    EXPECT_TRUE(avisos_.mensagens[0].texto.contains(GetParam() == Backend::PostgreSQL ? "ck_peso_teste"
-                                                                                      : "peso acima do limite"))
+    EXPECT_TRUE(avisos_.mensagens[0].texto.contains(
+        GetParam() == Backend::PostgreSQL ? "ck_peso_teste" : "peso acima do limite"))
         << avisos_.mensagens[0].texto.toStdString();
     EXPECT_FALSE(database_->connection().inTransaction());
     EXPECT_TRUE(estacao.CarcacaPesagemConferencia().id_registro_abate.isNull());
