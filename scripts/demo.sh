@@ -28,9 +28,10 @@ pids=()
 cleanup() { for p in "${pids[@]}"; do pkill -P "$p" 2>/dev/null || true; kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
-# The demo station's network scale: a stable 251.350 kg reading every 200 ms.
+# The demo station's network scale weighs over and over: empty and stable at 0 kg for 6 s, a half
+# hung (a few unstable readings, then stable at 113.000 kg for 6 s), removed.
 simulator="$BUILD_DIR/tools/scale_simulator/scale_simulator"
-( tail -f /dev/null | QT_QPA_PLATFORM=offscreen "$simulator" --tcp 4001 --weight 251.350 ) \
+( tail -f /dev/null | QT_QPA_PLATFORM=offscreen "$simulator" --tcp 4001 --cycle 113.000 ) \
   >"$BUILD_DIR/scale_simulator.log" 2>&1 &
 pids+=($!)
 

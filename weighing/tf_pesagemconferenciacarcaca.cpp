@@ -152,6 +152,23 @@ QDate TF_PesagemConferenciaCarcaca::dataMovimento() const {
     return edtDataMovimento_->date();
 }
 
+ContextoEstacao TF_PesagemConferenciaCarcaca::contextoEstacao() const {
+    ContextoEstacao c;
+    c.idLinhaProducao = presenter_.idLinhaProducao();
+    c.codigoEmpresa = presenter_.codigoEmpresa();
+    c.dataConferencia = dataMovimento();
+    c.nomeTerminal = presenter_.estacao();
+    c.utilizandoFator = fatorAtivo_;
+    if (const auto& p = presenter_.parametros()) {
+        c.taraPesagemCarcaca = p->taraPesagemCarcaca;
+        c.ultimasConferenciasCarcacas = p->ultimasConferenciasCarcacas;
+        c.quantidadePesagensExibicao = p->quantidadePesagensExibicao;
+        c.exibirPesoAbate = p->exibirPesoAbate;
+        c.bloqueiaQuarteioPesagemConf = p->bloqueiaQuarteioPesagemConf;
+    }
+    return c;
+}
+
 void TF_PesagemConferenciaCarcaca::FormShow() {
     ui::TF_Consult_Form5::FormShow();
     const QDate hoje = presenter_.abreTela();
@@ -189,7 +206,8 @@ void TF_PesagemConferenciaCarcaca::btnPesagemClick() {
     presenter_.abreParametros();
     ativa = true;
     {
-        EstacaoAberta estacao(std::make_unique<TF_PesagemConferenciaCarcacaDetalhe>(this));
+        EstacaoAberta estacao(std::make_unique<TF_PesagemConferenciaCarcacaDetalhe>(
+            presenter_.database(), contextoEstacao(), presenter_.idParametroBalancaItem(), this));
         HabilitaControles(&*estacao, ativa);
         (*estacao).B_Sair()->setEnabled(true);
         (*estacao).exec();

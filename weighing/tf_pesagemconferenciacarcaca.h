@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conferenciacarcacadetalhepresenter.h"
 #include "conferenciacarcacapresenter.h"
 #include "f_pesagemconferenciacarcaca.h"
 #include "tf_consult_form5.h"
@@ -43,6 +44,9 @@ class TF_PesagemConferenciaCarcaca : public ui::TF_Consult_Form5 {
     ConferenciaCarcacaPresenter& presenter() { return presenter_; }
     const ConferenciaCarcacaPresenter& presenter() const { return presenter_; }
     QDate dataMovimento() const;
+    // What the weighing station reads from this screen when it opens: line, company, date, terminal,
+    // factor switch and company parameters.
+    ContextoEstacao contextoEstacao() const;
 
     // The per-carcass factor switch; off after creation.
     void utilizarFator(bool ativar) { fatorAtivo_ = ativar; }

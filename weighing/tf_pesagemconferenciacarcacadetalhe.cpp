@@ -1,25 +1,774 @@
 #include "tf_pesagemconferenciacarcacadetalhe.h"
 
+#include "carregaparametrizacao.h"
+#include "configuracaodispositivos.h"
+#include "configuracaoestacao.h"
+#include "conversaonumero.h"
+#include "database.h"
+#include "datagrid.h"
+#include "displayformat.h"
+#include "estornopresenter.h"
+#include "feedback.h"
+#include "guard.h"
+#include "mostramensagempadrao.h"
+#include "pacotedados.h"
+#include "portas.h"
+#include "portaserial.h"
+#include "socketbalanca.h"
+#include "tf_pesagemconferenciacarcacadetalheestorno.h"
+#include "tf_quarteioimpressora.h"
+#include "tf_verificasenha.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TF_PesagemConferenciaCarcacaDetalhe* F_PesagemConferenciaCarcacaDetalhe = nullptr;
 
-TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(QWidget* parent)
-    : ui::TF_Single_Form5(parent), lblMensagem_(new QLabel(clientArea())) {
+const char* const TF_PesagemConferenciaCarcacaDetalhe::kSemPermissaoSegundaVia =
+    QT_TRANSLATE_NOOP("TF_PesagemConferenciaCarcacaDetalhe",
+                      "Usuário sem permissão para emitir segunda via de etiqueta! Verifique as permissões no "
+                      "cadastro de funcionário!");
+const char* const TF_PesagemConferenciaCarcacaDetalhe::kSegundaViaIndisponivel =
+    QT_TRANSLATE_NOOP("TF_PesagemConferenciaCarcacaDetalhe",
+                      "A segunda via da etiqueta do garrão ainda não está disponível nesta versão.");
+
+namespace {
+
+const QColor kLima(0, 255, 0);
+const QColor kVermelho(255, 0, 0);
+const QColor kMarinho(0, 0, 128);
+const QColor kVerde(0, 128, 0);
+const QColor kFaceBotao(212, 208, 200);
+
+// Columns of the latest weighings and of the chamber summary (the grids' fields).
+const char* const kCamposPesagens[] = {
+    "DATA_ABATE",       "DESCRICAO_ESPECIE", "NUMERO_LOTE", "SEQUENCIA", "BANDA", "ETIQUETA_RASTREABILIDADE",
+    "PESO_CONFERENCIA", "PESO_FRIO_MAIOR",   "SITUACAO"};
+const char* const kCamposResumo[] = {"DATA_ABATE", "CODIGO_CAMARA",   "DESCRICAO_CAMARA", "CABECAS_CAMARA",
+                                     "CONFERIR",   "CABECAS_PESADAS", "RESTANTES"};
+enum ColunaResumo {
+    ResumoDataAbate,
+    ResumoCamara,
+    ResumoDescricao,
+    ResumoTotal,
+    ResumoConferir,
+    ResumoPesadas,
+    ResumoRestantes
+};
+
+void colore(QWidget* w, const QColor& texto, const QColor& fundo = {}) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, texto);
+    p.setColor(QPalette::Text, texto);
+    p.setColor(QPalette::ButtonText, texto);
+    if (fundo.isValid()) {
+        p.setColor(QPalette::Window, fundo);
+        p.setColor(QPalette::Base, fundo);
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(p);
+}
+
+QLabel* rotuloPeso(QWidget* parent, const char* nome, int pontos) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont f = l->font();
+    f.setPointSize(pontos);
+    f.setBold(true);
+    l->setFont(f);
+    colore(l, kLima, Qt::black);
+    return l;
+}
+
+QLabel* rotulo(QWidget* parent, const char* nome) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(nome));
+    return l;
+}
+
+db::Value opcional(const std::optional<double>& v) {
+    return v ? db::Value(*v) : db::Value();
+}
+
+} // namespace
+
+TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Database& database,
+                                                                         ContextoEstacao contexto,
+                                                                         qint64 itemBalanca, QWidget* parent)
+    : ui::TF_Single_Form5(parent), database_(&database), contexto_(std::move(contexto)),
+      itemBalanca_(itemBalanca),
+      btnAbrirPesagem_(addToolButton(QStringLiteral("btnAbrirPesagem"), QString(), QString(), {130, 26})),
+      btnEstorno_(addToolButton(QStringLiteral("btnEstorno"), QString(), QString(), {110, 26})),
+      btnSegundaViaGarrao_(
+          addToolButton(QStringLiteral("btnSegundaViaGarrao"), QString(), QString(), {170, 26})),
+      grpEtiqueta_(new QGroupBox(clientArea())), chkManual_(new QCheckBox(grpEtiqueta_)),
+      edtManualID_(new QLineEdit(grpEtiqueta_)), lblEspecie_(rotulo(grpEtiqueta_, "lblEspecie")),
+      lblBanda_(rotulo(grpEtiqueta_, "lblBanda")), lblDataAbate_(rotulo(grpEtiqueta_, "lblDataAbate")),
+      lblLote_(rotulo(grpEtiqueta_, "lblLote")), lblSequencia_(rotulo(grpEtiqueta_, "lblSequencia")),
+      DBText1_(rotulo(grpEtiqueta_, "DBText1")), DBText2_(rotulo(grpEtiqueta_, "DBText2")),
+      DBText3_(rotulo(grpEtiqueta_, "DBText3")), DBText4_(rotulo(grpEtiqueta_, "DBText4")),
+      DBText6_(rotulo(grpEtiqueta_, "DBText6")), grpPesagem_(new QGroupBox(clientArea())),
+      pnlPesos_(new QFrame(grpPesagem_)), lblPesoBruto_(rotuloPeso(pnlPesos_, "lblPesoBruto", 10)),
+      txtPesoBruto_(rotuloPeso(pnlPesos_, "txtPesoBruto", 22)),
+      lblTara_(rotuloPeso(pnlPesos_, "lblTara", 10)), txtTara_(rotuloPeso(pnlPesos_, "txtTara", 22)),
+      lblPesoLiquido_(rotuloPeso(pnlPesos_, "lblPesoLiquido", 10)),
+      txtPesoLiquido_(rotuloPeso(pnlPesos_, "txtPesoLiquido", 34)),
+      lblPesagemDesativada_(rotuloPeso(pnlPesos_, "lblPesagemDesativada", 22)),
+      lblPesoAbateCaption_(rotuloPeso(pnlPesos_, "lblPesoAbateCaption", 10)),
+      lblPesoAbate_(rotuloPeso(pnlPesos_, "lblPesoAbate", 22)),
+      lblTaraEdit_(rotulo(grpPesagem_, "lblTaraEdit")), edtTara_(new QDoubleSpinBox(grpPesagem_)),
+      btnConfirma_(new QToolButton(grpPesagem_)), LedConfirma_(rotulo(grpPesagem_, "LedConfirma")),
+      chkPesagemAuto_(new QCheckBox(grpPesagem_)), lblEstadoBalanca_(rotulo(grpPesagem_, "lblEstadoBalanca")),
+      cxGridPesagemConfernecia_(new ui::DataGrid(clientArea())),
+      cxGridResumoCamara_(new ui::DataGrid(clientArea())), lblMensagem_(rotulo(clientArea(), "lblMensagem")),
+      ComPortBalanca_(new devices::PortaSerial(devices::PortaSerial::Papel::Balanca, this)),
+      ComDataPacketBalanca_(new devices::PacoteDados(this)),
+      ssClientBalanca_(new devices::SocketBalanca(this)), pacotesRede_(new devices::PacoteDados(this)),
+      ComPortLeitor_(new devices::PortaSerial(devices::PortaSerial::Papel::Leitor, this)),
+      ComDataPacketLeitor_(new devices::PacoteDados(this)), F_QuarteioImpressora_(nullptr), avisos_(this) {
     setObjectName(QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
-    lblMensagem_->setObjectName(QStringLiteral("lblMensagem"));
-    lblMensagem_->setAlignment(Qt::AlignCenter);
-    lblMensagem_->setWordWrap(true);
-    QFont font = lblMensagem_->font();
-    font.setPointSize(12);
-    font.setBold(true);
-    lblMensagem_->setFont(font);
-    auto* layout = new QVBoxLayout(clientArea());
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(lblMensagem_);
-    resize(520, 240);
+    setSizeable(true);
+    ComPortBalanca_->setObjectName(QStringLiteral("ComPortBalanca"));
+    ComDataPacketBalanca_->setObjectName(QStringLiteral("ComDataPacketBalanca"));
+    ComDataPacketBalanca_->setIncluirDelimitadores(true);
+    ssClientBalanca_->setObjectName(QStringLiteral("ssClientBalanca"));
+    pacotesRede_->setIncluirDelimitadores(true);
+    ComPortLeitor_->setObjectName(QStringLiteral("ComPortLeitor"));
+    ComDataPacketLeitor_->setObjectName(QStringLiteral("ComDataPacketLeitor"));
+    montaTela();
+    montaGrades();
+
+    // The parser; the station always works with "." decimals and "," thousands (AjustaSeparadores),
+    // given to the parser and the formatter, never to the process.
+    objBalanca_.setSeparadorDecimal(QLatin1Char('.'));
+    F_QuarteioImpressora_ = new TF_QuarteioImpressora(this);
+
+    connect(btnAbrirPesagem_, &QToolButton::clicked, this, ui::guarded([this] { btnAbrirPesagemClick(); }));
+    connect(btnEstorno_, &QToolButton::clicked, this, ui::guarded([this] { btnEstornoClick(); }));
+    connect(btnSegundaViaGarrao_, &QToolButton::clicked, this,
+            ui::guarded([this] { btnSegundaViaGarraoClick(); }));
+    connect(chkManual_, &QCheckBox::clicked, this, ui::guarded([this] { chkManualClick(); }));
+    connect(btnConfirma_, &QToolButton::clicked, this, ui::guarded([this] {
+                if (presenter_ && btnConfirma_->isEnabled())
+                    presenter_->btnConfirmaClick();
+            }));
+    connect(chkPesagemAuto_, &QCheckBox::toggled, this, ui::guarded([this](bool on) {
+                if (presenter_)
+                    presenter_->setPesagemAutomatica(on);
+            }));
+    connect(edtTara_, &QDoubleSpinBox::valueChanged, this, ui::guarded([this](double v) {
+                if (presenter_ && presenter_->tara() != v)
+                    presenter_->setTara(v);
+            }));
+    connect(edtManualID_, &QLineEdit::textEdited, this, ui::guarded([this](const QString& texto) {
+                const QString maiusculas = texto.toUpper();
+                if (maiusculas != texto) {
+                    const int cursor = edtManualID_->cursorPosition();
+                    edtManualID_->setText(maiusculas);
+                    edtManualID_->setCursorPosition(cursor);
+                }
+                if (presenter_)
+                    presenter_->setEtiqueta(maiusculas);
+            }));
+    edtManualID_->installEventFilter(this);
+
+    connect(ComDataPacketBalanca_, &devices::PacoteDados::pacote, this,
+            ui::guarded([this](const QString& s) { ComDataPacketBalancaPacket(s); }));
+    connect(ssClientBalanca_, &devices::DispositivoBalanca::textoRecebido, this,
+            ui::guarded([this](const QString& s) { ssClientBalancaRead(s); }));
+    connect(pacotesRede_, &devices::PacoteDados::pacote, this,
+            ui::guarded([this](const QString& s) { leituraBalanca(s); }));
+    connect(ComDataPacketLeitor_, &devices::PacoteDados::pacote, this,
+            ui::guarded([this](const QString& s) { ComDataPacketLeitorPacket(s); }));
+    connect(ComPortLeitor_, &devices::PortaSerial::depoisDeAbrir, this,
+            ui::guarded([this] { ComPortLeitor_->limparBuffers(); }));
+    for (devices::DispositivoBalanca* d : {static_cast<devices::DispositivoBalanca*>(ComPortBalanca_),
+                                           static_cast<devices::DispositivoBalanca*>(ssClientBalanca_)})
+        connect(d, &devices::DispositivoBalanca::estadoAlterado, this,
+                ui::guarded([this] { mostraEstadoBalanca(); }));
+
+    resize(1024, 700);
     translateTexts();
+}
+
+TF_PesagemConferenciaCarcacaDetalhe::~TF_PesagemConferenciaCarcacaDetalhe() {
+    FormDestroy();
+    FechaDispositivos();
+    cxGridPesagemConfernecia_->setModel(nullptr);
+    cxGridResumoCamara_->setModel(nullptr);
+    if (F_PesagemConferenciaCarcacaDetalhe == this)
+        F_PesagemConferenciaCarcacaDetalhe = nullptr;
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::montaTela() {
+    // Label group.
+    grpEtiqueta_->setObjectName(QStringLiteral("grpEtiqueta"));
+    chkManual_->setObjectName(QStringLiteral("chkManual"));
+    edtManualID_->setObjectName(QStringLiteral("edtManualID"));
+    QFont grande = edtManualID_->font();
+    grande.setPointSize(18);
+    grande.setBold(true);
+    edtManualID_->setFont(grande);
+    edtManualID_->setMaxLength(30);
+    auto* etiqueta = new QGridLayout(grpEtiqueta_);
+    etiqueta->addWidget(chkManual_, 0, 0, 1, 2);
+    etiqueta->addWidget(edtManualID_, 1, 0, 1, 2);
+    const std::pair<QLabel*, QLabel*> detalhes[] = {{lblEspecie_, DBText1_},
+                                                    {lblBanda_, DBText2_},
+                                                    {lblDataAbate_, DBText3_},
+                                                    {lblLote_, DBText4_},
+                                                    {lblSequencia_, DBText6_}};
+    int linha = 2;
+    for (const auto& [caption, valor] : detalhes) {
+        QFont f = valor->font();
+        f.setBold(true);
+        valor->setFont(f);
+        etiqueta->addWidget(caption, linha, 0);
+        etiqueta->addWidget(valor, linha, 1);
+        ++linha;
+    }
+    etiqueta->setColumnStretch(1, 1);
+    etiqueta->setRowStretch(linha, 1);
+
+    // Weighing group: the black weight panel, the tare, confirmation and automatic mode.
+    grpPesagem_->setObjectName(QStringLiteral("grpPesagem"));
+    pnlPesos_->setObjectName(QStringLiteral("pnlPesos"));
+    colore(pnlPesos_, kLima, Qt::black);
+    auto* pesos = new QGridLayout(pnlPesos_);
+    pesos->addWidget(lblPesoBruto_, 0, 0);
+    pesos->addWidget(txtPesoBruto_, 1, 0);
+    pesos->addWidget(lblTara_, 0, 1);
+    pesos->addWidget(txtTara_, 1, 1);
+    pesos->addWidget(lblPesoAbateCaption_, 0, 2);
+    pesos->addWidget(lblPesoAbate_, 1, 2);
+    pesos->addWidget(lblPesoLiquido_, 2, 0, 1, 3);
+    pesos->addWidget(txtPesoLiquido_, 3, 0, 1, 3);
+    pesos->addWidget(lblPesagemDesativada_, 0, 0, 4, 3);
+    lblPesagemDesativada_->setAlignment(Qt::AlignCenter);
+    lblPesagemDesativada_->hide();
+
+    lblTaraEdit_->setBuddy(edtTara_);
+    edtTara_->setObjectName(QStringLiteral("edtTara"));
+    edtTara_->setLocale(ui::libraryLocale());
+    edtTara_->setDecimals(3);
+    edtTara_->setRange(-99999.999, 99999.999);
+    edtTara_->setGroupSeparatorShown(true);
+    edtTara_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edtTara_->setAlignment(Qt::AlignRight);
+    btnConfirma_->setObjectName(QStringLiteral("btnConfirma"));
+    btnConfirma_->setMinimumSize(150, 32);
+    LedConfirma_->setFixedSize(22, 22);
+    LedConfirma_->setAutoFillBackground(true);
+    chkPesagemAuto_->setObjectName(QStringLiteral("chkPesagemAuto"));
+    QFont estado = lblEstadoBalanca_->font();
+    estado.setBold(true);
+    lblEstadoBalanca_->setFont(estado);
+
+    auto* controles = new QHBoxLayout;
+    controles->addWidget(lblTaraEdit_);
+    controles->addWidget(edtTara_);
+    controles->addSpacing(12);
+    controles->addWidget(btnConfirma_);
+    controles->addWidget(LedConfirma_);
+    controles->addSpacing(12);
+    controles->addWidget(chkPesagemAuto_);
+    controles->addStretch(1);
+    controles->addWidget(lblEstadoBalanca_);
+    auto* pesagem = new QVBoxLayout(grpPesagem_);
+    pesagem->addWidget(pnlPesos_, 1);
+    pesagem->addLayout(controles);
+
+    // Message line.
+    lblMensagem_->setAlignment(Qt::AlignCenter);
+    QFont mensagem = lblMensagem_->font();
+    mensagem.setPointSize(14);
+    mensagem.setBold(true);
+    lblMensagem_->setFont(mensagem);
+    lblMensagem_->setMinimumHeight(30);
+    colore(lblMensagem_, Qt::yellow, Qt::black);
+
+    cxGridPesagemConfernecia_->setObjectName(QStringLiteral("cxGridPesagemConfernecia"));
+    cxGridResumoCamara_->setObjectName(QStringLiteral("cxGridResumoCamara"));
+
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(grpEtiqueta_, 2);
+    topo->addWidget(grpPesagem_, 3);
+    auto* grades = new QHBoxLayout;
+    grades->addWidget(cxGridPesagemConfernecia_, 3);
+    grades->addWidget(cxGridResumoCamara_, 2);
+    auto* layout = new QVBoxLayout(clientArea());
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(topo, 2);
+    layout->addLayout(grades, 3);
+    layout->addWidget(lblMensagem_);
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
+    // The station's "Windows Standard" banded style.
+    ui::GridStyle estilo;
+    estilo.content = Qt::white;
+    estilo.contentEven = QColor(241, 240, 237);
+    estilo.header = QColor(222, 222, 188);
+    estilo.footer = QColor(212, 208, 200);
+    estilo.selection = QColor(10, 36, 106);
+    estilo.selectionText = Qt::white;
+    estilo.band = QColor(0, 0, 160);
+    estilo.bandText = Qt::white;
+
+    std::vector<ui::GridColumn> pesagens(std::size(kCamposPesagens));
+    for (size_t i = 0; i < pesagens.size(); ++i)
+        pesagens[i].field = QString::fromLatin1(kCamposPesagens[i]);
+    pesagens[0].kind = ui::DisplayKind::Date;
+    pesagens[0].width = 90;
+    pesagens[1].width = 90;
+    pesagens[6].kind = ui::DisplayKind::Number;
+    pesagens[6].format = QStringLiteral("##,###,##0.0");
+    pesagens[6].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    pesagens[5].width = 150;
+    pesagens[7].visible = false;
+    for (int i : {2, 3, 4})
+        pesagens[static_cast<size_t>(i)].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    cxGridPesagemConfernecia_->setColumns(std::move(pesagens));
+    cxGridPesagemConfernecia_->setGridStyle(estilo);
+    cxGridPesagemConfernecia_->setFillWidth(true);
+    cxGridPesagemConfernecia_->setCellStyler([](const ui::CellContext& cell, ui::CellColors& cores) {
+        cores.text = QColor(0, 185, 0);
+        if (cell.value(u"PESO_FRIO_MAIOR").toString() == QLatin1String("1"))
+            cores.text = QColor(255, 0, 0);
+        if (cell.selected) {
+            cores.text = Qt::white;
+            cores.background = QColor(10, 36, 106);
+        }
+    });
+
+    std::vector<ui::GridColumn> resumo(std::size(kCamposResumo));
+    for (size_t i = 0; i < resumo.size(); ++i)
+        resumo[i].field = QString::fromLatin1(kCamposResumo[i]);
+    resumo[ResumoDataAbate].kind = ui::DisplayKind::Date;
+    resumo[ResumoDescricao].width = 120;
+    for (int i : {ResumoTotal, ResumoConferir, ResumoPesadas, ResumoRestantes}) {
+        auto& c = resumo[static_cast<size_t>(i)];
+        c.kind = ui::DisplayKind::Number;
+        c.format = QStringLiteral("#,#0.0");
+        c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        c.summed = true;
+        c.width = 80;
+    }
+    cxGridResumoCamara_->setColumns(std::move(resumo));
+    cxGridResumoCamara_->setGridStyle(estilo);
+    cxGridResumoCamara_->setFillWidth(true);
+    cxGridResumoCamara_->setGroupColumn(ResumoDataAbate);
+}
+
+devices::DispositivoBalanca* TF_PesagemConferenciaCarcacaDetalhe::balanca() const {
+    if (parametroPeriferico_.balancaComunicacao == QLatin1String("S") &&
+        parametroPeriferico_.TerminalSemPortaSerial == 0)
+        return ComPortBalanca_;
+    if (parametroPeriferico_.balancaComunicacao == QLatin1String("I"))
+        return ssClientBalanca_;
+    return nullptr;
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
+    ui::TF_Single_Form5::FormShow();
+    F_PesagemConferenciaCarcacaDetalhe = this;
+    parametroPeriferico_ =
+        CarregaParametrizacaoPeriferico(database_->connection(), static_cast<qint32>(contexto_.codigoEmpresa),
+                                        contexto_.nomeTerminal, static_cast<qint32>(itemBalanca_));
+    contexto_.tipoLeitor = parametroPeriferico_.TipoLeitor;
+    contexto_.tempoEspera = parametroPeriferico_.TempoEspera;
+    contexto_.numeroDecimais = parametroPeriferico_.NumeroDecimais;
+    contexto_.limiteLeituraMs = devices::limiteSemLeituraMs();
+    ConfiguraBalanca();
+
+    if (presenter_) {
+        cxGridPesagemConfernecia_->setModel(nullptr);
+        cxGridResumoCamara_->setModel(nullptr);
+    }
+    presenter_ = std::make_unique<ConferenciaCarcacaDetalhePresenter>(*database_, contexto_, avisos_);
+    auto* p = presenter_.get();
+    connect(p, &ConferenciaCarcacaDetalhePresenter::exibicaoAlterada, this, [this] { mostraExibicao(); });
+    connect(p, &ConferenciaCarcacaDetalhePresenter::estadoAlterado, this, [this] { mostraExibicao(); });
+    connect(p, &ConferenciaCarcacaDetalhePresenter::dadosEtiquetaAlterados, this,
+            [this] { mostraDadosEtiqueta(); });
+    connect(p, &ConferenciaCarcacaDetalhePresenter::gradesAtualizadas, this, [this] { mostraGrades(); });
+    connect(p, &ConferenciaCarcacaDetalhePresenter::etiquetaAlterada, this, [this] { mostraEtiqueta(); });
+    connect(p, &ConferenciaCarcacaDetalhePresenter::focoEtiqueta, this, [this] {
+        if (edtManualID_->isVisible() && edtManualID_->isEnabled())
+            edtManualID_->setFocus();
+    });
+    connect(p, &ConferenciaCarcacaDetalhePresenter::taraAlterada, this, [this] {
+        const QSignalBlocker bloqueio(edtTara_);
+        edtTara_->setValue(presenter_->tara());
+        edtTara_->setReadOnly(!presenter_->taraEditavel());
+    });
+
+    // Message line empty, confirmation, automatic mode and tare disabled; F1 in navy.
+    lblMensagem_->clear();
+    btnConfirma_->setEnabled(false);
+    chkPesagemAuto_->setEnabled(false);
+    edtTara_->setEnabled(false);
+    pesagemJaEncerrada_ = false;
+    const QString tipoLeitor = parametroPeriferico_.TipoLeitor;
+    if (parametroPeriferico_.TerminalSemPortaSerial == 0)
+        AbreBalanca();
+    else if (parametroPeriferico_.balancaComunicacao == QLatin1String("I"))
+        AbreBalanca();
+    chkManual_->setChecked(tipoLeitor == QLatin1String("L"));
+    presenter_->setManual(chkManual_->isChecked());
+    chkManualClick();
+
+    F_QuarteioImpressora_->lePortaImpressora(configuracao_estacao::arquivoPortaImpressora(), objectName());
+    const QString som = configuracao_estacao::arquivoSomOK();
+    avisos_.setArquivoSomOK(QFileInfo::exists(som) ? som : QString());
+
+    presenter_->abre();
+    presenter_->setPesagemAutomatica(chkPesagemAuto_->isChecked());
+    mostraEstadoBalanca();
+    mostraExibicao();
+    mostraEtiqueta();
+    if (edtManualID_->isEnabled())
+        edtManualID_->setFocus();
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::ConfiguraBalanca() {
+    const TParametrizacaoPeriferico& p = parametroPeriferico_;
+    objBalanca_.setPosicaoCaracterEstabilizacao(static_cast<qint16>(p.PosicoesInicioEstab));
+    objBalanca_.setCaracterPesoEstavel(p.CaracterEstab);
+    objBalanca_.setPosicaoInicioPeso(static_cast<qint16>(p.PosicoesInicioPeso));
+    objBalanca_.setTamanhoPeso(static_cast<qint16>(p.TamanhoString));
+    objBalanca_.setCasasDecimaisPeso(static_cast<qint16>(p.NumeroDecimais));
+    objBalanca_.setUtilizaEstabilizacaoBalanca(static_cast<qint16>(p.UtilizaEstabilizacaoBalanca));
+    objBalanca_.setQuantidadeVerificacoesPeso(static_cast<qint16>(p.QuantidadeVerificacaoPeso));
+    const auto caracter = [](qint32 codigo) {
+        return codigo == 0 ? QString() : QString(QChar(static_cast<char16_t>(codigo)));
+    };
+    for (devices::PacoteDados* pacotes : {ComDataPacketBalanca_, pacotesRede_}) {
+        pacotes->setStringInicio(caracter(p.CaracterInicio));
+        pacotes->setStringFim(caracter(p.CaracterFim));
+    }
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::AbreBalanca() {
+    const TParametrizacaoPeriferico& p = parametroPeriferico_;
+    if (p.balancaComunicacao == QLatin1String("S")) {
+        ComDataPacketBalanca_->setPorta(ComPortBalanca_);
+        ConfiguraPortaBalanca(ComPortBalanca_, p);
+        DetectaPortaSerialBalanca(p, *ComPortBalanca_, database_->connection());
+    } else if (p.balancaComunicacao == QLatin1String("I")) {
+        ConfiguraPortaBalanca(ssClientBalanca_, p);
+        VerificaConexaoBalanca(*ssClientBalanca_);
+    }
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::AbreLeitor() {
+    if (parametroPeriferico_.TipoLeitor == QLatin1String("S"))
+        ConfiguraPortaLeitor(ComPortLeitor_, *ComDataPacketLeitor_, parametroPeriferico_);
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::FechaDispositivos() {
+    if (parametroPeriferico_.TerminalSemPortaSerial == 0)
+        FechaDispositivo(ComPortBalanca_);
+    FechaDispositivo(ssClientBalanca_);
+    if (parametroPeriferico_.TipoLeitor == QLatin1String("S"))
+        FechaDispositivo(ComPortLeitor_);
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::closeEvent(QCloseEvent* event) {
+    ui::runGuarded([this] {
+        if (presenter_)
+            presenter_->setPesando(false);
+        FechaDispositivos();
+        F_QuarteioImpressora_->gravaPortaImpressora(configuracao_estacao::arquivoPortaImpressora(),
+                                                    objectName());
+    });
+    ui::TF_Single_Form5::closeEvent(event);
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::ComDataPacketBalancaPacket(const QString& str) {
+    if (parametroPeriferico_.TerminalSemPortaSerial != 0)
+        return;
+    leituraBalanca(str);
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::ssClientBalancaRead(const QString& texto) {
+    // Text of the network scale goes through the same framing as the serial scale's when the
+    // parametrization names start or end characters (a block may hold a part of a string, or
+    // several); without them each block is one string.
+    if (pacotesRede_->stringInicio().isEmpty() && pacotesRede_->stringFim().isEmpty())
+        leituraBalanca(texto);
+    else
+        pacotesRede_->receber(texto);
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::leituraBalanca(const QString& str) {
+    if (!presenter_ || !presenter_->Pesando())
+        return;
+    objBalanca_.processarString(str);
+    LeituraBalanca leitura;
+    leitura.peso = objBalanca_.Peso();
+    leitura.estavel = objBalanca_.PesoEstavel();
+    // A minus sign leading the weight field reads as a weight below zero (the parser keeps the
+    // previous weight for a field with a sign).
+    if (objBalanca_.ProtocoloCapturaPeso() != 2)
+        leitura.negativa = devices::copia(devices::semQuebrasDeLinha(str), objBalanca_.PosicaoInicioPeso(),
+                                          objBalanca_.TamanhoPeso())
+                               .trimmed()
+                               .startsWith(QLatin1Char('-'));
+    presenter_->LeituraGenerica(leitura);
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::ComDataPacketLeitorPacket(const QString& str) {
+    if (!presenter_ || str.trimmed().isEmpty())
+        return;
+    presenter_->leituraLeitor(str);
+    focusNextChild();
+    if (parametroPeriferico_.TipoLeitor == QLatin1String("S") && ComPortLeitor_->conectada())
+        ComPortLeitor_->limparBuffers();
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::btnAbrirPesagemClick() {
+    if (!presenter_ || !btnAbrirPesagem_->isEnabled())
+        return;
+    chkPesagemAuto_->setEnabled(true);
+    edtTara_->setEnabled(true);
+    const bool abrindo = !presenter_->pesagemAberta();
+    presenter_->btnAbrirPesagemClick();
+    if (!abrindo)
+        pesagemJaEncerrada_ = true;
+    chkManualClick();
+    mostraExibicao();
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::chkManualClick() {
+    if (!presenter_)
+        return;
+    const bool manual = chkManual_->isChecked();
+    presenter_->setManual(manual);
+    const bool serial = parametroPeriferico_.TipoLeitor == QLatin1String("S");
+    if (manual) {
+        edtManualID_->clear();
+        presenter_->setEtiqueta(QString());
+        if (serial)
+            FechaDispositivo(ComPortLeitor_);
+    } else if (serial) {
+        AbreLeitor();
+    }
+    const bool editavel = presenter_->etiquetaEditavel();
+    edtManualID_->setReadOnly(!editavel);
+    QPalette pal = edtManualID_->palette();
+    pal.setColor(QPalette::Base, editavel ? QColor(Qt::white) : kFaceBotao);
+    edtManualID_->setPalette(pal);
+    edtManualID_->setFocus();
+    lblMensagem_->clear();
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::btnEstornoClick() {
+    if (!presenter_ || !btnEstorno_->isEnabled())
+        return;
+    const bool serial = parametroPeriferico_.TipoLeitor == QLatin1String("S");
+    if (serial)
+        FechaDispositivo(ComPortLeitor_);
+    struct Depois {
+        TF_PesagemConferenciaCarcacaDetalhe* estacao;
+        ~Depois() {
+            ui::runGuarded([this] {
+                estacao->AbreLeitor();
+                estacao->presenter_->LimpaPesagem();
+            });
+        }
+    } depois{this};
+    TF_PesagemConferenciaCarcacaDetalheEstorno estorno(*database_, *presenter_, parametroPeriferico_, this);
+    estorno.exec();
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::btnSegundaViaGarraoClick() {
+    if (!presenter_)
+        return;
+    ui::TF_VerificaSenha senha(*database_, this);
+    senha.exec();
+    if (!senha.Conectou)
+        return;
+    if (presenter_->PermiteSegundaVia(senha.Usuario->text()))
+        ui::feedback().informationBox(tr("Informação"), tr(kSegundaViaIndisponivel), this);
+    else
+        ui::MostraMensagemPadrao(tr(kSemPermissaoSegundaVia), 27, true);
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::FormKeyDown(QWidget* sender, int& key,
+                                                      Qt::KeyboardModifiers shift) {
+    ui::TF_Single_Form5::FormKeyDown(sender, key, shift);
+    switch (key) {
+    case Qt::Key_F1:
+        key = 0;
+        if (btnAbrirPesagem_->isEnabled())
+            btnAbrirPesagem_->click();
+        break;
+    case Qt::Key_F2:
+        key = 0;
+        chkManual_->setFocus();
+        if (shift & Qt::ControlModifier)
+            btnEstorno_->click();
+        break;
+    case Qt::Key_F5:
+        key = 0;
+        if (btnConfirma_->isEnabled())
+            btnConfirma_->click();
+        break;
+    case Qt::Key_F6:
+        key = 0;
+        if (chkManual_->isEnabled())
+            chkManual_->click();
+        break;
+    case Qt::Key_F8:
+        key = 0;
+        edtTara_->setFocus();
+        break;
+    case Qt::Key_F10:
+        key = 0;
+        if (btnSegundaViaGarrao_->isVisible())
+            btnSegundaViaGarrao_->click();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TF_PesagemConferenciaCarcacaDetalhe::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtManualID_ && event->type() == QEvent::FocusOut) {
+        // Leaving the label field identifies the label; a message window taking the focus is not
+        // leaving it.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !saindoEtiqueta_)
+            ui::runGuarded([this] { edtManualIDExit(); });
+    }
+    return ui::TF_Single_Form5::eventFilter(watched, event);
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::edtManualIDExit() {
+    if (!presenter_ || edtManualID_->isReadOnly())
+        return;
+    saindoEtiqueta_ = true;
+    struct Fim {
+        bool& f;
+        ~Fim() { f = false; }
+    } fim{saindoEtiqueta_};
+    presenter_->setEtiqueta(edtManualID_->text());
+    presenter_->edtManualIDExit();
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::mostraEtiqueta() {
+    if (presenter_ && edtManualID_->text() != presenter_->etiqueta())
+        edtManualID_->setText(presenter_->etiqueta());
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::mostraExibicao() {
+    if (!presenter_)
+        return;
+    const ExibicaoPesagem& e = presenter_->exibicao();
+    lblPesoBruto_->setText(e.captionBruto);
+    lblTara_->setText(e.captionTara);
+    lblPesoLiquido_->setText(e.captionLiquido);
+    txtPesoBruto_->setText(e.pesoBruto);
+    txtTara_->setText(e.tara);
+    txtPesoLiquido_->setText(e.pesoLiquido);
+    colore(txtPesoLiquido_, e.liquidoVermelho ? kVermelho : kLima, Qt::black);
+    lblPesagemDesativada_->setText(e.pesagemDesativada);
+    lblPesagemDesativada_->setVisible(!e.pesagemDesativada.isEmpty());
+    btnConfirma_->setEnabled(e.confirmaHabilitado);
+    LedConfirma_->setProperty("ligado", e.indicadorLigado);
+    colore(LedConfirma_, Qt::black, e.indicadorLigado ? kLima : QColor(0, 64, 0));
+    lblMensagem_->setText(e.mensagem);
+    lblPesoAbate_->setText(e.pesoAbate);
+    lblPesoAbate_->setVisible(e.pesoAbateVisivel);
+    lblPesoAbateCaption_->setVisible(e.pesoAbateVisivel);
+    // The two captions of the F1 button, as the presenter gives them.
+    static const char* const captions[] = {QT_TR_NOOP("F1-&Abrir Pesagem"),
+                                           QT_TR_NOOP("F1-E&ncerrar Pesagem")};
+    Q_UNUSED(captions);
+    btnAbrirPesagem_->setText(tr(e.captionAbrirPesagem.toUtf8().constData()));
+    colore(btnAbrirPesagem_,
+           presenter_->pesagemAberta() ? kVermelho : (pesagemJaEncerrada_ ? kVerde : kMarinho));
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::mostraDadosEtiqueta() {
+    const auto& dados = presenter_ ? presenter_->dadosEtiqueta() : std::optional<DadosEtiqueta>();
+    DBText1_->setText(dados ? dados->descricaoEspecie : QString());
+    DBText2_->setText(dados ? QString::number(dados->banda) : QString());
+    DBText3_->setText(dados ? ui::formatDate(dados->dataAbate) : QString());
+    DBText4_->setText(dados ? QString::number(dados->idLoteAbate) : QString());
+    DBText6_->setText(dados ? QString::number(dados->sequenciaAbate) : QString());
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::mostraGrades() {
+    db::ResultSet pesagens;
+    std::vector<db::Column> colunas;
+    const db::Type tipos[] = {db::Type::DateTime, db::Type::Text,    db::Type::Integer,
+                              db::Type::Integer,  db::Type::Integer, db::Type::Text,
+                              db::Type::Float,    db::Type::Integer, db::Type::Text};
+    for (size_t i = 0; i < std::size(kCamposPesagens); ++i)
+        colunas.push_back({QString::fromLatin1(kCamposPesagens[i]), tipos[i]});
+    pesagens.setColumns(std::move(colunas));
+    for (const PesagemConferenciaLinha& l : presenter_->pesagens())
+        pesagens.addRow({db::Value(l.dataAbate), db::Value(l.descricaoEspecie), db::Value(l.numeroLote),
+                         db::Value(l.sequencia), db::Value(l.banda), db::Value(l.etiquetaRastreabilidade),
+                         db::Value(l.pesoConferencia), db::Value(l.pesoFrioMaior ? 1 : 0),
+                         db::Value(l.situacao)});
+    cxGridPesagemConfernecia_->setResultCopy(std::move(pesagens));
+
+    db::ResultSet resumo;
+    std::vector<db::Column> colunasResumo;
+    const db::Type tiposResumo[] = {db::Type::DateTime, db::Type::Text,  db::Type::Text, db::Type::Float,
+                                    db::Type::Float,    db::Type::Float, db::Type::Float};
+    for (size_t i = 0; i < std::size(kCamposResumo); ++i)
+        colunasResumo.push_back({QString::fromLatin1(kCamposResumo[i]), tiposResumo[i]});
+    resumo.setColumns(std::move(colunasResumo));
+    for (const ResumoCamaraLinha& l : presenter_->resumoCamara())
+        resumo.addRow({db::Value(l.dataAbate), db::Value(l.codigoCamara), db::Value(l.descricaoCamara),
+                       db::Value(l.cabecasCamara), opcional(l.conferir), db::Value(l.cabecasPesadas),
+                       opcional(l.restantes)});
+    cxGridResumoCamara_->setResultCopy(std::move(resumo));
+    cxGridResumoCamara_->expandAllGroups();
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::mostraEstadoBalanca() {
+    const devices::DispositivoBalanca* d = balanca();
+    QString texto;
+    QColor cor;
+    if (!d) {
+        texto = tr("Sem balança");
+        cor = Qt::darkGray;
+    } else {
+        switch (d->estado()) {
+        case devices::DispositivoBalanca::Estado::Conectado:
+            texto = tr("Balança conectada");
+            cor = kVerde;
+            break;
+        case devices::DispositivoBalanca::Estado::SemLeitura:
+            texto = tr("Balança sem leitura");
+            cor = QColor(200, 120, 0);
+            break;
+        case devices::DispositivoBalanca::Estado::NaoConectado:
+            texto = tr("Balança não conectada");
+            cor = kVermelho;
+            break;
+        }
+    }
+    lblEstadoBalanca_->setText(texto);
+    colore(lblEstadoBalanca_, cor);
 }
 
 void TF_PesagemConferenciaCarcacaDetalhe::retranslateUi() {
@@ -29,5 +778,35 @@ void TF_PesagemConferenciaCarcacaDetalhe::retranslateUi() {
 
 void TF_PesagemConferenciaCarcacaDetalhe::translateTexts() {
     setWindowTitle(tr("Detalhes da Pesagem Conferência Abate"));
-    lblMensagem_->setText(tr("A estação de pesagem ainda não está disponível nesta versão."));
+    btnAbrirPesagem_->setToolTip(tr("Inicia Leitura de Pesos da Balança"));
+    btnEstorno_->setText(tr("Ctrl+F2-&E&storno"));
+    btnEstorno_->setToolTip(tr("Estorna última Pesagem"));
+    btnSegundaViaGarrao_->setText(tr("F10-2ª Via Etiq.&Garrão"));
+    btnSegundaViaGarrao_->setToolTip(tr("Imprimir Segunda Via Etiqueta Garrão"));
+    grpEtiqueta_->setTitle(tr("Etiqueta Carcaça <F2>"));
+    chkManual_->setText(tr("<F6>&Manual ID"));
+    lblEspecie_->setText(tr("Espécie:"));
+    lblBanda_->setText(tr("Banda:"));
+    lblDataAbate_->setText(tr("Data Abate:"));
+    lblLote_->setText(tr("Lote:"));
+    lblSequencia_->setText(tr("Sequencia Abate:"));
+    grpPesagem_->setTitle(tr("Pesagem"));
+    lblPesoAbateCaption_->setText(tr("Peso Abate"));
+    lblTaraEdit_->setText(tr("Tara <F8>:"));
+    btnConfirma_->setText(tr("<F5> - &Confirma"));
+    btnConfirma_->setToolTip(tr("Confirma Pesagem"));
+    chkPesagemAuto_->setText(tr("Pesagem Automática"));
+    cxGridPesagemConfernecia_->setCaptions({tr("Data Abate"), tr("Espécie"), tr("Lote"), tr("Sequência"),
+                                            tr("Banda"), tr("Serial"), tr("Peso"),
+                                            QStringLiteral("PESO_FRIO_MAIOR"), tr("Situação")});
+    cxGridPesagemConfernecia_->setBands(
+        {{tr("Pesagem Conferência"), 0, static_cast<int>(std::size(kCamposPesagens))}});
+    cxGridResumoCamara_->setCaptions({tr("Data Abate"), tr("Câmara"), tr("Descrição"), tr("Total Câmara"),
+                                      tr("Conferir"), tr("Conferidas"), tr("Restantes")});
+    cxGridResumoCamara_->setBands({{tr("Resumo por Câmara"), 0, static_cast<int>(std::size(kCamposResumo))}});
+    if (presenter_)
+        mostraExibicao();
+    else
+        btnAbrirPesagem_->setText(tr("F1-&Abrir Pesagem"));
+    mostraEstadoBalanca();
 }

@@ -1,25 +1,181 @@
 #pragma once
 
+#include "avisostela.h"
+#include "balanca.h"
+#include "conferenciacarcacadetalhepresenter.h"
+#include "dispositivobalanca.h"
+#include "parametrizacaoperiferico.h"
 #include "tf_single_form5.h"
 
-class QLabel;
+#include <memory>
 
-// The weighing station opened by the check list's "&Pesagem". This build ships the station's frame
-// only: it tells the operator that weighing is not available yet and closes with "&Sair" or Esc.
+class Database;
+class QCheckBox;
+class QDoubleSpinBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class TF_QuarteioImpressora;
+
+namespace devices {
+class PacoteDados;
+class PortaSerial;
+class SocketBalanca;
+} // namespace devices
+namespace ui {
+class DataGrid;
+}
+
+// The weighing station "Detalhes da Pesagem Conferência Abate": a thin view over
+// ConferenciaCarcacaDetalhePresenter. It loads the terminal's peripheral parametrization when it
+// opens, holds the scale (serial port with its framing, or the network client) and the serial label
+// reader, turns each scale string into a reading with the scale-string parser and hands it to the
+// presenter, and shows what the presenter exposes: the half's details, the weighing panel, the scale
+// state, the message line and both progress grids. Messages and the OK sound go through the message
+// forms and the feedback interface (AvisosTela).
 class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     Q_OBJECT
   public:
-    explicit TF_PesagemConferenciaCarcacaDetalhe(QWidget* parent = nullptr);
+    // `contexto`: the check list's line, date, company parameters, factor switch and the terminal
+    // name; `itemBalanca`: the terminal's scale item (ID_PARAMETRO_BALANCA_ITEM). The peripheral
+    // parametrization is read when the station is shown.
+    TF_PesagemConferenciaCarcacaDetalhe(Database& database, ContextoEstacao contexto, qint64 itemBalanca,
+                                        QWidget* parent = nullptr);
+    ~TF_PesagemConferenciaCarcacaDetalhe() override;
 
+    // The station's logic; created when the station is shown (nullptr before).
+    ConferenciaCarcacaDetalhePresenter* presenter() const { return presenter_.get(); }
+    const TParametrizacaoPeriferico& parametroPeriferico() const { return parametroPeriferico_; }
+    Database& database() const { return *database_; }
+    AvisosTela& avisos() { return avisos_; }
+
+    QToolButton* btnAbrirPesagem() const { return btnAbrirPesagem_; }
+    QToolButton* btnEstorno() const { return btnEstorno_; }
+    QToolButton* btnSegundaViaGarrao() const { return btnSegundaViaGarrao_; }
+    QCheckBox* chkManual() const { return chkManual_; }
+    QLineEdit* edtManualID() const { return edtManualID_; }
+    // The half's details: species, half, slaughter date, lot, slaughter sequence.
+    QLabel* DBText1() const { return DBText1_; }
+    QLabel* DBText2() const { return DBText2_; }
+    QLabel* DBText3() const { return DBText3_; }
+    QLabel* DBText4() const { return DBText4_; }
+    QLabel* DBText6() const { return DBText6_; }
+    QDoubleSpinBox* edtTara() const { return edtTara_; }
+    QToolButton* btnConfirma() const { return btnConfirma_; }
+    QCheckBox* chkPesagemAuto() const { return chkPesagemAuto_; }
+    QLabel* LedConfirma() const { return LedConfirma_; }
+    QLabel* txtPesoBruto() const { return txtPesoBruto_; }
+    QLabel* txtTara() const { return txtTara_; }
+    QLabel* txtPesoLiquido() const { return txtPesoLiquido_; }
+    QLabel* lblPesoBruto() const { return lblPesoBruto_; }
+    QLabel* lblTara() const { return lblTara_; }
+    QLabel* lblPesoLiquido() const { return lblPesoLiquido_; }
+    QLabel* lblPesagemDesativada() const { return lblPesagemDesativada_; }
+    QLabel* lblPesoAbate() const { return lblPesoAbate_; }
     QLabel* lblMensagem() const { return lblMensagem_; }
+    QLabel* lblEstadoBalanca() const { return lblEstadoBalanca_; }
+    ui::DataGrid* cxGridPesagemConfernecia() const { return cxGridPesagemConfernecia_; }
+    ui::DataGrid* cxGridResumoCamara() const { return cxGridResumoCamara_; }
+    TF_QuarteioImpressora* quarteioImpressora() const { return F_QuarteioImpressora_; }
+    devices::DispositivoBalanca* balanca() const;
+
+    // The scale input: one framed serial packet, and text received from the network scale.
+    void ComDataPacketBalancaPacket(const QString& str);
+    void ssClientBalancaRead(const QString& texto);
+    // One framed packet of the serial label reader.
+    void ComDataPacketLeitorPacket(const QString& str);
+
+    // The commands.
+    void btnAbrirPesagemClick();
+    void btnEstornoClick();
+    void btnSegundaViaGarraoClick();
+    void chkManualClick();
+
+    void FormKeyDown(QWidget* sender, int& key, Qt::KeyboardModifiers shift) override;
+
+    // Source texts of the second-copy command's messages (Portuguese; shown through tr()).
+    static const char* const kSemPermissaoSegundaVia;
+    static const char* const kSegundaViaIndisponivel;
 
   protected:
+    void FormShow() override;
+    void closeEvent(QCloseEvent* event) override;
     void retranslateUi() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void montaTela();
+    void montaGrades();
     void translateTexts();
+    void ConfiguraBalanca();
+    void AbreBalanca();
+    void AbreLeitor();
+    void FechaDispositivos();
+    void leituraBalanca(const QString& str);
+    void mostraExibicao();
+    void mostraDadosEtiqueta();
+    void mostraGrades();
+    void mostraEtiqueta();
+    void mostraEstadoBalanca();
+    void edtManualIDExit();
 
+    Database* database_;
+    ContextoEstacao contexto_;
+    qint64 itemBalanca_;
+    TParametrizacaoPeriferico parametroPeriferico_;
+    TBalanca objBalanca_;
+    std::unique_ptr<ConferenciaCarcacaDetalhePresenter> presenter_;
+
+    QToolButton* btnAbrirPesagem_;
+    QToolButton* btnEstorno_;
+    QToolButton* btnSegundaViaGarrao_;
+    QGroupBox* grpEtiqueta_;
+    QCheckBox* chkManual_;
+    QLineEdit* edtManualID_;
+    QLabel* lblEspecie_;
+    QLabel* lblBanda_;
+    QLabel* lblDataAbate_;
+    QLabel* lblLote_;
+    QLabel* lblSequencia_;
+    QLabel* DBText1_;
+    QLabel* DBText2_;
+    QLabel* DBText3_;
+    QLabel* DBText4_;
+    QLabel* DBText6_;
+    QGroupBox* grpPesagem_;
+    QFrame* pnlPesos_;
+    QLabel* lblPesoBruto_;
+    QLabel* txtPesoBruto_;
+    QLabel* lblTara_;
+    QLabel* txtTara_;
+    QLabel* lblPesoLiquido_;
+    QLabel* txtPesoLiquido_;
+    QLabel* lblPesagemDesativada_;
+    QLabel* lblPesoAbateCaption_;
+    QLabel* lblPesoAbate_;
+    QLabel* lblTaraEdit_;
+    QDoubleSpinBox* edtTara_;
+    QToolButton* btnConfirma_;
+    QLabel* LedConfirma_;
+    QCheckBox* chkPesagemAuto_;
+    QLabel* lblEstadoBalanca_;
+    ui::DataGrid* cxGridPesagemConfernecia_;
+    ui::DataGrid* cxGridResumoCamara_;
     QLabel* lblMensagem_;
+
+    devices::PortaSerial* ComPortBalanca_;
+    devices::PacoteDados* ComDataPacketBalanca_;
+    devices::SocketBalanca* ssClientBalanca_;
+    devices::PacoteDados* pacotesRede_;
+    devices::PortaSerial* ComPortLeitor_;
+    devices::PacoteDados* ComDataPacketLeitor_;
+    TF_QuarteioImpressora* F_QuarteioImpressora_;
+
+    AvisosTela avisos_;
+    bool pesagemJaEncerrada_ = false; // F1 closed the weighing at least once (green caption)
+    bool saindoEtiqueta_ = false;
 };
 
 // The station while it is open (the reversal reaches it through this reference); empty otherwise.

@@ -61,6 +61,11 @@ int main(int argc, char** argv) {
                            QStringLiteral("file")),
         QCommandLineOption(QStringLiteral("weight"), QStringLiteral("Initial weight (0)."),
                            QStringLiteral("kg")),
+        QCommandLineOption(
+            QStringLiteral("cycle"),
+            QStringLiteral("Weighing cycle, repeated: empty and stable at 0 kg, a half hung (a few "
+                           "unstable readings, then stable at <kg>), removed."),
+            QStringLiteral("kg")),
         QCommandLineOption(QStringLiteral("unstable"), QStringLiteral("Start unstable.")),
         QCommandLineOption(QStringLiteral("start"), QStringLiteral("Start character code, 0 for none (2)."),
                            QStringLiteral("code")),
@@ -146,6 +151,15 @@ int main(int argc, char** argv) {
         }
     });
 
+    if (parser.isSet(QStringLiteral("cycle"))) {
+        const double kg = parser.value(QStringLiteral("cycle")).toDouble();
+        const auto w = [](double v) { return QStringLiteral("w ") + QString::number(v, 'f', 3); };
+        simulador.executarRoteiro(
+            {w(0), QStringLiteral("s"), QStringLiteral("sleep 6000"), w(kg * 0.6), QStringLiteral("u"),
+             QStringLiteral("sleep 400"), w(kg + 1.2), QStringLiteral("sleep 400"), w(kg - 0.4),
+             QStringLiteral("sleep 400"), w(kg), QStringLiteral("s"), QStringLiteral("sleep 6000"),
+             w(kg * 0.3), QStringLiteral("u"), QStringLiteral("sleep 400"), QStringLiteral("repeat")});
+    }
     if (parser.isSet(QStringLiteral("script"))) {
         QFile arquivo(parser.value(QStringLiteral("script")));
         if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text)) {

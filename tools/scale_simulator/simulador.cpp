@@ -42,12 +42,19 @@ bool Simulador::executar(const QString& linha) {
 
 void Simulador::executarRoteiro(const QStringList& linhas) {
     linhasRoteiro_ = linhas;
+    roteiroCompleto_ = linhas;
     proximaLinhaRoteiro();
 }
 
 void Simulador::proximaLinhaRoteiro() {
     while (!linhasRoteiro_.isEmpty()) {
         const QString linha = linhasRoteiro_.takeFirst().simplified();
+        // "repeat" starts the script again (after its first pause, so a script without one stops).
+        if (linha == QLatin1String("repeat")) {
+            linhasRoteiro_ = roteiroCompleto_;
+            roteiro_.start(1);
+            return;
+        }
         if (linha.startsWith(QLatin1String("sleep "))) {
             roteiro_.start(linha.mid(6).toInt());
             return;

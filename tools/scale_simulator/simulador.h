@@ -43,6 +43,7 @@ class Simulador : public QObject {
     QTimer timer_;
     QTimer roteiro_;
     QStringList linhasRoteiro_;
+    QStringList roteiroCompleto_; // the whole script, for "repeat"
     std::vector<Saida> saidas_;
     double peso_ = 0;
     bool estavel_ = true;

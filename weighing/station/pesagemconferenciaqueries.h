@@ -51,14 +51,13 @@ inline constexpr const char* kQ_DadosEtiqueta =
 
 // Released check weighings of a half; a row refuses the half with its date and terminal (the oldest
 // first).
-inline constexpr const char* kVerificaEtiquetaLida =
-    "select c.data_conferencia\n"
-    "      ,c.nome_terminal\n"
-    "  from zelta_pec.carcaca_pesagem_conferencia c\n"
-    " where c.id_registro_abate = :id_registro_abate\n"
-    "   and c.banda = :banda\n"
-    "   and c.situacao = 'L'\n"
-    " order by c.id_carcaca_pesagem_conferencia";
+inline constexpr const char* kVerificaEtiquetaLida = "select c.data_conferencia\n"
+                                                     "      ,c.nome_terminal\n"
+                                                     "  from zelta_pec.carcaca_pesagem_conferencia c\n"
+                                                     " where c.id_registro_abate = :id_registro_abate\n"
+                                                     "   and c.banda = :banda\n"
+                                                     "   and c.situacao = 'L'\n"
+                                                     " order by c.id_carcaca_pesagem_conferencia";
 
 // Locks the slaughter record of the half being stored until the transaction ends, so that two
 // stations storing the same half run one after the other.
@@ -108,35 +107,33 @@ inline constexpr const char* kQ_ParametoCodigoBarras =
     " order by i.id_item_parametro_codigo_barras";
 
 // A check weighing; the database user of the session is the one who checked.
-inline constexpr const char* kQ_GravaDados =
-    "insert into zelta_pec.carcaca_pesagem_conferencia\n"
-    "      (id_carcaca_pesagem_conferencia\n"
-    "      ,id_carcaca_pesagem\n"
-    "      ,id_registro_abate\n"
-    "      ,banda\n"
-    "      ,data_conferencia\n"
-    "      ,peso_conferencia\n"
-    "      ,nome_terminal\n"
-    "      ,etiqueta_rastreabilidade\n"
-    "      ,usuario_conferencia\n"
-    "      ,situacao)\n"
-    "values (:id_carcaca_pesagem_conferencia\n"
-    "      ,:id_carcaca_pesagem\n"
-    "      ,:id_registro_abate\n"
-    "      ,:banda\n"
-    "      ,:data_conferencia\n"
-    "      ,:peso_conferencia\n"
-    "      ,:nome_terminal\n"
-    "      ,:etiqueta_rastreabilidade\n"
-    "      ,{user}\n"
-    "      ,:situacao)";
+inline constexpr const char* kQ_GravaDados = "insert into zelta_pec.carcaca_pesagem_conferencia\n"
+                                             "      (id_carcaca_pesagem_conferencia\n"
+                                             "      ,id_carcaca_pesagem\n"
+                                             "      ,id_registro_abate\n"
+                                             "      ,banda\n"
+                                             "      ,data_conferencia\n"
+                                             "      ,peso_conferencia\n"
+                                             "      ,nome_terminal\n"
+                                             "      ,etiqueta_rastreabilidade\n"
+                                             "      ,usuario_conferencia\n"
+                                             "      ,situacao)\n"
+                                             "values (:id_carcaca_pesagem_conferencia\n"
+                                             "      ,:id_carcaca_pesagem\n"
+                                             "      ,:id_registro_abate\n"
+                                             "      ,:banda\n"
+                                             "      ,:data_conferencia\n"
+                                             "      ,:peso_conferencia\n"
+                                             "      ,:nome_terminal\n"
+                                             "      ,:etiqueta_rastreabilidade\n"
+                                             "      ,{user}\n"
+                                             "      ,:situacao)";
 
 // Factor kind and K constant of the weighing (first row; an empty table gives none).
-inline constexpr const char* kParametroPesagem =
-    "select p.tipo_fator\n"
-    "      ,p.k\n"
-    "  from zelta_pec.parametro_pesagem p\n"
-    " order by p.id_parametro_pesagem";
+inline constexpr const char* kParametroPesagem = "select p.tipo_fator\n"
+                                                 "      ,p.k\n"
+                                                 "  from zelta_pec.parametro_pesagem p\n"
+                                                 " order by p.id_parametro_pesagem";
 
 // Check weighings of a line and day, newest first, every situation. :exibir_ultimas_pesagens 0
 // gives all rows, 1 the newest (the caller binds the count to the dialect's row limit), any other
@@ -287,10 +284,9 @@ inline constexpr const char* kQ_ResumoCamara =
     " order by z.data_abate, z.codigo_camara";
 
 // Whether an employee (by user name) may print the second copy of the hock label.
-inline constexpr const char* kPermiteSegundaVia =
-    "select permite_impressao_2_via\n"
-    "  from zelta_rh.funcionario\n"
-    " where username = :usuario";
+inline constexpr const char* kPermiteSegundaVia = "select permite_impressao_2_via\n"
+                                                  "  from zelta_rh.funcionario\n"
+                                                  " where username = :usuario";
 
 // The reversal.
 

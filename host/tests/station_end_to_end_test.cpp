@@ -1,0 +1,304 @@
+// The weighing station end to end, as a host drives the library: the library loaded with dlopen,
+// DBSync on the host's connection, Ex_F_PesagemConferenciaCarcaca, "&Pesagem"; labels come from a
+// serial reader played on a pseudo-terminal and weights from a scale played by the test (a TCP
+// server, or another pseudo-terminal), on both backends. The test process makes no application
+// object: the library brings its own, and the test's servers and drivers run in its event loop.
+
+#include "loaded_library.h"
+#include "pesagem.h"
+
+#include "modaldriver.h"
+#include "plant_fixture.h"
+#include "query.h"
+#include "scoped_environment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using db::Backend;
+
+namespace {
+
+// A pseudo-terminal whose slave side the library opens as a serial port; the test writes the
+// device's side.
+class Pty {
+  public:
+    Pty() {
+        char nome[256] = {};
+        if (openpty(&mestre_, &escravo_, nome, nullptr, nullptr) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        termios t{};
+        tcgetattr(escravo_, &t);
+        cfmakeraw(&t);
+        tcsetattr(escravo_, TCSANOW, &t);
+        caminho_ = QString::fromLocal8Bit(nome);
+    }
+    ~Pty() {
+        close(mestre_);
+        close(escravo_);
+    }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+    const QString& caminho() const { return caminho_; }
+    void envia(const QByteArray& dados) const {
+        const ssize_t n = write(mestre_, dados.constData(), static_cast<size_t>(dados.size()));
+        EXPECT_EQ(n, dados.size());
+    }
+
+  private:
+    int mestre_ = -1;
+    int escravo_ = -1;
+    QString caminho_;
+};
+
+// The plant's scale string: STX, 'E' stable, seven digits with three implied decimals, CR.
+QByteArray textoBalanca(double peso) {
+    return QByteArray("\x02") + 'E' +
+           QByteArray::number(static_cast<long long>(std::llround(peso * 1000))).rightJustified(7, '0') +
+           '\r';
+}
+
+QWidget* janelaAtiva(const char* nome) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(nome) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+template <class T> T* filho(QWidget* janela, const char* nome) {
+    return janela ? janela->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
+}
+
+// Text of the library's message forms, found by their documented component names.
+QString textoMensagem(QWidget* janela) {
+    if (auto* linhas = filho<QLabel>(janela, "lblPnlMsg"); linhas && linhas->isVisible())
+        return linhas->text();
+    if (auto* msg = filho<QLabel>(janela, "lblMsg"))
+        return msg->text();
+    return {};
+}
+
+void fechaMensagem(QWidget* janela) {
+    for (const char* botao : {"btnOkMsg", "SpeedButton1", "btnOk"})
+        if (auto* b = filho<QAbstractButton>(janela, botao); b && b->isVisible()) {
+            b->click();
+            return;
+        }
+}
+
+// Runs `acao` once on the modal window named `nome` as soon as it is the application's modal
+// window (polled from the event loop of the modal showing); a window left open by the action is
+// closed so the test ends.
+class JanelaModal {
+  public:
+    JanelaModal(const char* nome, std::function<void(QWidget*)> acao)
+        : nome_(QString::fromLatin1(nome)), acao_(std::move(acao)) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal->objectName() != nome_)
+                return;
+            timer_.stop();
+            ran_ = true;
+            modal->activateWindow();
+            (void)QTest::qWaitForWindowActive(modal);
+            acao_(modal);
+            if (modal->isVisible())
+                modal->close();
+        });
+        timer_.start();
+    }
+    bool ran() const { return ran_; }
+
+  private:
+    QString nome_;
+    std::function<void(QWidget*)> acao_;
+    QTimer timer_;
+    bool ran_ = false;
+};
+
+enum class Balanca { Rede, Serial };
+
+struct Caso {
+    Backend backend;
+    Balanca balanca;
+};
+
+std::string nomeCaso(const ::testing::TestParamInfo<Caso>& info) {
+    return std::string(info.param.backend == Backend::SQLite ? "SQLite" : "PostgreSQL") +
+           (info.param.balanca == Balanca::Rede ? "_TcpScale" : "_PtyScale");
+}
+
+class EstacaoPeloHost : public ::testing::TestWithParam<Caso> {
+  protected:
+    void SetUp() override {
+        PESAGEM_REQUIRE_BACKEND(GetParam().backend);
+        clientName_.emplace("ClientName", "BALANCA01");
+        configuracao_.emplace("PESAGEM_CONFIG_DIR", pasta_.path().toUtf8());
+        plant_ = std::make_unique<testsupport::Plant>(GetParam().backend);
+        host_ = plant_->openAsOperator();
+        // The terminal's reader on a pseudo-terminal, its labels ended by CR; the scale as the case says.
+        leitor_ = std::make_unique<Pty>();
+        balancaPty_ = std::make_unique<Pty>();
+        mapa_.emplace(
+            "PESAGEM_PORT_MAP",
+            QStringLiteral("COM1=%1;COM2=%2").arg(balancaPty_->caminho(), leitor_->caminho()).toUtf8());
+        // The scale keeps the seeded 50 ms wait before each reading (TempoEspera).
+        plant_->open()->executeScript(QStringLiteral(
+            "update zelta_pcp.parametro_balanca set string_fim_leitor = '\r' where id_parametro_balanca = 1"));
+        library_ = std::make_unique<Library>();
+        handle_ = {GetParam().backend == Backend::PostgreSQL ? PESAGEM_BACKEND_POSTGRESQL
+                                                             : PESAGEM_BACKEND_SQLITE,
+                   host_->nativeHandle()};
+    }
+    void TearDown() override {
+        servidor_.reset();
+        if (library_)
+            library_->libExit();
+        library_.reset();
+    }
+
+    // Starts the network scale (after DBSync: the library's application object runs the loop).
+    void ligaBalancaRede() {
+        servidor_ = std::make_unique<QTcpServer>();
+        ASSERT_TRUE(servidor_->listen(QHostAddress::LocalHost, 0));
+        QObject::connect(servidor_.get(), &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = servidor_->nextPendingConnection())
+                clientes_.push_back(s);
+        });
+        plant_->open()->executeScript(
+            QStringLiteral("update zelta_pcp.parametro_balanca_item set comunicacao = 'I', "
+                           "ip = '127.0.0.1', ip_porta = %1 where id_parametro_balanca_item = 1")
+                .arg(servidor_->serverPort()));
+    }
+    bool balancaConectada() const {
+        if (GetParam().balanca == Balanca::Serial)
+            return true;
+        for (QTcpSocket* s : clientes_)
+            if (s->state() == QAbstractSocket::ConnectedState)
+                return true;
+        return false;
+    }
+    void pesa(double peso) {
+        if (GetParam().balanca == Balanca::Serial) {
+            balancaPty_->envia(textoBalanca(peso));
+            return;
+        }
+        for (QTcpSocket* s : clientes_) {
+            s->write(textoBalanca(peso));
+            s->flush();
+        }
+    }
+    qint64 conferencias(const QString& etiqueta, const QString& situacao) {
+        db::Query q(*host_, QStringLiteral("select count(*) from zelta_pec.carcaca_pesagem_conferencia "
+                                           "where etiqueta_rastreabilidade = :e and situacao = :s"));
+        q.bind(u"e", etiqueta).bind(u"s", situacao);
+        q.open();
+        return q.result().at(0, 0).toInt();
+    }
+
+    QTemporaryDir pasta_;
+    std::optional<testsupport::ScopedEnvironment> clientName_;
+    std::optional<testsupport::ScopedEnvironment> configuracao_;
+    std::optional<testsupport::ScopedEnvironment> mapa_;
+    std::unique_ptr<testsupport::Plant> plant_;
+    std::unique_ptr<db::Connection> host_;
+    std::unique_ptr<Pty> leitor_;
+    std::unique_ptr<Pty> balancaPty_;
+    std::unique_ptr<QTcpServer> servidor_;
+    std::vector<QTcpSocket*> clientes_;
+    std::unique_ptr<Library> library_;
+    PesagemDatabaseHandle handle_{};
+};
+
+TEST_P(EstacaoPeloHost, ReaderLabelAndStableWeightStoreOneReleasedRowAndAHeavierHalfIsPending) {
+    library_->dbSync(0, &handle_, 0);
+    ASSERT_NE(QCoreApplication::instance(), nullptr) << "DBSync brings the library's application object";
+    if (GetParam().balanca == Balanca::Rede)
+        ligaBalancaRede();
+    const QString liberada = QStringLiteral("R100000000000710"); // hot weight 112.300, tare 2.500
+    const QString pendente = QStringLiteral("R100000000000720"); // hot weight 111.900, tare 2.500
+    bool estacaoAberta = false;
+    QString aviso;
+
+    testing_support::ModalDriver lista([&](QWidget* checkList) {
+        ASSERT_EQ(checkList->objectName(), QStringLiteral("F_PesagemConferenciaCarcaca"));
+        JanelaModal estacao("F_PesagemConferenciaCarcacaDetalhe", [&](QWidget* e) {
+            estacaoAberta = true;
+            QTRY_VERIFY(balancaConectada());
+            QTRY_COMPARE(filho<QLabel>(e, "lblEstadoBalanca")->text(), QStringLiteral("Balança conectada"));
+            QTest::keyClick(e, Qt::Key_F1);
+            auto* automatica = filho<QCheckBox>(e, "chkPesagemAuto");
+            ASSERT_NE(automatica, nullptr);
+            ASSERT_TRUE(automatica->isEnabled());
+            automatica->setChecked(true);
+
+            // The reader sends a label; a stable weight within the hot weight is confirmed by itself.
+            leitor_->envia(liberada.toLatin1() + '\r');
+            QTRY_COMPARE(filho<QLineEdit>(e, "edtManualID")->text(), liberada);
+            QTRY_VERIFY(!filho<QLabel>(e, "DBText1")->text().isEmpty());
+            pesa(113.0);
+            QTRY_COMPARE_WITH_TIMEOUT(conferencias(liberada, QStringLiteral("L")), 1, 10000);
+            // The scale goes on showing the weight: nothing more is stored.
+            pesa(113.0);
+
+            // A heavier half, identified while the scale is back at zero (which re-arms): stored
+            // pending, after its warning.
+            leitor_->envia(pendente.toLatin1() + '\r');
+            QTRY_VERIFY(filho<QLabel>(e, "DBText2")->text() == QStringLiteral("2"));
+            pesa(0.0);
+            QTRY_COMPARE(filho<QLabel>(e, "txtPesoBruto")->text(), QStringLiteral("0.000"));
+            JanelaModal mensagem("F_Mensagem", [&](QWidget* m) {
+                aviso = textoMensagem(m);
+                fechaMensagem(m);
+            });
+            pesa(120.0);
+            QTRY_VERIFY_WITH_TIMEOUT(mensagem.ran(), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(conferencias(pendente, QStringLiteral("P")), 1, 10000);
+            filho<QToolButton>(e, "B_Sair")->click();
+        });
+        QTest::mouseClick(filho<QToolButton>(checkList, "btnPesagem"), Qt::LeftButton);
+        EXPECT_TRUE(estacao.ran());
+        checkList->close();
+    });
+    library_->open(0, 1);
+    EXPECT_TRUE(lista.ran());
+    EXPECT_TRUE(estacaoAberta);
+    EXPECT_EQ(conferencias(liberada, QStringLiteral("L")), 1);
+    EXPECT_EQ(conferencias(liberada, QStringLiteral("P")), 0);
+    EXPECT_EQ(conferencias(pendente, QStringLiteral("P")), 1);
+    EXPECT_EQ(aviso,
+              QStringLiteral(
+                  "\nAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"));
+    EXPECT_EQ(janelaAtiva("F_PesagemConferenciaCarcacaDetalhe"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EstacaoPeloHost,
+                         ::testing::Values(Caso{Backend::SQLite, Balanca::Rede},
+                                           Caso{Backend::PostgreSQL, Balanca::Rede},
+                                           Caso{Backend::SQLite, Balanca::Serial},
+                                           Caso{Backend::PostgreSQL, Balanca::Serial}),
+                         nomeCaso);
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "estacaofixture.h"
+
+#include "captionpanel.h"
+#include "query.h"
+#include "tf_impressaoetiquetasmensagem.h"
+#include "tf_mensagem.h"
+#include "tf_mensagempadrao.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <cmath>
+
+BalancaRede::BalancaRede() {
+    servidor_.listen(QHostAddress::LocalHost, 0);
+    connect(&servidor_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = servidor_.nextPendingConnection())
+            clientes_.push_back(s);
+    });
+}
+
+bool BalancaRede::conectada() const {
+    for (QTcpSocket* s : clientes_)
+        if (s->state() == QAbstractSocket::ConnectedState)
+            return true;
+    return false;
+}
+
+QByteArray BalancaRede::texto(double peso, bool estavel) {
+    const auto gramas = static_cast<long long>(std::llround(peso * 1000));
+    return QByteArray("\x02") + (estavel ? 'E' : 'Z') + QByteArray::number(gramas).rightJustified(7, '0') +
+           '\r';
+}
+
+void BalancaRede::envia(double peso, bool estavel) {
+    for (QTcpSocket* s : clientes_)
+        if (s->state() == QAbstractSocket::ConnectedState) {
+            s->write(texto(peso, estavel));
+            s->flush();
+        }
+}
+
+void EstacaoFormTest::SetUp() {
+    CheckListTest::SetUp();
+    if (IsSkipped())
+        return;
+    setTerminal("DEMO");
+    configuracao_ =
+        std::make_unique<testsupport::ScopedEnvironment>("PESAGEM_CONFIG_DIR", pasta_.path().toUtf8());
+    arquivoSomOK_ = pasta_.filePath(QStringLiteral("ok.wav"));
+    QFile som(arquivoSomOK_);
+    ASSERT_TRUE(som.open(QIODevice::WriteOnly));
+    som.write("RIFF");
+    som.close();
+    somOK_ = std::make_unique<testsupport::ScopedEnvironment>("PESAGEM_SOUND_OK", arquivoSomOK_.toUtf8());
+    execAsAdministrator(QStringLiteral("update zelta_pcp.parametro_balanca_item set ip_porta = %1 "
+                                       "where id_parametro_balanca_item = 2")
+                            .arg(balanca_.porta()));
+    // The host's session rows, as DBSync finds them: the password dialog logs in with them.
+    const db::Parameters parametros = plant_->parametersFor(
+        QLatin1String(testsupport::Plant::kOperator), QLatin1String(testsupport::Plant::kOperatorPassword));
+    int ordem = 1;
+    for (const char* nome : {"SERVER NAME", "USER NAME", "EXTENSION"})
+        if (parametros.contains(QLatin1String(nome)))
+            exec(QStringLiteral(
+                     "insert into zelta.zelta_session (name, c_value, n_value) values (:p1, :p2, :p3)"),
+                 {QStringLiteral("*BDE*") + QLatin1String(nome), parametros.value(QLatin1String(nome)),
+                  ordem++});
+    exec(QStringLiteral("insert into zelta.zelta_session (name, c_value, n_value) values (:p1, :p2, :p3)"),
+         {QStringLiteral("*BDE*DEFAULT COMPANY"), QStringLiteral("1"), ordem});
+    module_->attachToHost(GetParam(), host_->nativeHandle());
+}
+
+void EstacaoFormTest::TearDown() {
+    estacao_.reset();
+    CheckListTest::TearDown();
+}
+
+TF_PesagemConferenciaCarcacaDetalhe& EstacaoFormTest::abreEstacao() {
+    TF_PesagemConferenciaCarcaca& lista = openList();
+    lista.presenter().abreParametros();
+    estacao_ = std::make_unique<TF_PesagemConferenciaCarcacaDetalhe>(
+        database(), lista.contextoEstacao(), lista.presenter().idParametroBalancaItem());
+    estacao_->show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(estacao_.get()));
+    return *estacao_;
+}
+
+void EstacaoFormTest::identifica(const QString& etiqueta) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = *estacao_;
+    QLineEdit* campo = e.edtManualID();
+    campo->setFocus();
+    if (!e.presenter()->pesagemAberta())
+        QTest::keyClick(campo, Qt::Key_F1);
+    QTest::keyClicks(campo, etiqueta);
+    QTest::keyClick(campo, Qt::Key_Return);
+}
+
+qint64 EstacaoFormTest::conferencias(const QString& etiqueta, const QString& situacao) {
+    db::Query q(*host_, QStringLiteral("select count(*) from zelta_pec.carcaca_pesagem_conferencia "
+                                       "where etiqueta_rastreabilidade = :e and (:s = '' or situacao = :s)"));
+    q.bind(u"e", etiqueta).bind(u"s", situacao);
+    q.open();
+    return q.result().at(0, 0).toInt();
+}
+
+QString textoDaMensagem(QWidget* janela) {
+    if (auto* mensagem = qobject_cast<ui::TF_Mensagem*>(janela))
+        return mensagem->lblPnlMsg->isVisible() ? mensagem->lblPnlMsg->text() : mensagem->Panel1->caption();
+    if (auto* padrao = qobject_cast<ui::TF_MensagemPadrao*>(janela))
+        return padrao->lblMsg->text();
+    if (auto* etiquetas = qobject_cast<ui::TF_ImpressaoEtiquetasMensagem*>(janela))
+        return etiquetas->Panel1->caption();
+    return {};
+}
+
+void fechaMensagem(QWidget* janela) {
+    if (auto* mensagem = qobject_cast<ui::TF_Mensagem*>(janela))
+        (mensagem->lblPnlMsg->isVisible() ? mensagem->btnOkMsg : mensagem->SpeedButton1)->click();
+    else if (auto* padrao = qobject_cast<ui::TF_MensagemPadrao*>(janela))
+        padrao->btnOk->click();
+    else if (auto* etiquetas = qobject_cast<ui::TF_ImpressaoEtiquetasMensagem*>(janela))
+        etiquetas->SpeedButton1->click();
+}

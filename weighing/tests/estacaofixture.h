@@ -1,0 +1,56 @@
+#pragma once
+
+#include "checklistfixture.h"
+#include "scoped_environment.h"
+#include "tf_pesagemconferenciacarcacadetalhe.h"
+
+#include <QByteArray>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+// A network scale on loopback: every client that connects receives the strings sent, in the seeded
+// plant's format (STX, 'E' stable or 'Z' unstable, seven digits with three implied decimals, CR).
+class BalancaRede : public QObject {
+  public:
+    BalancaRede();
+    quint16 porta() const { return servidor_.serverPort(); }
+    bool conectada() const;
+    void envia(double peso, bool estavel = true);
+    static QByteArray texto(double peso, bool estavel);
+
+  private:
+    QTcpServer servidor_;
+    std::vector<QTcpSocket*> clientes_;
+};
+
+// The seeded plant with the check list of terminal DEMO (typed labels, network scale) on screen, the
+// demo terminal's network scale pointing at a scale of the test, session rows as a host writes them
+// (so that the password dialog can log in), and the station made the way "&Pesagem" makes it.
+class EstacaoFormTest : public CheckListTest {
+  public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates and shows the station (not modally) and waits for it to be active.
+    TF_PesagemConferenciaCarcacaDetalhe& abreEstacao();
+    // F1 (when the weighing is closed), the label typed into the label field and Enter.
+    void identifica(const QString& etiqueta);
+    qint64 conferencias(const QString& etiqueta, const QString& situacao = {});
+
+    BalancaRede balanca_;
+    QTemporaryDir pasta_;
+    std::unique_ptr<testsupport::ScopedEnvironment> configuracao_;
+    std::unique_ptr<testsupport::ScopedEnvironment> somOK_;
+    QString arquivoSomOK_;
+    std::unique_ptr<TF_PesagemConferenciaCarcacaDetalhe> estacao_;
+};
+
+// The text a message window shows: TF_Mensagem (either way), TF_MensagemPadrao or the label-printing
+// message form; empty for another window.
+QString textoDaMensagem(QWidget* janela);
+// Closes a message window with its OK button (the way the operator does).
+void fechaMensagem(QWidget* janela);

@@ -1,0 +1,321 @@
+#include "estacaofixture.h"
+
+#include "datagrid.h"
+#include "datagridmodel.h"
+#include "modaldriver.h"
+#include "tf_pesagemconferenciacarcacadetalheestorno.h"
+#include "tf_quarteioimpressora.h"
+#include "tf_verificasenha.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSettings>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+namespace {
+
+const QString kLiberada = QStringLiteral("R100000000000710"); // hot weight 112.300, slaughter tare 2.500
+
+// Runs `action`; the first modal window that appears meanwhile is handed to `whileOpen`, which must
+// close it. Returns the text it showed when it was a message window.
+QString comModal(const std::function<void()>& action,
+                 const std::function<void(QWidget*)>& whileOpen = fechaMensagem) {
+    QString texto;
+    testing_support::ModalDriver driver([&](QWidget* modal) {
+        texto = textoDaMensagem(modal);
+        whileOpen(modal);
+    });
+    action();
+    EXPECT_TRUE(driver.ran()) << "no modal window appeared";
+    EXPECT_FALSE(driver.leftOpen());
+    return texto;
+}
+
+// A key pressed by the operator: it goes to the control that has the focus (the form sees it first).
+void tecla(QWidget& janela, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco && foco->window() == &janela ? foco : &janela, key, mods);
+}
+
+} // namespace
+
+TEST_P(EstacaoFormTest, OpensWithTheDocumentedControlsTheWeighingClosedAndTheNetworkScaleConnected) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    EXPECT_EQ(e.objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
+    EXPECT_EQ(e.windowTitle(), QStringLiteral("Detalhes da Pesagem Conferência Abate"));
+    EXPECT_EQ(F_PesagemConferenciaCarcacaDetalhe, &e);
+    for (const char* nome : {"btnAbrirPesagem",
+                             "btnEstorno",
+                             "btnSegundaViaGarrao",
+                             "chkManual",
+                             "edtManualID",
+                             "DBText1",
+                             "DBText2",
+                             "DBText3",
+                             "DBText4",
+                             "DBText6",
+                             "txtPesoBruto",
+                             "lblPesoBruto",
+                             "txtTara",
+                             "lblTara",
+                             "txtPesoLiquido",
+                             "lblPesoLiquido",
+                             "edtTara",
+                             "btnConfirma",
+                             "LedConfirma",
+                             "chkPesagemAuto",
+                             "lblPesagemDesativada",
+                             "lblPesoAbate",
+                             "lblPesoAbateCaption",
+                             "cxGridPesagemConfernecia",
+                             "cxGridResumoCamara",
+                             "lblMensagem",
+                             "lblEstadoBalanca",
+                             "B_Sair"})
+        EXPECT_NE(e.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
+    for (const char* nome : {"ComPortBalanca", "ComDataPacketBalanca", "ssClientBalanca", "ComPortLeitor",
+                             "ComDataPacketLeitor", "F_QuarteioImpressora"})
+        EXPECT_NE(e.findChild<QObject*>(QString::fromLatin1(nome)), nullptr) << nome;
+
+    EXPECT_EQ(e.btnAbrirPesagem()->text(), QStringLiteral("F1-&Abrir Pesagem"));
+    EXPECT_EQ(e.btnAbrirPesagem()->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
+    EXPECT_EQ(e.btnEstorno()->text(), QStringLiteral("Ctrl+F2-&E&storno"));
+    EXPECT_EQ(e.btnSegundaViaGarrao()->text(), QStringLiteral("F10-2ª Via Etiq.&Garrão"));
+    EXPECT_TRUE(e.lblMensagem()->text().isEmpty());
+    EXPECT_FALSE(e.btnConfirma()->isEnabled());
+    EXPECT_FALSE(e.chkPesagemAuto()->isEnabled());
+    EXPECT_FALSE(e.edtTara()->isEnabled());
+    EXPECT_DOUBLE_EQ(e.edtTara()->value(), 2.4) << "the company's default tare";
+    EXPECT_TRUE(e.chkManual()->isChecked()) << "DEMO types its labels";
+    EXPECT_TRUE(e.edtManualID()->isReadOnly()) << "typing only while the weighing is open";
+    EXPECT_EQ(e.txtPesoBruto()->text(), QStringLiteral("0.000"));
+    EXPECT_FALSE(e.lblPesoAbate()->isVisible());
+    QTRY_VERIFY(balanca_.conectada());
+    QTRY_COMPARE(e.lblEstadoBalanca()->text(), QStringLiteral("Balança conectada"));
+    // The latest weighings of line 1 today (DEMO shows them all: six released, one pending).
+    EXPECT_EQ(e.cxGridPesagemConfernecia()->model()->rowCount(), 7);
+    EXPECT_EQ(e.cxGridPesagemConfernecia()->bands().front().caption, QStringLiteral("Pesagem Conferência"));
+    EXPECT_GE(e.cxGridResumoCamara()->groupCount(), 1);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_P(EstacaoFormTest, F1OpensAndClosesTheWeighing) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    tecla(e, Qt::Key_F1);
+    EXPECT_EQ(e.btnAbrirPesagem()->text(), QStringLiteral("F1-E&ncerrar Pesagem"));
+    EXPECT_EQ(e.btnAbrirPesagem()->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+    EXPECT_TRUE(e.chkPesagemAuto()->isEnabled());
+    EXPECT_TRUE(e.edtTara()->isEnabled());
+    EXPECT_FALSE(e.edtManualID()->isReadOnly());
+    EXPECT_FALSE(e.lblPesagemDesativada()->isVisible());
+    EXPECT_EQ(e.txtPesoLiquido()->text(), QStringLiteral("0.000"));
+
+    tecla(e, Qt::Key_F1);
+    EXPECT_EQ(e.btnAbrirPesagem()->text(), QStringLiteral("F1-&Abrir Pesagem"));
+    EXPECT_EQ(e.btnAbrirPesagem()->palette().color(QPalette::ButtonText), QColor(0, 128, 0));
+    EXPECT_TRUE(e.lblPesagemDesativada()->isVisible());
+    EXPECT_EQ(e.lblPesagemDesativada()->text(), QStringLiteral("Pesagem Desativada"));
+    EXPECT_TRUE(e.txtPesoBruto()->text().isEmpty());
+    EXPECT_TRUE(e.lblPesoLiquido()->text().isEmpty());
+    EXPECT_TRUE(e.edtManualID()->isReadOnly());
+}
+
+TEST_P(EstacaoFormTest, TypedLabelAndEnterIdentifyTheHalfAndF5StoresItReleased) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    QTRY_VERIFY(balanca_.conectada());
+    identifica(kLiberada.mid(1)); // typed short: completed to the full label
+    EXPECT_EQ(e.edtManualID()->text(), kLiberada);
+    ASSERT_TRUE(e.presenter()->Pesando());
+    EXPECT_FALSE(e.DBText1()->text().isEmpty());
+    EXPECT_EQ(e.DBText2()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(e.lblPesoAbate()->isVisible());
+    EXPECT_EQ(e.lblPesoAbate()->text(), QStringLiteral("112.300"));
+    EXPECT_DOUBLE_EQ(e.edtTara()->value(), 2.5) << "the half's slaughter tare";
+
+    balanca_.envia(113.0, false);
+    QTRY_COMPARE(e.txtPesoBruto()->text(), QStringLiteral("113.000"));
+    EXPECT_FALSE(e.btnConfirma()->isEnabled()) << "an unstable weight is never confirmable";
+    balanca_.envia(1113.0);
+    QTRY_COMPARE(e.txtPesoBruto()->text(), QStringLiteral("1113.000"));
+    EXPECT_TRUE(e.txtPesoLiquido()->palette().color(QPalette::WindowText) == QColor(255, 0, 0))
+        << "a net weight above the hot weight is red";
+    balanca_.envia(113.0);
+    QTRY_COMPARE(e.txtPesoBruto()->text(), QStringLiteral("113.000"));
+    EXPECT_TRUE(e.btnConfirma()->isEnabled());
+    EXPECT_EQ(e.txtTara()->text(), QStringLiteral("-2.500"));
+    EXPECT_EQ(e.txtPesoLiquido()->text(), QStringLiteral("110.500"));
+    EXPECT_TRUE(e.LedConfirma()->property("ligado").toBool());
+
+    tecla(e, Qt::Key_F5);
+    EXPECT_EQ(conferencias(kLiberada, QStringLiteral("L")), 1);
+    EXPECT_EQ(conferencias(kLiberada), 1);
+    EXPECT_FALSE(e.presenter()->Pesando()) << "the next half must be identified";
+    EXPECT_FALSE(e.btnConfirma()->isEnabled());
+    EXPECT_EQ(e.txtPesoBruto()->text(), QStringLiteral("0.000"));
+    EXPECT_EQ(feedback_.wavesPlayed, QStringList{arquivoSomOK_});
+    EXPECT_EQ(e.cxGridPesagemConfernecia()->model()->rowCount(), 8) << "the grids were refreshed";
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_P(EstacaoFormTest, AutomaticModeStoresAHeavierHalfAsPendingWithItsWarningAndOnlyOnce) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    QTRY_VERIFY(balanca_.conectada());
+    identifica(kLiberada);
+    ASSERT_TRUE(e.presenter()->Pesando());
+    e.chkPesagemAuto()->setChecked(true);
+    const QString aviso = comModal([&] {
+        balanca_.envia(120.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.presenter()->Pesando(), 5000);
+    });
+    EXPECT_EQ(aviso,
+              QStringLiteral(
+                  "\nAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"));
+    EXPECT_EQ(conferencias(kLiberada, QStringLiteral("P")), 1);
+    // The same weight goes on arriving: nothing more is stored.
+    balanca_.envia(120.0);
+    balanca_.envia(120.0);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(conferencias(kLiberada), 1);
+}
+
+TEST_P(EstacaoFormTest, F5AfterTheScaleReturnedToZeroRefusesTheZeroWeight) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    QTRY_VERIFY(balanca_.conectada());
+    identifica(kLiberada);
+    balanca_.envia(113.0);
+    QTRY_VERIFY(e.btnConfirma()->isEnabled());
+    balanca_.envia(0.0);
+    QTRY_COMPARE(e.txtPesoBruto()->text(), QStringLiteral("0.000"));
+    ASSERT_TRUE(e.btnConfirma()->isEnabled()) << "a stable zero leaves the button as it was";
+    const QString texto = comModal([&] { tecla(e, Qt::Key_F5); });
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Peso Zerado(0)!"))) << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(QStringLiteral("Peso Inválido!!"))) << texto.toStdString();
+    EXPECT_EQ(conferencias(kLiberada), 0);
+}
+
+TEST_P(EstacaoFormTest, AWeightOlderThanTheNoReadingLimitIsNotConfirmable) {
+    testsupport::ScopedEnvironment limite("PESAGEM_SCALE_NO_READING_MS", "300");
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    QTRY_VERIFY(balanca_.conectada());
+    identifica(kLiberada);
+    balanca_.envia(113.0);
+    QTRY_VERIFY(e.btnConfirma()->isEnabled());
+    QTRY_COMPARE(e.lblEstadoBalanca()->text(), QStringLiteral("Balança sem leitura"));
+    QTRY_VERIFY(!e.btnConfirma()->isEnabled());
+    tecla(e, Qt::Key_F5);
+    EXPECT_EQ(conferencias(kLiberada), 0);
+    balanca_.envia(113.0);
+    QTRY_VERIFY(e.btnConfirma()->isEnabled());
+    EXPECT_EQ(e.lblEstadoBalanca()->text(), QStringLiteral("Balança conectada"));
+}
+
+TEST_P(EstacaoFormTest, CtrlF2OpensTheReversalOnTheTerminalsLatestWeighingAndDeletesIt) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    QTRY_VERIFY(balanca_.conectada());
+    identifica(kLiberada);
+    balanca_.envia(113.0);
+    QTRY_VERIFY(e.btnConfirma()->isEnabled());
+    tecla(e, Qt::Key_F5);
+    ASSERT_EQ(conferencias(kLiberada), 1);
+
+    QString sucesso;
+    comModal(
+        [&] { tecla(e, Qt::Key_F2, Qt::ControlModifier); },
+        [&](QWidget* modal) {
+            auto* estorno = qobject_cast<TF_PesagemConferenciaCarcacaDetalheEstorno*>(modal);
+            ASSERT_NE(estorno, nullptr);
+            EXPECT_EQ(estorno->objectName(), QStringLiteral("F_PesagemConferenciaCarcacaDetalheEstorno"));
+            EXPECT_EQ(estorno->windowTitle(), QStringLiteral("Estorno Pesagem"));
+            EXPECT_FALSE(estorno->rdbEntradaLeitor()->isEnabled()) << "labels are typed at DEMO";
+            EXPECT_TRUE(estorno->rdbEntradaManual()->isChecked());
+            EXPECT_TRUE(estorno->rdbUltimaPesagem()->isChecked());
+            EXPECT_EQ(estorno->edtEtiqueta()->text(), kLiberada);
+            EXPECT_TRUE(estorno->SpeedButton2()->isEnabled());
+            EXPECT_EQ(estorno->findChild<QLabel*>(QStringLiteral("DBText2"))->text(), QStringLiteral("1"));
+            sucesso = comModal([&] { QTest::keyClick(estorno->edtEtiqueta(), Qt::Key_F5); });
+            EXPECT_FALSE(estorno->isVisible()) << "OK closes the dialog";
+        });
+    EXPECT_EQ(sucesso, QStringLiteral("Estorno realizado com sucesso!"));
+    EXPECT_EQ(conferencias(kLiberada), 0);
+    EXPECT_FALSE(e.presenter()->Pesando());
+    EXPECT_FALSE(e.presenter()->Estorno());
+    EXPECT_EQ(e.cxGridPesagemConfernecia()->model()->rowCount(), 7);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+// F10 with the supervisor's login; `permitido`: whether his employee row allows the second copy.
+// Returns the refusal message shown (empty when none).
+QString segundaVia(EstacaoFormTest& t, TF_PesagemConferenciaCarcacaDetalhe& e, bool permitido) {
+    if (!permitido)
+        t.execAsAdministrator(QStringLiteral("update zelta_rh.funcionario set permite_impressao_2_via = 0 "
+                                             "where username = 'SUPERVISOR'"));
+    QString mensagem;
+    std::unique_ptr<testing_support::ModalDriver> recusa;
+    comModal([&] { tecla(e, Qt::Key_F10); },
+             [&](QWidget* modal) {
+                 auto* senha = qobject_cast<ui::TF_VerificaSenha*>(modal);
+                 ASSERT_NE(senha, nullptr);
+                 senha->Usuario->setText(QStringLiteral("SUPERVISOR"));
+                 senha->Senha->setText(QStringLiteral("supervisor"));
+                 senha->SpeedButton2Click();
+                 // The refusal comes once the login dialog has closed.
+                 if (!permitido) {
+                     recusa = std::make_unique<testing_support::ModalDriver>([&](QWidget* m) {
+                         mensagem = textoDaMensagem(m);
+                         fechaMensagem(m);
+                     });
+                 }
+             });
+    if (recusa) {
+        EXPECT_TRUE(recusa->ran());
+    }
+    return mensagem;
+}
+
+TEST_P(EstacaoFormTest, F10WithAPermittedUserSaysTheSecondCopyIsNotAvailableYet) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    EXPECT_TRUE(segundaVia(*this, e, true).isEmpty());
+    ASSERT_EQ(feedback_.boxes.size(), 1u);
+    EXPECT_EQ(feedback_.boxes[0].kind, QStringLiteral("information"));
+    EXPECT_EQ(feedback_.boxes[0].text,
+              QStringLiteral("A segunda via da etiqueta do garrão ainda não está disponível nesta versão."));
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_P(EstacaoFormTest, F10WithAUserWithoutThePermissionGivesTheRefusal) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    EXPECT_EQ(segundaVia(*this, e, false),
+              QStringLiteral("Usuário sem permissão para emitir segunda via de etiqueta! "
+                             "Verifique as permissões no cadastro de funcionário!"));
+    EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_P(EstacaoFormTest, ThePrinterPortIsReadWhenTheStationOpensAndWrittenBackWhenItCloses) {
+    const QString arquivo = pasta_.filePath(QStringLiteral("PORTIMPRESSORA.INI"));
+    {
+        QSettings ini(arquivo, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("F_PesagemConferenciaCarcacaDetalhe/PORTIMPRESSORA"),
+                     QStringLiteral("LPT2"));
+    }
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    EXPECT_EQ(e.quarteioImpressora()->cmbPortaImpressora()->currentText(), QStringLiteral("LPT2"));
+    EXPECT_FALSE(e.quarteioImpressora()->isVisible());
+    e.quarteioImpressora()->cmbPortaImpressora()->setEditText(QStringLiteral("COM3"));
+    e.B_Sair()->click();
+    EXPECT_FALSE(e.isVisible());
+    const QSettings ini(arquivo, QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("F_PesagemConferenciaCarcacaDetalhe/PORTIMPRESSORA")).toString(),
+              QStringLiteral("COM3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EstacaoFormTest,
+                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+                         testsupport::backendLabel);
