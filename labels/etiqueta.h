@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+// One slaughter lot a box takes pieces from.
+struct TLoteAbate {
+    QVariant idLoteAbate;
+    QVariant quantidadePeca;
+};
+
+// One label request, filled by a screen and handed to the label generation thread, which works on a
+// copy of its own. Empty values: zero, false, empty text, an invalid QVariant (unassigned), a null
+// QDateTime (the zero date), no object.
+//
+// Screen elements are referenced as QObjects of the calling screen and are touched only on the
+// screen's thread:
+//   BarraProgressao      a progress gauge: properties "maximum" and "value"
+//   BarraStatus          a status bar: slot showMessage(QString)
+//   pnlConfirmaPesagem   a widget shown for a moment after each label: properties "visible"; repaint()
+//   Q_Rastreabilidade, Q_Resumo, Q_BuscaPallet, Q_SaldoProducao, Q_EtiquetaInterna
+//                        datasets of the screen: an invokable bool reabrir() that closes and reopens
+//                        them (false on failure); Q_SaldoProducao keeps its row through the property
+//                        "produtoAtual" (the current CODIGO_PRODUTO, QString)
+//   Q_EtiquetaInterna, Q_ParametrosAdicionais
+//                        their rows as the property "linhas" (QVariantList of QVariantMap, column
+//                        names upper case); an object without rows counts as a closed dataset
+struct TEtiqueta {
+    QPointer<QObject> BarraProgressao;
+    QPointer<QObject> BarraStatus;
+    QPointer<QObject> Q_Rastreabilidade;
+    QPointer<QObject> Q_Resumo;
+    QPointer<QObject> Q_BuscaPallet;
+    QPointer<QObject> Q_SaldoProducao;
+    int iteracaoEtiquetas = 0;
+    bool geraLoteEntrada = false;
+    bool geraProducaoAutomatica = false;
+    bool validaTesteira = false;
+    bool seta2ViaImpressa = false;
+    QVariant idMotivoSegundaVia;
+    bool validaPcPrdRastreabilidade = false;
+    bool atualizaPrateleira = false;
+    bool usaSpoolImpressora = false;
+    bool imprimeTesteira = false;
+    bool utilizaRendimento = false;
+    bool OrdemProducaoGenerica = false;
+    bool retornoValidacaoTesteira = false;
+    int qtdEtiquetas = 0;
+    bool validaQtdMinima = false;
+    int qtdPcMinima = 0;
+    bool validaQtdMaxima = false;
+    int qtdPcMaxima = 0;
+    bool validaPesoMinimoMaximo = false;
+    double pesoMinimo = 0;
+    double pesoMaximo = 0;
+    bool ImprimePallet = false;
+    double PreEtiquetaID = 0;
+    double PreEtiquetaQtdePecas = 0;
+    QString PreEtiquetasLeitura;
+    QVariant idLoteEntradaGerado;
+    QString origemProcessoLinha;
+    QString operacaoProcessoTela;
+    double sequencialProduto = 0;
+    QString codigoProduto;
+    QString unidadeMedidaProduto;
+    QString tipoPrateleira;
+    QString portaImpressora;
+    int qtdPC = 0;
+    bool validaTara = false;
+    double tara = 0;
+    double taraEmbalagem = 0;
+    double taraCaixa = 0;
+    bool validaPeso = false;
+    double pesoLiquido = 0;
+    double pesoBruto = 0;
+    QDateTime dataProducao;
+    QDateTime dataImpressa;
+    bool validarDataValidade = false;
+    QDateTime dataValidade;
+    QVariant dataAbate;
+    QVariant dataCongelamento;
+    QVariant sexo;
+    int producao = 0;
+    int reimpressao = 0;
+    int reprocessamento = 0;
+    int reclassificacao = 0;
+    double tipoMovimento = 0;
+    QString especieMovimento;
+    QString numeroCaixa;
+    QString codigoSif;
+    double numeroLote = 0;
+    double idParametroLote = 0;
+    QVariant idLocalProducao;
+    QVariant tipoEmbalagem;
+    QVariant idOrdemVenda;
+    QVariant sequencialPedido;
+    QVariant idTabelaPcp;
+    QVariant idItemTabelaPcp;
+    QVariant idLoteAnteriorRep;
+    QString cracha;
+    QVariant idCarcacaPesagem;
+    QVariant idLoteEntrada;
+    int banda = 0;
+    double idLinhaProducao = 0;
+    QVariant codigoEmpresa;
+    bool validaIdiomaProduto = false;
+    QVariant idIdioma;
+    double idLayoutImpressao = 0;
+    double idLayoutImpressaoSecundaria = 0;
+    bool imprimeCodigoFabricaCodBar = false;
+    QString codigoFabricaCodBar;
+    QString sqlFixaImpressao;
+    QVariant codigoCliente;
+    QVariant codigoProdutoSimilar;
+    QVariant sequencialProdutoSimilar;
+    QVariant idPallet;
+    QVariant idGancheira;
+    qint16 atualizaLoteAbate = 0;
+    QString nomeTerminal;
+    // Owned by the record (each copy has its own list); emptied once the lots are linked.
+    std::vector<TLoteAbate> listaLoteAbate;
+    double pesoPadraoReal = 0;
+    bool utilizaProcessoProducao = false;
+    double idProcesso = 0;
+    QString agruparProcesso;
+    QPointer<QObject> pnlConfirmaPesagem;
+    QPointer<QObject> TimerConfirmaPesagem;
+    double qtdeVara = 0;
+    double idRecipienteIndustrial = 0;
+    double taraTotalVara = 0;
+    double pesoRecipiente = 0;
+    QPointer<QObject> Q_EtiquetaInterna;
+    QString rastreabilidade;
+    QPointer<QObject> Q_ParametrosAdicionais;
+    bool etiquetaInterna = false;
+    bool atualizarQuantidadeEtiquetasInternasImpressas = false;
+    QString dataBaseName;
+    bool setaImpressaoClassificacaoFinalRastreabilidade = false;
+    QString codigoBarrasEtiquetaInterna;
+    QVariant idRecepcaoOrigem;
+    QVariant idRastreioOrigem;
+    bool etiquetaRetornoMateriaPrima = false;
+    double pesoRetornoMateriaPrima = 0;
+    double qtdeEtiquetaRetorno = 0;
+};
