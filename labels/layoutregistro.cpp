@@ -240,3 +240,31 @@ QString TextoDiretoRegistro(const db::ResultSet& resultado, const ConsultaRegist
         }
     return texto;
 }
+
+namespace {
+
+void ligar(db::Query& q, const std::vector<ParametroRegistro>& parametros) {
+    for (const ParametroRegistro& p : parametros)
+        if (q.hasParameter(p.nome))
+            q.bind(p.nome, p.valor);
+}
+
+} // namespace
+
+LayoutRegistroAberto AbrirLayoutRegistro(Database& database, double idLayout, const QString& sqlConsulta,
+                                         const std::vector<ParametroRegistro>& parametros,
+                                         FormaColunaLayout forma) {
+    db::Connection& conexao = database.connection();
+    db::Query consulta(conexao, sqlConsulta);
+    ligar(consulta, parametros);
+    consulta.open();
+    const std::vector<CampoLayout> campos = LerCamposLayout(database, idLayout);
+    LayoutRegistroAberto aberto;
+    aberto.consulta =
+        MontarConsultaRegistro(campos, consulta.result(), sqlConsulta, conexao.dialect(), forma);
+    db::Query wrapper(conexao, aberto.consulta.sql);
+    ligar(wrapper, parametros);
+    wrapper.open();
+    aberto.resultado = wrapper.result();
+    return aberto;
+}
