@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resultset.h"
+#include "value.h"
 
 #include <QString>
 #include <QStringList>
@@ -111,3 +112,22 @@ QString TextoArquivoRegistro(const db::ResultSet& resultado, const ConsultaRegis
 // Direct mode: the values of all columns of all rows concatenated with no separator and no trimming;
 // UNICODE columns decoded from hexadecimal UTF-16LE (HexParaTexto).
 QString TextoDiretoRegistro(const db::ResultSet& resultado, const ConsultaRegistro& consulta);
+
+// One parameter as bound on a register layout's query (and on its wrapper).
+struct ParametroRegistro {
+    QString nome; // as written in the query text
+    db::Value valor;
+};
+
+// A register layout ready to write: the wrapper query and its rows.
+struct LayoutRegistroAberto {
+    ConsultaRegistro consulta;
+    db::ResultSet resultado; // the wrapper's rows (as many as the layout query's)
+};
+
+// Opens the layout query `sqlConsulta` with `parametros` (each bound when the text uses it), reads the
+// fields of layout `idLayout`, builds the wrapper in `forma` and opens it with the same values. Errors
+// of the database and ErroCampoLayout go to the caller.
+LayoutRegistroAberto AbrirLayoutRegistro(Database& database, double idLayout, const QString& sqlConsulta,
+                                         const std::vector<ParametroRegistro>& parametros,
+                                         FormaColunaLayout forma);

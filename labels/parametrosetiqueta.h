@@ -1,6 +1,7 @@
 #pragma once
 
 #include "etiqueta.h"
+#include "layoutregistro.h"
 
 #include "value.h"
 
@@ -96,12 +97,6 @@ std::unique_ptr<TParametrosEtiquetaList> MontarParametrosEtiqueta(const TEtiquet
                                                                   const QString& sqlLayout,
                                                                   Database& database,
                                                                   int quantidadeEtiquetasInternas = 0);
-
-// One parameter as bound on a register layout's query.
-struct ParametroRegistro {
-    QString nome; // as written in the query text
-    db::Value valor;
-};
 
 // Binds on `query` (text already set) every parameter of its text, as register layouts bind them:
 // the vocabulary's values from `etiqueta` (MAQUINA as text, DATA_VALIDADE as a date at midnight,
