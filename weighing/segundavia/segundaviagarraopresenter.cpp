@@ -2,11 +2,13 @@
 
 #include "database.h"
 #include "feedback.h"
+#include "impressora.h"
+#include "layoutregistro.h"
 #include "query.h"
 #include "segundaviaqueries.h"
 #include "u_zelta.h"
 
-#include <QCoreApplication>
+#include <QFile>
 
 namespace sv = segunda_via;
 
@@ -69,6 +71,54 @@ void bindRegistro(db::Query& q, const RegistroAbate& r) {
                                           ? db::Value()
                                           : db::Value::fromNumber(r.idCarcacaPesagem.toDouble()));
 }
+
+// The output of a register layout: the plain-text job of the current printer for "TSPRN", else the
+// port opened as a file for writing (a device such as LPT1 or COM1 through the printer port map, or
+// a file). Lines go out in the plant's 8-bit code page (Latin-1), each followed by CR LF. Left
+// without fecha() (an error), a port is closed and a plain-text job is dropped.
+class SaidaImpressora {
+  public:
+    explicit SaidaImpressora(const QString& porta)
+        : porta_(porta), textoPadrao_(porta == QStringLiteral("TSPRN")) {
+        if (textoPadrao_)
+            return;
+        arquivo_.setFileName(caminhoPortaImpressora(porta));
+        if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw ErroPortaImpressora(QStringLiteral("Problemas ao abrir a porta ") + porta +
+                                      QStringLiteral(" da impressora !"));
+    }
+    SaidaImpressora(const SaidaImpressora&) = delete;
+    SaidaImpressora& operator=(const SaidaImpressora&) = delete;
+    ~SaidaImpressora() = default;
+
+    void escreve(const QString& linha) {
+        const QByteArray dados = linha.toLatin1() + QByteArrayLiteral("\r\n");
+        if (textoPadrao_) {
+            texto_ += dados;
+            return;
+        }
+        if (arquivo_.write(dados) != dados.size())
+            throw ErroPortaImpressora(QStringLiteral("Problemas ao enviar dados para a impressora !"));
+    }
+
+    void fecha() {
+        if (textoPadrao_) {
+            if (!texto_.isEmpty())
+                imprimirTextoPadrao(QString::fromLatin1(texto_), porta_);
+            return;
+        }
+        const bool gravado = arquivo_.flush();
+        arquivo_.close();
+        if (!gravado || arquivo_.error() != QFileDevice::NoError)
+            throw ErroPortaImpressora(QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+    }
+
+  private:
+    QString porta_;
+    bool textoPadrao_;
+    QFile arquivo_;
+    QByteArray texto_;
+};
 
 } // namespace
 
@@ -180,7 +230,31 @@ ResultadoSegundaVia SegundaViaGarraoPresenter::ImprimeSegundaVia(const EntradaSe
     return imprimeRegistros(static_cast<double>(idLayout), copias, consulta.result(), r);
 }
 
-ResultadoSegundaVia SegundaViaGarraoPresenter::imprimeRegistros(double, int, const db::ResultSet&,
-                                                                const RegistroAbate&) {
-    throw std::runtime_error("register layouts: not built yet");
+ResultadoSegundaVia SegundaViaGarraoPresenter::imprimeRegistros(double idLayout, int copias,
+                                                                const db::ResultSet& consulta,
+                                                                const RegistroAbate& registro) {
+    TempSQL_.clear();
+    SaidaImpressora saida(porta_);
+
+    const std::vector<CampoLayout> campos = LerCamposLayout(*database_, idLayout);
+    db::Connection& conexao = database_->connection();
+    const ConsultaRegistro wrapper = MontarConsultaRegistro(campos, consulta, sqlLayout_, conexao.dialect(),
+                                                            FormaColunaLayout::SegundaVia);
+    for (const ColunaLayout& coluna : wrapper.colunas)
+        TempSQL_ +=
+            (TempSQL_.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", ")) + coluna.expressao;
+    sqlRegistros_ = wrapper.sql;
+
+    db::Query q(conexao, wrapper.sql);
+    bindRegistro(q, registro);
+    q.open();
+    const QStringList linhas = LinhasArquivoRegistro(q.result(), wrapper);
+    for (int copia = 0; copia < copias; ++copia)
+        for (const QString& linha : linhas)
+            saida.escreve(linha);
+
+    TempSQL_.clear();
+    saida.fecha();
+    RegistraUsoLayout(*database_, idLayout);
+    return ResultadoSegundaVia::Impresso;
 }

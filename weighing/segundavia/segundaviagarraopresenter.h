@@ -43,8 +43,12 @@ enum class ResultadoSegundaVia {
 // creator gives (the library's "Data_Base" on the screen), shows its refusals as system boxes
 // through ui::feedback() (information boxes titled "..::Informação::..", error and warning boxes)
 // and prints either through the label generation thread (template layouts) or by itself, line by
-// line, to the port (register layouts). Errors of a register print after the output was opened
-// close the output and are thrown on to the caller (the screen's guard shows them).
+// line, to the port (register layouts: the select list of the second copy, RPAD everywhere, over the
+// layout query; the plain-text job of the current printer for "TSPRN", else the port opened as a file
+// through the printer port map; lines in Latin-1, each ended by CR LF, the row set repeated once per
+// copy). Errors of a register print after the output was opened close the output (a plain-text job
+// is then dropped) and are thrown on to the caller (the screen's guard shows them); a port that
+// cannot be opened throws ErroPortaImpressora "Problemas ao abrir a porta <porta> da impressora !".
 class SegundaViaGarraoPresenter {
   public:
     SegundaViaGarraoPresenter(Database& database, IniciaEtiqueta iniciaEtiqueta);

@@ -119,3 +119,41 @@ QStringList SegundaViaTest::clausulaIn(int chave) {
     }
     return valores;
 }
+
+void SegundaViaTest::registros(qint64 idLayout, const std::vector<std::vector<Campo>>& registros) {
+    db::Query registro(*admin_,
+                       QStringLiteral("insert into zelta_ven.layout_exp_registro (id_layout_exp_registro, "
+                                      "id_layout_exp, ordem) values (:id, :layout, :ordem)"));
+    db::Query campo(*admin_,
+                    QStringLiteral("insert into zelta_ven.layout_exp_campo (id_layout_exp_campo, "
+                                   "id_layout_exp_registro, ordem, tipo, formato, tamanho, conteudo, nome) "
+                                   "values (:id, :registro, :ordem, :tipo, :formato, :tamanho, :conteudo, "
+                                   ":conteudo)"));
+    int ordem = 0;
+    for (const std::vector<Campo>& campos : registros) {
+        ++ordem;
+        const qint64 idRegistro = idLayout * 10 + ordem;
+        registro.bind(u"id", idRegistro).bind(u"layout", idLayout).bind(u"ordem", ordem);
+        registro.exec();
+        int ordemCampo = 0;
+        for (const Campo& c : campos) {
+            ++ordemCampo;
+            campo.bind(u"id", idRegistro * 100 + ordemCampo)
+                .bind(u"registro", idRegistro)
+                .bind(u"ordem", ordemCampo)
+                .bind(u"tipo", QString::fromUtf8(c.tipo))
+                .bind(u"formato", c.formato ? db::Value(QString::fromUtf8(c.formato)) : db::Value())
+                .bind(u"tamanho", c.tamanho)
+                .bind(u"conteudo", QString::fromUtf8(c.conteudo));
+            campo.exec();
+        }
+    }
+}
+
+db::Value SegundaViaTest::dataUtilizacao(qint64 idLayout) {
+    db::Query q(*admin_,
+                QStringLiteral("select data_utilizacao from zelta_ven.layout_exp where id_layout_exp = :id"));
+    q.bind(u"id", idLayout);
+    q.open();
+    return q.first(u"data_utilizacao");
+}

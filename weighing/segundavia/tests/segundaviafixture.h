@@ -31,6 +31,16 @@ class SegundaViaTest : public ::testing::TestWithParam<db::Backend> {
     // The company's parameters naming a layout that does not exist (0 included).
     void parametrosSemLayout(qint64 idInexistente);
 
+    // The registers of a register layout, in order, each a list of fields.
+    struct Campo {
+        const char* tipo;
+        const char* formato;
+        int tamanho;
+        const char* conteudo;
+    };
+    void registros(qint64 idLayout, const std::vector<std::vector<Campo>>& registros);
+    db::Value dataUtilizacao(qint64 idLayout);
+
     void executa(const QString& sql);
     // Rows of `sql` run on the presenter's database, with ID_CARCACA_PESAGEM and CRACHA bound when
     // used (as the label thread binds them).
