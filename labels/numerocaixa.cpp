@@ -10,8 +10,9 @@
 
 namespace {
 
-const QString kFabricaLinha = QStringLiteral("select /*PRG #8214*/ codigo_fabrica from zelta_pcp.linha_producao "
-                                             "where id_linha_producao = :id_linha_producao");
+const QString kFabricaLinha =
+    QStringLiteral("select /*PRG #8214*/ codigo_fabrica from zelta_pcp.linha_producao "
+                   "where id_linha_producao = :id_linha_producao");
 const QString kParametrosNumero =
     QStringLiteral("select /*PRG #8214*/ p.*, e.sif, p.imprime_empresa "
                    "from zelta_pcp.parametro_numero_etiqueta p "
@@ -60,7 +61,8 @@ QString GerarNumeroCaixa(TEtiqueta& etiqueta, Database& database) {
         db::Query fabrica(database.connection(), kFabricaLinha);
         fabrica.bind(u"id_linha_producao", db::Value::fromNumber(etiqueta.idLinhaProducao));
         fabrica.open();
-        etiqueta.codigoFabricaCodBar = fabrica.isEmpty() ? QString() : fabrica.first(u"codigo_fabrica").toString();
+        etiqueta.codigoFabricaCodBar =
+            fabrica.isEmpty() ? QString() : fabrica.first(u"codigo_fabrica").toString();
     } catch (const std::exception&) {
         // The factory code stays as it was.
     }
@@ -68,8 +70,8 @@ QString GerarNumeroCaixa(TEtiqueta& etiqueta, Database& database) {
     try {
         const db::Value empresa =
             BuscaCampo(QStringLiteral("ZELTA_PCP.LINHA_PRODUCAO"), QStringLiteral("CODIGO_EMPRESA"),
-                       QStringLiteral("ID_LINHA_PRODUCAO"), {}, db::Value::fromNumber(etiqueta.idLinhaProducao),
-                       database);
+                       QStringLiteral("ID_LINHA_PRODUCAO"), {},
+                       db::Value::fromNumber(etiqueta.idLinhaProducao), database);
         db::Query parametros(database.connection(), kParametrosNumero);
         parametros.bind(u"codigo_empresa", empresa.isNull() ? db::Value() : db::Value(empresa.toInt()));
         parametros.open();
