@@ -137,6 +137,11 @@ QString impressoraAtual() {
     return padraoDoSpooler();
 }
 
+void definirImpressoraAtual(const QString& nome) {
+    std::lock_guard trava(atual().mutex);
+    atual().nome = nome;
+}
+
 void imprimirTextoPadrao(const QString& texto, const QString& porta) {
     const QString impressora = impressoraAtual();
     TrabalhoCups trabalho;

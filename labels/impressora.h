@@ -35,6 +35,10 @@ void imprimirTextoPadrao(const QString& texto, const QString& porta);
 // destination; empty when the spooler has none.
 QString impressoraAtual();
 
+// Makes `nome` the current printer, as ImprimirRaw does when it finds one; an empty name goes back to
+// the spooler's default destination.
+void definirImpressoraAtual(const QString& nome);
+
 class ErroPortaImpressora : public std::exception {
   public:
     explicit ErroPortaImpressora(QString mensagem)
