@@ -208,13 +208,12 @@ int ImprimirArquivoSpool(const QString& arquivo, const MostraMensagem& mostra) {
 }
 
 QString pastaArquivosEtiqueta() {
-    const QString candidatas[] = {
-        QDir::tempPath() + QStringLiteral("/ZELTA"),
-        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/ZELTA"),
-    };
-    for (const QString& pasta : candidatas)
-        if (!pasta.startsWith(QLatin1String("/ZELTA")) && pastaPrivada(pasta))
-            return pasta + QLatin1Char('/');
+    const QString temporaria = QDir::tempPath() + QStringLiteral("/ZELTA");
+    if (pastaPrivada(temporaria))
+        return temporaria + QLatin1Char('/');
+    const QString execucao = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!execucao.isEmpty() && pastaPrivada(execucao + QStringLiteral("/ZELTA")))
+        return execucao + QStringLiteral("/ZELTA/");
     throw ErroArquivoEtiqueta("Nenhuma pasta privada para os arquivos temporários de etiqueta em " +
                               QDir::tempPath().toStdString());
 }

@@ -24,15 +24,6 @@ ImpressoraAtual& atual() {
     return instancia;
 }
 
-struct Destinos {
-    cups_dest_t* lista = nullptr;
-    int quantidade = 0;
-    Destinos() { quantidade = cupsGetDests2(CUPS_HTTP_DEFAULT, &lista); }
-    ~Destinos() { cupsFreeDests(quantidade, lista); }
-    Destinos(const Destinos&) = delete;
-    Destinos& operator=(const Destinos&) = delete;
-};
-
 QString padraoDoSpooler() {
     cups_dest_t* padrao = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (!padrao)
@@ -103,15 +94,12 @@ void EnviarTextoPorta(const QString& texto, const QString& porta) {
 bool ImprimirRaw(const QString& nomeImpressora, const QByteArray& texto) noexcept {
     try {
         QString escolhida;
-        {
-            const Destinos destinos;
-            const QString procura = nomeImpressora.toUpper();
-            for (int i = 0; i < destinos.quantidade && escolhida.isEmpty(); ++i) {
-                const QString nome = QString::fromUtf8(destinos.lista[i].name);
-                if (nome.toUpper().contains(procura))
-                    escolhida = nome;
+        const QString procura = nomeImpressora.toUpper();
+        for (const QString& nome : nomesImpressoras())
+            if (nome.toUpper().contains(procura)) {
+                escolhida = nome;
+                break;
             }
-        }
         if (escolhida.isEmpty()) {
             escolhida = impressoraAtual();
         } else {

@@ -40,14 +40,54 @@ TrabalhoCups::~TrabalhoCups() {
     cancelar();
 }
 
+namespace {
+
+// Resource and URI of a queue of the spooler.
+QByteArray recursoFila(const QByteArray& impressora) {
+    return "/printers/" + impressora;
+}
+
+QByteArray uriFila(const QByteArray& impressora) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     impressora.constData());
+    return QByteArray(uri);
+}
+
+// One request on the thread's default connection; the response, or nullptr when it failed.
+struct Resposta {
+    ipp_t* ipp = nullptr;
+    explicit Resposta(ipp_t* r) : ipp(r) {}
+    ~Resposta() { ippDelete(ipp); }
+    Resposta(const Resposta&) = delete;
+    Resposta& operator=(const Resposta&) = delete;
+    bool ok() const { return ipp && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+};
+
+} // namespace
+
+QStringList nomesImpressoras() {
+    ipp_t* pedido = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    const Resposta resposta(cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, "/"));
+    QStringList nomes;
+    if (!resposta.ok())
+        return nomes;
+    for (ipp_attribute_t* a = ippFindAttribute(resposta.ipp, "printer-name", IPP_TAG_NAME); a;
+         a = ippFindNextAttribute(resposta.ipp, "printer-name", IPP_TAG_NAME))
+        nomes << QString::fromUtf8(ippGetString(a, 0, nullptr));
+    return nomes;
+}
+
 bool TrabalhoCups::impressoraExiste(const QString& impressora) {
     if (impressora.isEmpty())
         return false;
-    cups_dest_t* destino = cupsGetNamedDest(CUPS_HTTP_DEFAULT, impressora.toUtf8().constData(), nullptr);
-    if (!destino)
-        return false;
-    cupsFreeDests(1, destino);
-    return true;
+    const QByteArray nome = impressora.toUtf8();
+    ipp_t* pedido = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uriFila(nome).constData());
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    const Resposta resposta(cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, recursoFila(nome).constData()));
+    return resposta.ok();
 }
 
 void TrabalhoCups::registrarFalha() {
@@ -60,7 +100,16 @@ bool TrabalhoCups::criar(const QString& impressora, const QString& titulo) {
     cancelar();
     impressora_ = impressora.toUtf8();
     titulo_ = titulo.toUtf8();
-    job_ = cupsCreateJob(CUPS_HTTP_DEFAULT, impressora_.constData(), titulo_.constData(), 0, nullptr);
+    // Create-Job by hand: one request, where the library's helper first reads all of the queue's
+    // attributes.
+    ipp_t* pedido = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 uriFila(impressora_).constData());
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, titulo_.constData());
+    const Resposta resposta(cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, recursoFila(impressora_).constData()));
+    ipp_attribute_t* id = resposta.ok() ? ippFindAttribute(resposta.ipp, "job-id", IPP_TAG_INTEGER) : nullptr;
+    job_ = id ? ippGetInteger(id, 0) : 0;
     if (job_ <= 0) {
         job_ = 0;
         registrarFalha();

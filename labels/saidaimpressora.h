@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The ways out of label printing, used by impressora.cpp and arquivoimpressao.cpp.
 
@@ -11,6 +12,9 @@ enum class FalhaPorta { nenhuma, abrir, escrever, fechar };
 // Writes `dados` to the device or file `caminho`: opened for writing (a file is created or emptied;
 // nothing is created under /dev, where a missing device is a failure to open), written whole, closed.
 FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados);
+
+// Names of the spooler's queues, in its order (by name).
+QStringList nomesImpressoras();
 
 // One spooler job of one document through libcups, step by step, so that callers can tell which step
 // failed. Works on the calling thread's default connection to the spooler (CUPS_SERVER, client.conf).
