@@ -140,7 +140,8 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& porta, const Mo
         if (porta == QLatin1String("TSPRN") || porta == QLatin1String("PRN")) {
             const QString impressora = impressoraAtual();
             TrabalhoCups trabalho;
-            if (impressora.isEmpty() || !trabalho.criar(impressora, QFileInfo(arquivo).fileName()))
+            if (TrabalhoCups::estadoFila(impressora) != EstadoFila::pronta ||
+                !trabalho.criar(impressora, QFileInfo(arquivo).fileName()))
                 avisar(abrir);
             else if (!trabalho.enviar(dados, CUPS_FORMAT_TEXT))
                 avisar(enviar);
@@ -171,7 +172,8 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& porta, const Mo
 int ImprimirArquivoSpool(const QString& arquivo, const MostraMensagem& mostra) {
     const auto avisar = [&](const QString& texto) { mostra(texto, fonteSpool, true); };
     const QString impressora = impressoraAtual();
-    if (!TrabalhoCups::impressoraExiste(impressora)) {
+    const EstadoFila estado = TrabalhoCups::estadoFila(impressora);
+    if (estado == EstadoFila::inexistente) {
         avisar(QStringLiteral(
             "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma "
             "ou use impressão diretamente para porta da Impressora selecionando por exemplo "
@@ -179,10 +181,17 @@ int ImprimirArquivoSpool(const QString& arquivo, const MostraMensagem& mostra) {
         const int codigo = static_cast<int>(cupsLastError());
         return codigo > IPP_STATUS_OK_EVENTS_COMPLETE ? codigo : static_cast<int>(IPP_STATUS_ERROR_NOT_FOUND);
     }
+    const QString adicionar = QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!");
+    // A stopped queue would keep the label without printing it: the label is refused at once, so
+    // that it counts as not printed.
+    if (estado == EstadoFila::parada) {
+        const int codigo = static_cast<int>(IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED);
+        avisar(codigoTecnico(adicionar, codigo));
+        return codigo;
+    }
     TrabalhoCups trabalho;
     if (!trabalho.criar(impressora, QFileInfo(arquivo).fileName())) {
-        avisar(codigoTecnico(QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!"),
-                             trabalho.codigo()));
+        avisar(codigoTecnico(adicionar, trabalho.codigo()));
         return trabalho.codigo();
     }
     const QString transferir =

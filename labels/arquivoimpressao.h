@@ -20,7 +20,8 @@
 //     an empty text sends nothing and does not fail;
 //   - `porta` "GENERIC" in any case: a raw job on the first printer whose name contains GENERIC
 //     (ImprimirRaw, silent);
-//   - `porta` exactly "TSPRN" or "PRN": a plain-text job on the current printer;
+//   - `porta` exactly "TSPRN" or "PRN": a plain-text job on the current printer (a stopped queue
+//     fails as a port that does not open);
 //   - any other port: the port's device or file (caminhoPortaImpressora);
 //   - the text goes followed by CR LF.
 // Failures (font 20, error sound, failed): "Problemas ao acessar o arquivo de impressão \"<arquivo>\"!"
@@ -37,7 +38,9 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& porta, const Mo
 //   no current printer, or the spooler does not know it: "Impressora Padrão não localizada !" + CR +
 //     "Caso não exista impressora Padrão Instale uma ou use impressão diretamente para porta da
 //     Impressora selecionando por exemplo a porta \"LPT1\"!"
-//   the job is refused:      "Problemas ao adicionar a impressão na fila de Impressão!" + CR CR +
+//   the queue is stopped or refuses jobs (code 1290, printer deactivated: a stopped queue would keep
+//   the label without printing it), or refuses the job:
+//                            "Problemas ao adicionar a impressão na fila de Impressão!" + CR CR +
 //                            "Código Técnico do Erro => " + code
 //   the document cannot be read or sent:
 //                            "Problemas ao transferir dados da impressão para fila de Impressão!" ...

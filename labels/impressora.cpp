@@ -133,7 +133,8 @@ void definirImpressoraAtual(const QString& nome) {
 void imprimirTextoPadrao(const QString& texto, const QString& porta) {
     const QString impressora = impressoraAtual();
     TrabalhoCups trabalho;
-    if (impressora.isEmpty() || !trabalho.criar(impressora, QStringLiteral("Spooler Document Name")) ||
+    if (TrabalhoCups::estadoFila(impressora) != EstadoFila::pronta ||
+        !trabalho.criar(impressora, QStringLiteral("Spooler Document Name")) ||
         !trabalho.enviar(texto.toUtf8(), CUPS_FORMAT_TEXT) || !trabalho.concluir())
         throw erroPorta(porta);
 }

@@ -79,15 +79,22 @@ QStringList nomesImpressoras() {
     return nomes;
 }
 
-bool TrabalhoCups::impressoraExiste(const QString& impressora) {
+EstadoFila TrabalhoCups::estadoFila(const QString& impressora) {
     if (impressora.isEmpty())
-        return false;
+        return EstadoFila::inexistente;
     const QByteArray nome = impressora.toUtf8();
     ipp_t* pedido = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uriFila(nome).constData());
-    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
+    static const char* const atributos[] = {"printer-state", "printer-is-accepting-jobs"};
+    ippAddStrings(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, atributos);
     const Resposta resposta(cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, recursoFila(nome).constData()));
-    return resposta.ok();
+    if (!resposta.ok())
+        return EstadoFila::inexistente;
+    ipp_attribute_t* estado = ippFindAttribute(resposta.ipp, "printer-state", IPP_TAG_ENUM);
+    ipp_attribute_t* aceita = ippFindAttribute(resposta.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    if ((estado && ippGetInteger(estado, 0) == IPP_PSTATE_STOPPED) || (aceita && !ippGetBoolean(aceita, 0)))
+        return EstadoFila::parada;
+    return EstadoFila::pronta;
 }
 
 void TrabalhoCups::registrarFalha() {

@@ -16,6 +16,10 @@ FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados);
 // Names of the spooler's queues, in its order (by name).
 QStringList nomesImpressoras();
 
+// A queue of the spooler: unknown; stopped or refusing jobs (a job would not print, or not be taken);
+// ready.
+enum class EstadoFila { inexistente, parada, pronta };
+
 // One spooler job of one document through libcups, step by step, so that callers can tell which step
 // failed. Works on the calling thread's default connection to the spooler (CUPS_SERVER, client.conf).
 // A job created and not finished is cancelled when the object ends.
@@ -26,8 +30,8 @@ class TrabalhoCups {
     TrabalhoCups(const TrabalhoCups&) = delete;
     TrabalhoCups& operator=(const TrabalhoCups&) = delete;
 
-    // Whether the spooler knows the printer `impressora`.
-    static bool impressoraExiste(const QString& impressora);
+    // What the spooler says of the queue `impressora`.
+    static EstadoFila estadoFila(const QString& impressora);
 
     // Creates the job on `impressora`.
     bool criar(const QString& impressora, const QString& titulo);

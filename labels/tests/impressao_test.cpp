@@ -362,17 +362,29 @@ TEST_F(Spooler, ArquivoVaiAFilaComOsBytesSemAlteracao) {
     EXPECT_TRUE(mensagens.lista.empty());
 }
 
-TEST_F(Spooler, FilaParadaGuardaOTrabalhoAteSerRetomada) {
+TEST_F(Spooler, FilaParadaRecusaEDepoisDeRetomadaImprime) {
     FilaCupsTeste fila;
     definirImpressoraAtual(fila.nome());
     fila.parar();
     gravar(arquivo, zpl);
-    EXPECT_EQ(ImprimirArquivoSpool(arquivo, mensagens.mostra()), 0);
+    EXPECT_EQ(ImprimirArquivoSpool(arquivo, mensagens.mostra()), IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED);
+    ASSERT_EQ(mensagens.lista.size(), 1u);
+    EXPECT_EQ(mensagens.lista[0].texto,
+              S("Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo "
+                "Técnico do Erro => %1")
+                  .arg(IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED));
+    // Plain-text prints refuse it too; raw jobs are silent and wait in the queue.
+    EXPECT_THROW(EnviarTextoPorta("texto", "TSPRN"), ErroPortaImpressora);
+    EXPECT_EQ(fila.trabalhosPendentes(), 0);
+    EXPECT_TRUE(ImprimirRaw(fila.nome(), "raw"));
     EXPECT_EQ(fila.trabalhosPendentes(), 1);
-    EXPECT_TRUE(fila.trabalhos().isEmpty());
+
     fila.retomar();
-    ASSERT_TRUE(fila.esperarTrabalhos(1));
-    EXPECT_EQ(fila.trabalhos().at(0), zpl);
+    mensagens.lista.clear();
+    EXPECT_EQ(ImprimirArquivoSpool(arquivo, mensagens.mostra()), 0);
+    ASSERT_TRUE(fila.esperarTrabalhos(2));
+    EXPECT_EQ(fila.trabalhos(), (QList<QByteArray>{"raw", zpl}));
+    EXPECT_TRUE(mensagens.lista.empty());
 }
 
 TEST_F(Spooler, FalhasDoSpoolerMostramSuasMensagensEDevolvemOCodigo) {
@@ -391,19 +403,17 @@ TEST_F(Spooler, FalhasDoSpoolerMostramSuasMensagensEDevolvemOCodigo) {
     const Caso casos[] = {
         {"unknown printer", [] { definirImpressoraAtual("PESAGEM_NAO_INSTALADA"); }, arquivo, naoLocalizada,
          0},
-        {"stopped and rejecting queue",
+        {"queue refusing jobs",
          [&] {
              definirImpressoraAtual(fila.nome());
-             fila.parar();
              fila.rejeitar();
          },
          arquivo, S("Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo Técnico do Erro => "),
-         IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS},
+         IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED},
         {"file gone",
          [&] {
              definirImpressoraAtual(fila.nome());
              fila.aceitar();
-             fila.retomar();
          },
          pasta.filePath("sumiu"),
          S("Problemas ao transferir dados da impressão para fila de Impressão!\r\rCódigo Técnico do Erro => "),
