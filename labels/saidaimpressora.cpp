@@ -1,14 +1,30 @@
 #include "saidaimpressora.h"
 
+#include "installation_settings.h"
+
+#include <QFile>
+
 #include <cups/cups.h>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
+int esperaEscritaPortaMs() {
+    bool ok = false;
+    const int ms = InstallationSettings::value(QStringLiteral("printers/write_timeout_ms"),
+                                               "PESAGEM_PRINTER_WRITE_TIMEOUT_MS")
+                       .toInt(&ok);
+    return ok && ms > 0 ? ms : 30000;
+}
+
 FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados) {
-    const QByteArray nome = caminho.toLocal8Bit();
-    int modo = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    const QByteArray nome = QFile::encodeName(caminho);
+    // Non-blocking: neither the open of a serial line nor a printer that stops taking data may hold
+    // the calling thread for ever.
+    int modo = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (!caminho.startsWith(QLatin1String("/dev/")))
         modo |= O_CREAT | O_TRUNC;
     int fd = -1;
@@ -17,6 +33,7 @@ FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados) {
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return FalhaPorta::abrir;
+    const int espera = esperaEscritaPortaMs();
     FalhaPorta falha = FalhaPorta::nenhuma;
     const char* p = dados.constData();
     qsizetype faltam = dados.size();
@@ -24,6 +41,17 @@ FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados) {
         const ssize_t escritos = ::write(fd, p, static_cast<size_t>(faltam));
         if (escritos < 0 && errno == EINTR)
             continue;
+        if (escritos < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd pronto{fd, POLLOUT, 0};
+            int r = 0;
+            do
+                r = ::poll(&pronto, 1, espera);
+            while (r < 0 && errno == EINTR);
+            if (r > 0 && (pronto.revents & POLLOUT))
+                continue;
+            falha = FalhaPorta::escrever;
+            break;
+        }
         if (escritos <= 0) {
             falha = FalhaPorta::escrever;
             break;
@@ -31,6 +59,9 @@ FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados) {
         p += escritos;
         faltam -= escritos;
     }
+    // What a stalled terminal still holds is dropped, so that closing does not wait for it.
+    if (falha != FalhaPorta::nenhuma && ::isatty(fd))
+        ::tcflush(fd, TCOFLUSH);
     if (::close(fd) != 0 && errno != EINTR && falha == FalhaPorta::nenhuma)
         falha = FalhaPorta::fechar;
     return falha;

@@ -11,7 +11,12 @@ enum class FalhaPorta { nenhuma, abrir, escrever, fechar };
 
 // Writes `dados` to the device or file `caminho`: opened for writing (a file is created or emptied;
 // nothing is created under /dev, where a missing device is a failure to open), written whole, closed.
+// A device that takes no data for esperaEscritaPortaMs() is a write failure.
 FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados);
+
+// How long a printer port may refuse data: key "printers/write_timeout_ms" of the installation
+// settings, environment PESAGEM_PRINTER_WRITE_TIMEOUT_MS; 30000 when unset.
+int esperaEscritaPortaMs();
 
 // Names of the spooler's queues, in its order (by name).
 QStringList nomesImpressoras();

@@ -256,6 +256,18 @@ TEST_F(ArquivoPorta, FalhasDaPortaMostramUmaMensagemCadaUma) {
     }
 }
 
+TEST_F(ArquivoPorta, PortaQueNaoRecebeDadosFalhaNoTempoLimite) {
+    // A terminal whose other side never reads: its buffers fill and the write waits for the limit.
+    devices::PseudoTerminal pty;
+    mapa.set(("LPT1=" + pty.caminho()).toUtf8());
+    const ScopedEnvironment limite("PESAGEM_PRINTER_WRITE_TIMEOUT_MS", "200");
+    gravar(arquivo, QByteArray(4 << 20, 'A'));
+    EXPECT_TRUE(ImprimirArquivoPorta(arquivo, "LPT1", mensagens.mostra()));
+    ASSERT_EQ(mensagens.lista.size(), 1u);
+    EXPECT_EQ(mensagens.lista[0].texto, "Problemas ao enviar dados para a impressora !");
+    EXPECT_THROW(EnviarTextoPorta(QString(4 << 20, QLatin1Char('B')), "LPT1"), ErroPortaImpressora);
+}
+
 TEST_F(ArquivoPorta, ArquivoQueNaoSeAbreOuNaoSeLeMostraAMensagemDoArquivo) {
     // A folder opens but cannot be read; a socket cannot be opened at all (also not by root).
     const QString pastaComoArquivo = pasta.filePath("uma_pasta");
