@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 class Database;
 
@@ -92,12 +93,20 @@ class TGeraEtiquetaTesteira final : public QThread {
   private:
     // Ends the run quietly once its message (if any) was shown.
     struct FimExecucao {};
+    // The layout row of a print step.
+    struct DadosLayout {
+        QString id;
+        QString descricao;
+        QString sql;
+        bool ativo = true;
+    };
 
     void Execute();
     void gerarEtiqueta(bool primeira);
     bool ImprimirEtiqueta(bool secundaria);
-    bool imprimirModelo(double idLayout);
-    bool imprimirRegistro(double idLayout, const QString& descricao, const QString& sqlLayout, bool ativo);
+    bool imprimirModelo(double idLayout, const QString& sqlLayout);
+    // Printed or not; nothing when the layout query returned no row.
+    std::optional<bool> imprimirRegistro(double idLayout, const DadosLayout& dados);
     void MostrarMensagem();
     void mostrar(const QString& texto, int tamanhoFonte, bool somErro = true);
     MostraMensagem mostraMensagem();
