@@ -1,5 +1,6 @@
 #include "routines.h"
 
+#include "labelroutines.h"
 #include "linebreak.h"
 #include "passwordhash.h"
 #include "sessionstate.h"
@@ -326,7 +327,7 @@ int registerRoutines(sqlite3* db, char** error) {
         }
         first = false;
     }
-    return SQLITE_OK;
+    return registerLabelRoutines(db, session, error);
 }
 
 } // namespace erp::sqlite
