@@ -1,13 +1,14 @@
 #include "impressora.h"
 
+#include "installation_settings.h"
 #include "mapeamentoportas.h"
+#include "saidaimpressora.h"
 
-#include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <cups/cups.h>
 
-#include <memory>
 #include <mutex>
 
 namespace {
@@ -23,19 +24,13 @@ ImpressoraAtual& atual() {
     return instancia;
 }
 
-struct Destinos {
-    cups_dest_t* lista = nullptr;
-    int quantidade = 0;
-    Destinos() { quantidade = cupsGetDests2(CUPS_HTTP_DEFAULT, &lista); }
-    ~Destinos() { cupsFreeDests(quantidade, lista); }
-    Destinos(const Destinos&) = delete;
-    Destinos& operator=(const Destinos&) = delete;
-};
-
-QString padraoDoSpooler(const Destinos& destinos) {
-    if (const cups_dest_t* d = cupsGetDest(nullptr, nullptr, destinos.quantidade, destinos.lista))
-        return QString::fromUtf8(d->name);
-    return {};
+QString padraoDoSpooler() {
+    cups_dest_t* padrao = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!padrao)
+        return {};
+    const QString nome = QString::fromUtf8(padrao->name);
+    cupsFreeDests(1, padrao);
+    return nome;
 }
 
 ErroPortaImpressora erroPorta(const QString& porta) {
@@ -43,39 +38,36 @@ ErroPortaImpressora erroPorta(const QString& porta) {
                                QStringLiteral(" da impressora !"));
 }
 
-// One job of `dados` in `formato` on `impressora`; false when the spooler refused any step.
-bool enviarTrabalho(const QString& impressora, const QByteArray& dados, const char* formato) {
-    if (impressora.isEmpty())
-        return false;
-    const QByteArray nome = impressora.toUtf8();
-    const char* titulo = "Spooler Document Name";
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, nome.constData(), titulo, 0, nullptr);
-    if (job <= 0)
-        return false;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, nome.constData(), job, titulo, formato, 1) !=
-        HTTP_STATUS_CONTINUE) {
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, nome.constData(), job, 0);
-        return false;
+// The entries "NAME=PATH" of the printer port map, names upper-cased.
+QMap<QString, QString> mapaPortas() {
+    static const QRegularExpression separador(QStringLiteral("[;,]"));
+    const QString definicao =
+        InstallationSettings::value(QStringLiteral("printers/port_map"), "PESAGEM_PRINTER_PORT_MAP");
+    QMap<QString, QString> mapa;
+    for (const QString& entrada : definicao.split(separador, Qt::SkipEmptyParts)) {
+        const qsizetype igual = entrada.indexOf(QLatin1Char('='));
+        if (igual <= 0)
+            continue;
+        const QString nome = entrada.left(igual).trimmed().toUpper();
+        const QString caminho = entrada.mid(igual + 1).trimmed();
+        if (!nome.isEmpty() && !caminho.isEmpty())
+            mapa.insert(nome, caminho);
     }
-    const bool escrito = cupsWriteRequestData(CUPS_HTTP_DEFAULT, dados.constData(),
-                                              static_cast<size_t>(dados.size())) == HTTP_STATUS_CONTINUE;
-    const bool fechado = cupsFinishDocument(CUPS_HTTP_DEFAULT, nome.constData()) == IPP_STATUS_OK;
-    return escrito && fechado;
+    return mapa;
 }
 
 } // namespace
 
 QString caminhoPortaImpressora(const QString& porta) {
-    const devices::MapeamentoPortas mapa(qEnvironmentVariable("PESAGEM_PRINTER_PORT_MAP"));
-    if (!mapa.vazio()) {
-        const QString caminho = mapa.caminho(porta);
-        if (caminho != porta)
-            return caminho;
-    }
-    static const QRegularExpression lpt(QStringLiteral("^LPT([1-9][0-9]*)$"),
+    const QMap<QString, QString> mapa = mapaPortas();
+    if (const auto entrada = mapa.constFind(porta.trimmed().toUpper()); entrada != mapa.constEnd())
+        return *entrada;
+    static const QRegularExpression lpt(QStringLiteral("^LPT([1-9][0-9]{0,5})$"),
                                         QRegularExpression::CaseInsensitiveOption);
     if (const auto m = lpt.match(porta); m.hasMatch())
         return QStringLiteral("/dev/lp%1").arg(m.captured(1).toInt() - 1);
+    if (porta.compare(QLatin1String("PRN"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("/dev/lp0");
     static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"),
                                         QRegularExpression::CaseInsensitiveOption);
     if (com.match(porta).hasMatch())
@@ -86,44 +78,39 @@ QString caminhoPortaImpressora(const QString& porta) {
 void EnviarTextoPorta(const QString& texto, const QString& porta) {
     if (texto.trimmed().isEmpty())
         return;
-    if (porta.toUpper() == QStringLiteral("GENERIC")) {
+    if (porta.toUpper() == QLatin1String("GENERIC")) {
         ImprimirRaw(QStringLiteral("Generic"), texto.toUtf8());
         return;
     }
-    if (porta == QStringLiteral("TSPRN")) {
+    if (porta == QLatin1String("TSPRN")) {
         imprimirTextoPadrao(texto, porta);
         return;
     }
-    QFile saida(caminhoPortaImpressora(porta));
-    if (!saida.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw erroPorta(porta);
-    const QByteArray dados = texto.toUtf8() + QByteArrayLiteral("\r\n");
-    if (saida.write(dados) != dados.size())
-        throw erroPorta(porta);
-    saida.close();
-    if (saida.error() != QFileDevice::NoError)
+    if (escreverNaPorta(caminhoPortaImpressora(porta), texto.toUtf8() + QByteArrayLiteral("\r\n")) !=
+        FalhaPorta::nenhuma)
         throw erroPorta(porta);
 }
 
 bool ImprimirRaw(const QString& nomeImpressora, const QByteArray& texto) noexcept {
     try {
-        const Destinos destinos;
         QString escolhida;
         const QString procura = nomeImpressora.toUpper();
-        for (int i = 0; i < destinos.quantidade; ++i) {
-            const QString nome = QString::fromUtf8(destinos.lista[i].name);
+        for (const QString& nome : nomesImpressoras())
             if (nome.toUpper().contains(procura)) {
                 escolhida = nome;
                 break;
             }
-        }
-        {
+        if (escolhida.isEmpty()) {
+            escolhida = impressoraAtual();
+        } else {
             std::lock_guard trava(atual().mutex);
-            if (escolhida.isEmpty())
-                escolhida = atual().nome.isEmpty() ? padraoDoSpooler(destinos) : atual().nome;
             atual().nome = escolhida;
         }
-        return enviarTrabalho(escolhida, texto, CUPS_FORMAT_RAW);
+        if (escolhida.isEmpty())
+            return false;
+        TrabalhoCups trabalho;
+        return trabalho.criar(escolhida, QStringLiteral("Spooler Document Name")) &&
+               trabalho.enviar(texto, CUPS_FORMAT_RAW) && trabalho.concluir();
     } catch (...) {
         return false;
     }
@@ -135,11 +122,19 @@ QString impressoraAtual() {
         if (!atual().nome.isEmpty())
             return atual().nome;
     }
-    const Destinos destinos;
-    return padraoDoSpooler(destinos);
+    return padraoDoSpooler();
+}
+
+void definirImpressoraAtual(const QString& nome) {
+    std::lock_guard trava(atual().mutex);
+    atual().nome = nome;
 }
 
 void imprimirTextoPadrao(const QString& texto, const QString& porta) {
-    if (!enviarTrabalho(impressoraAtual(), texto.toLocal8Bit(), CUPS_FORMAT_TEXT))
+    const QString impressora = impressoraAtual();
+    TrabalhoCups trabalho;
+    if (TrabalhoCups::estadoFila(impressora) != EstadoFila::pronta ||
+        !trabalho.criar(impressora, QStringLiteral("Spooler Document Name")) ||
+        !trabalho.enviar(texto.toUtf8(), CUPS_FORMAT_TEXT) || !trabalho.concluir())
         throw erroPorta(porta);
 }

@@ -8,32 +8,47 @@
 // Port names are those of the plant's parametrization: "LPT1".."LPTn", "COM1".."COMn", "PRN",
 // "TSPRN", "GENERIC", a device path or a file path. Device names map to device files through the
 // printer port map (see caminhoPortaImpressora); anything else is a file name.
+//
+// The spooler is CUPS, reached through libcups on the calling thread's own connection (CUPS_SERVER,
+// client.conf). "Printers" are its queues; the current printer is one per process.
 
-// Device or file path of printer port `porta` under the mapping in force.
+// Device or file path of printer port `porta` under the printer port map in force: environment
+// PESAGEM_PRINTER_PORT_MAP, else the key "printers/port_map" of the installation settings, read at each
+// call, as entries "NAME=PATH" separated by ";" (or ","), names matched without regard to case:
+//   PESAGEM_PRINTER_PORT_MAP="LPT1=/dev/usb/lp0;COM2=/dev/ttyUSB1"
+// A name without an entry: "LPTn" -> /dev/lp(n-1), "PRN" -> /dev/lp0, "COMn" -> the serial port
+// mapping (devices/mapeamentoportas.h); anything else (a file, a device path) as written.
 QString caminhoPortaImpressora(const QString& porta);
 
 // Sends one label text to the port `porta`:
 //   - nothing when `texto` is blank after trimming;
-//   - `porta` "GENERIC" in any letter case: a raw job (ImprimirRaw) on the printer named "Generic";
+//   - `porta` "GENERIC" in any letter case: a raw job (ImprimirRaw) on the first printer whose name
+//     contains "Generic" in any case;
 //   - `porta` exactly "TSPRN": a plain-text job on the current printer (imprimirTextoPadrao);
-//   - otherwise the port is opened as a file for writing and receives the text as UTF-8 followed by
-//     CR LF.
+//   - otherwise the port's path (caminhoPortaImpressora) is opened for writing (a file is created or
+//     emptied; nothing is created under /dev) and receives the text as UTF-8 followed by CR LF.
 // Any failure throws db-independent std::runtime_error-derived ErroPortaImpressora with the text
 // "Problemas ao abrir conexão com a porta " + porta + " da impressora !".
 void EnviarTextoPorta(const QString& texto, const QString& porta);
 
 // Raw job of `texto` (bytes unchanged, no terminator) on the first installed printer whose name,
 // upper-cased, contains `nomeImpressora` upper-cased; when none does, the current printer. The chosen
-// printer becomes the current printer. Never throws; a missing printer or a refused job is silent.
+// printer becomes the current printer. Never throws; a missing printer or a refused job is silent (a
+// stopped queue takes the job and keeps it until it is started again).
 // Returns whether the job was accepted (for tests and callers that want to know).
 bool ImprimirRaw(const QString& nomeImpressora, const QByteArray& texto) noexcept;
 
-// Plain-text job of `texto` on the current printer. Throws ErroPortaImpressora on failure.
+// Plain-text job of `texto` on the current printer. Throws ErroPortaImpressora on failure (also when
+// the queue is stopped or refuses jobs).
 void imprimirTextoPadrao(const QString& texto, const QString& porta);
 
 // Name of the current printer: the one ImprimirRaw chose last, else the spooler's default
 // destination; empty when the spooler has none.
 QString impressoraAtual();
+
+// Makes `nome` the current printer, as ImprimirRaw does when it finds one; an empty name goes back to
+// the spooler's default destination.
+void definirImpressoraAtual(const QString& nome);
 
 class ErroPortaImpressora : public std::exception {
   public:

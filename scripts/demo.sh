@@ -24,6 +24,16 @@ if [ -d "$PESAGEM_PLANT_DIR" ] && [ "$(cat "$PESAGEM_PLANT_DIR/seeded-on" 2>/dev
   echo "The demo plant was seeded on another day; kept as $aside"
 fi
 
+# Label printers of the demo: the printer ports of the second copy of the hock label are files in
+# $BUILD_DIR/demo-labels (each label sent to a port rewrites its file, as a printer takes one job).
+labels_dir="$BUILD_DIR/demo-labels"
+mkdir -p "$labels_dir"
+if [ -z "${PESAGEM_PRINTER_PORT_MAP:-}" ]; then
+  map=""
+  for port in PRN LPT1 LPT2 LPT3 COM1 COM2 COM3; do map="$map${map:+;}$port=$labels_dir/$port.prn"; done
+  export PESAGEM_PRINTER_PORT_MAP="$map"
+fi
+
 pids=()
 cleanup() { for p in "${pids[@]}"; do pkill -P "$p" 2>/dev/null || true; kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run on a fresh Debian machine: installs the packages, builds with warnings as
-# errors, checks the sources against the checked-in .clang-format, starts a throwaway PostgreSQL cluster (stopped at the end whatever happens), runs the
+# errors, checks the sources against the checked-in .clang-format, starts a throwaway PostgreSQL cluster
+# and a throwaway CUPS daemon (both stopped at the end whatever happens), runs the
 # bounded fuzz run of the scale-string parser, then every test on SQLite and PostgreSQL, then builds
 # the database layer, session, devices and dialogs (with the stand-in and the test support they need)
 # a second time under AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests against
@@ -17,6 +18,7 @@ PESAGEM_WERROR=ON bash "$root/scripts/build.sh"
 work=$(mktemp -d /tmp/pesagem-test.XXXXXX)
 chmod 755 "$work"
 cleanup() {
+  bash "$root/scripts/cups_server.sh" stop "$work/cups" || true
   bash "$root/scripts/pg_cluster.sh" stop "$work/pg" || true
   rm -rf "$work"
 }
@@ -28,6 +30,12 @@ eval "$cluster_env"
 [ -n "${PESAGEM_PG_ADMIN:-}" ] || { echo "The PostgreSQL test cluster did not start" >&2; exit 1; }
 # Every PostgreSQL test must run: a missing cluster fails them instead of skipping them.
 export PESAGEM_REQUIRE_PG=1
+# The printing tests' spooler: an unprivileged cupsd with its own configuration and socket; every
+# test that needs it must run.
+cups_env=$(bash "$root/scripts/cups_server.sh" start "$work/cups")
+eval "$cups_env"
+[ -n "${CUPS_SERVER:-}" ] || { echo "The CUPS test daemon did not start" >&2; exit 1; }
+export PESAGEM_REQUIRE_CUPS=1
 export QT_QPA_PLATFORM=offscreen
 export PESAGEM_SETTINGS="$work/pesagem.ini"
 export PESAGEM_CONFIG_DIR="$work/config"

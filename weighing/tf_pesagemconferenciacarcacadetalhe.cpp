@@ -16,6 +16,7 @@
 #include "portaserial.h"
 #include "socketbalanca.h"
 #include "tf_pesagemconferenciacarcacadetalheestorno.h"
+#include "tf_pesagemgancheirasegundaviagarrao.h"
 #include "tf_quarteioimpressora.h"
 #include "tf_verificasenha.h"
 
@@ -40,9 +41,6 @@ const char* const TF_PesagemConferenciaCarcacaDetalhe::kSemPermissaoSegundaVia =
     QT_TRANSLATE_NOOP("TF_PesagemConferenciaCarcacaDetalhe",
                       "Usuário sem permissão para emitir segunda via de etiqueta! Verifique as permissões no "
                       "cadastro de funcionário!");
-const char* const TF_PesagemConferenciaCarcacaDetalhe::kSegundaViaIndisponivel =
-    QT_TRANSLATE_NOOP("TF_PesagemConferenciaCarcacaDetalhe",
-                      "A segunda via da etiqueta do garrão ainda não está disponível nesta versão.");
 
 namespace {
 
@@ -602,9 +600,10 @@ void TF_PesagemConferenciaCarcacaDetalhe::btnSegundaViaGarraoClick() {
     senha.exec();
     if (!senha.Conectou)
         return;
-    if (presenter_->PermiteSegundaVia(senha.Usuario->text()))
-        ui::feedback().informationBox(tr("Informação"), tr(kSegundaViaIndisponivel), this);
-    else
+    if (presenter_->PermiteSegundaVia(senha.Usuario->text())) {
+        TF_PesagemGancheiraSegundaViaGarrao segundaVia(*database_, iniciaEtiqueta_, this);
+        segundaVia.exec();
+    } else
         ui::MostraMensagemPadrao(tr(kSemPermissaoSegundaVia), 27, true);
 }
 

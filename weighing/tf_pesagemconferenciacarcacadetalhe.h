@@ -5,6 +5,7 @@
 #include "conferenciacarcacadetalhepresenter.h"
 #include "dispositivobalanca.h"
 #include "parametrizacaoperiferico.h"
+#include "segundaviagarraopresenter.h"
 #include "tf_single_form5.h"
 
 #include <memory>
@@ -95,9 +96,12 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
 
     void FormKeyDown(QWidget* sender, int& key, Qt::KeyboardModifiers shift) override;
 
-    // Source texts of the second-copy command's messages (Portuguese; shown through tr()).
+    // How the second copy of the hock label starts the label generation thread (by default the
+    // thread's starter on the library's database; tests give a recorder).
+    void setIniciaEtiqueta(IniciaEtiqueta iniciaEtiqueta) { iniciaEtiqueta_ = std::move(iniciaEtiqueta); }
+
+    // Source text of the second-copy command's refusal (Portuguese; shown through tr()).
     static const char* const kSemPermissaoSegundaVia;
-    static const char* const kSegundaViaIndisponivel;
 
   protected:
     void FormShow() override;
@@ -174,6 +178,7 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     TF_QuarteioImpressora* F_QuarteioImpressora_;
 
     AvisosTela avisos_;
+    IniciaEtiqueta iniciaEtiqueta_;
     bool pesagemJaEncerrada_ = false; // F1 closed the weighing at least once (green caption)
     bool saindoEtiqueta_ = false;
 };

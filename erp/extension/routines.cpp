@@ -1,13 +1,17 @@
 #include "routines.h"
 
+#include "labelroutines.h"
 #include "linebreak.h"
 #include "passwordhash.h"
 #include "sessionstate.h"
 #include "sqlitecall.h"
+#include "textooracle.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <exception>
+#include <optional>
 
 namespace erp::sqlite {
 namespace {
@@ -209,6 +213,66 @@ void login(sqlite3_context* context, int, sqlite3_value** argv) {
     });
 }
 
+// The ERP database's text functions of register layouts (an empty text is null).
+std::optional<QString> argTextoOuNulo(sqlite3_value* value) {
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    return argText(value);
+}
+
+void resultTextoOuNulo(sqlite3_context* context, const std::optional<QString>& texto) {
+    if (texto)
+        resultText(context, *texto);
+    else
+        sqlite3_result_null(context);
+}
+
+void oraRpad(sqlite3_context* context, int, sqlite3_value** argv) {
+    guarded(context,
+            [&] { resultTextoOuNulo(context, oracle::rpad(argTextoOuNulo(argv[0]), argInteger(argv[1]))); });
+}
+
+void oraTrim(sqlite3_context* context, int, sqlite3_value** argv) {
+    guarded(context, [&] { resultTextoOuNulo(context, oracle::trim(argTextoOuNulo(argv[0]))); });
+}
+
+// A number argument as decimal text: integers exactly, floats by their shortest round-trip text.
+std::optional<QString> argNumero(sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return QString::number(sqlite3_value_double(value), 'g', QLocale::FloatingPointShortest);
+    default: {
+        const QString texto = argText(value).trimmed();
+        if (texto.isEmpty())
+            return std::nullopt;
+        return texto;
+    }
+    }
+}
+
+void oraToCharNumber(sqlite3_context* context, int, sqlite3_value** argv) {
+    guarded(context, [&] {
+        resultTextoOuNulo(context, oracle::toCharNumero(argNumero(argv[0]), argTextoOuNulo(argv[1]),
+                                                        argTextoOuNulo(argv[2])));
+    });
+}
+
+void oraToCharDate(sqlite3_context* context, int, sqlite3_value** argv) {
+    guarded(context, [&] {
+        std::optional<QDateTime> data;
+        if (const auto texto = argTextoOuNulo(argv[0]); texto && !texto->isEmpty()) {
+            data = oracle::lerDataHora(*texto);
+            if (!data)
+                throw oracle::FormatoInvalido("invalid date-time: " + texto->toStdString());
+        }
+        resultTextoOuNulo(context, oracle::toCharData(data, argTextoOuNulo(argv[1])));
+    });
+}
+
 using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 struct Routine {
@@ -233,6 +297,10 @@ constexpr Routine kRoutines[] = {
     {"zelta__sysdate", 0, sysdate, false},
     {"zelta__user", 0, user, false},
     {"zelta__pkg_sessao__login", 2, login, false},
+    {"zelta__ora_rpad", 2, oraRpad, true},
+    {"zelta__ora_trim", 1, oraTrim, true},
+    {"zelta__ora_to_char_number", 3, oraToCharNumber, true},
+    {"zelta__ora_to_char_date", 2, oraToCharDate, true},
 };
 
 void destroyState(void* data) {
@@ -259,7 +327,7 @@ int registerRoutines(sqlite3* db, char** error) {
         }
         first = false;
     }
-    return SQLITE_OK;
+    return registerLabelRoutines(db, session, error);
 }
 
 } // namespace erp::sqlite

@@ -29,6 +29,11 @@ SqlCall& SqlCall::bindNull(int index) {
     return *this;
 }
 
+SqlCall& SqlCall::bindValue(int index, sqlite3_value* value) {
+    sqlite3_bind_value(stmt_, index, value);
+    return *this;
+}
+
 bool SqlCall::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)

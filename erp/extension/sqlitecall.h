@@ -30,6 +30,8 @@ class SqlCall {
     SqlCall& bind(int index, qint64 value);
     SqlCall& bind(int index, const QString& value);
     SqlCall& bindNull(int index);
+    // The argument of an SQL function as it came (type kept).
+    SqlCall& bindValue(int index, sqlite3_value* value);
     // Steps once: true when a row is available.
     bool step();
     void run() {

@@ -20,9 +20,11 @@ QStringList plantScripts(db::Backend backend) {
     if (backend == db::Backend::PostgreSQL)
         return {resource(QStringLiteral("postgresql/schema.sql")),
                 resource(QStringLiteral("postgresql/routines.sql")),
+                resource(QStringLiteral("postgresql/labels.sql")),
                 resource(QStringLiteral("postgresql/seed.sql")),
                 resource(QStringLiteral("postgresql/seed_postgresql.sql"))};
-    return {resource(QStringLiteral("sqlite/schema.sql")), resource(QStringLiteral("sqlite/seed.sql")),
+    return {resource(QStringLiteral("sqlite/schema.sql")), resource(QStringLiteral("sqlite/labels.sql")),
+            resource(QStringLiteral("sqlite/seed.sql")),
             resource(QStringLiteral("sqlite/seed_sqlite.sql"))};
 }
 

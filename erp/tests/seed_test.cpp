@@ -149,6 +149,56 @@ TEST_P(ErpSeed, DemoStationHasANetworkScaleByDefaultAndASerialOne) {
     EXPECT_EQ(items.result().at(1, u"porta").toString(), QStringLiteral("COM3"));
 }
 
+// The second copy of the hock label: the company's classification layout is a template layout with
+// its printer text at every resolution, whose query gives the three cuts times two sides of an
+// animal; a register layout with two registers; one employee may print the second copy, one may not.
+TEST_P(ErpSeed, HockLabelsOfTheSecondCopyHaveTheirLayoutsAndPermissions) {
+    db::Query& parametros = open(QStringLiteral(
+        "select p.quantidade_etiquetas, l.id_layout_exp, l.ativo, l.novo_layout, l.sql, l.layout_etiqueta,"
+        "       l.layout_etiqueta_300dpi, l.layout_etiqueta_600dpi"
+        "  from zelta_pec.parametros p"
+        "  join zelta_ven.layout_exp l on l.id_layout_exp = p.layout_etiqueta_classificacao"
+        " where p.codigo_empresa = 1"));
+    parametros.open();
+    ASSERT_EQ(parametros.rowCount(), 1);
+    EXPECT_GE(parametros.first(u"quantidade_etiquetas").toInt(), 1);
+    EXPECT_EQ(parametros.first(u"ativo").toInt(), 1);
+    EXPECT_EQ(parametros.first(u"novo_layout").toInt(), 1);
+    for (const char16_t* coluna :
+         {u"layout_etiqueta", u"layout_etiqueta_300dpi", u"layout_etiqueta_600dpi"}) {
+        const QString zpl = parametros.first(coluna).toString();
+        EXPECT_TRUE(zpl.startsWith(QStringLiteral("^XA")) && zpl.endsWith(QStringLiteral("^XZ")))
+            << QString::fromUtf16(coluna).toStdString();
+        EXPECT_TRUE(zpl.contains(QStringLiteral("<<CRACHA>>")) && zpl.contains(QStringLiteral("<<BANDA>>")));
+    }
+    const qint64 idLayout = parametros.first(u"id_layout_exp").toInt();
+    db::Query rotulos(*session_, parametros.first(u"sql").toString());
+    rotulos.bind(u"ID_CARCACA_PESAGEM", 5);
+    rotulos.open();
+    QStringList pecas;
+    for (int r = 0; r < rotulos.rowCount(); ++r)
+        pecas << QString::number(rotulos.result().at(r, u"ORIGEM").toInt()) +
+                     rotulos.result().at(r, u"BANDA").toString();
+    pecas.sort();
+    EXPECT_EQ(pecas, QStringList({"1A", "1B", "2A", "2B", "3A", "3B"})) << "layout " << idLayout;
+
+    db::Query& registros = open(QStringLiteral(
+        "select count(distinct r.id_layout_exp_registro) from zelta_ven.layout_exp l"
+        "  join zelta_ven.layout_exp_registro r on r.id_layout_exp = l.id_layout_exp"
+        "  join zelta_ven.layout_exp_campo c on c.id_layout_exp_registro = r.id_layout_exp_registro"
+        " where l.novo_layout = 0 and l.ativo = 1"));
+    registros.open();
+    EXPECT_EQ(registros.result().at(0, 0).toInt(), 2);
+
+    db::Query& permissoes =
+        open(QStringLiteral("select username, permite_impressao_2_via from zelta_rh.funcionario"
+                            " where username in ('OPERADOR', 'SUPERVISOR') order by username"));
+    permissoes.open();
+    ASSERT_EQ(permissoes.rowCount(), 2);
+    EXPECT_EQ(permissoes.result().at(0, 1).toInt(), 0) << "OPERADOR may not";
+    EXPECT_EQ(permissoes.result().at(1, 1).toInt(), 1) << "SUPERVISOR may";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ErpSeed, ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
                          testsupport::backendLabel);
 

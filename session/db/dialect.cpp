@@ -33,6 +33,18 @@ class PostgresDialect final : public Dialect {
     QString roleActivation(QStringView, QStringView) const override { return {}; }
     QString loginStatement() const override { return {}; }
     QString placeholder(int index) const override { return QLatin1Char('$') + QString::number(index); }
+    QString rpad(QStringView text, QStringView width) const override {
+        return QStringLiteral("zelta.ora_rpad((%1)::text, (%2)::integer)").arg(text, width);
+    }
+    QString trim(QStringView text) const override {
+        return QStringLiteral("zelta.ora_trim((%1)::text)").arg(text);
+    }
+    QString numberToChar(QStringView number, QStringView format, QStringView nls) const override {
+        return QStringLiteral("zelta.ora_to_char_number((%1)::numeric, %2, %3)").arg(number, format, nls);
+    }
+    QString dateTimeToChar(QStringView dateTime, QStringView format) const override {
+        return QStringLiteral("zelta.ora_to_char_date((%1)::timestamp, %2)").arg(dateTime, format);
+    }
 };
 
 class SqliteDialect final : public Dialect {
@@ -57,6 +69,16 @@ class SqliteDialect final : public Dialect {
     QString beginTransaction(TransactionMode mode) const override {
         return mode == TransactionMode::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     }
+    QString rpad(QStringView text, QStringView width) const override {
+        return QStringLiteral("zelta__ora_rpad(%1, %2)").arg(text, width);
+    }
+    QString trim(QStringView text) const override { return QStringLiteral("zelta__ora_trim(%1)").arg(text); }
+    QString numberToChar(QStringView number, QStringView format, QStringView nls) const override {
+        return QStringLiteral("zelta__ora_to_char_number(%1, %2, %3)").arg(number, format, nls);
+    }
+    QString dateTimeToChar(QStringView dateTime, QStringView format) const override {
+        return QStringLiteral("zelta__ora_to_char_date(%1, %2)").arg(dateTime, format);
+    }
 };
 
 } // namespace
@@ -79,6 +101,22 @@ QString Dialect::beginTransaction(TransactionMode) const {
 
 QString Dialect::limitRows(QStringView sql, QStringView countParameter) const {
     return QStringLiteral("SELECT * FROM (\n%1\n) limited_rows LIMIT %2").arg(sql, countParameter);
+}
+
+QString Dialect::rpad(QStringView text, QStringView width) const {
+    return QStringLiteral("RPAD(%1, %2)").arg(text, width);
+}
+
+QString Dialect::trim(QStringView text) const {
+    return QStringLiteral("TRIM(%1)").arg(text);
+}
+
+QString Dialect::numberToChar(QStringView number, QStringView format, QStringView nls) const {
+    return QStringLiteral("TO_CHAR(%1, %2, %3)").arg(number, format, nls);
+}
+
+QString Dialect::dateTimeToChar(QStringView dateTime, QStringView format) const {
+    return QStringLiteral("TO_CHAR(%1, %2)").arg(dateTime, format);
 }
 
 QString Dialect::expand(QStringView sql) const {

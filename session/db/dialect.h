@@ -58,6 +58,21 @@ class Dialect {
     // Positional marker of prepared-statement parameter number `index` (1-based): "?1" or "$1".
     virtual QString placeholder(int index) const = 0;
 
+    // Oracle's text functions as register layouts use them, with Oracle's results on every backend
+    // (an empty text is null; a null argument gives null). Arguments are SQL expressions (a column, a
+    // literal); the result is an expression. Default: the Oracle functions themselves.
+    //   RPAD(text, width)              blanks added, or the text cut, to `width` characters
+    //   TRIM(text)                     leading and trailing blanks removed
+    //   TO_CHAR(number, format, nls)   format models 9 0 . , D G FM, nls
+    //                                  'NLS_NUMERIC_CHARACTERS=''<decimal><group>'''
+    //   TO_CHAR(dateTime, format)      format models DD MM YYYY YY HH24 HH MI SS, punctuation and "text"
+    // SQLite: functions of the ERP extension (zelta__ora_rpad, ...); PostgreSQL: stand-in functions
+    // zelta.ora_rpad, ... of the ERP schema.
+    virtual QString rpad(QStringView text, QStringView width) const;
+    virtual QString trim(QStringView text) const;
+    virtual QString numberToChar(QStringView number, QStringView format, QStringView nls) const;
+    virtual QString dateTimeToChar(QStringView dateTime, QStringView format) const;
+
     // Expands the macros above in `sql`.
     QString expand(QStringView sql) const;
 };

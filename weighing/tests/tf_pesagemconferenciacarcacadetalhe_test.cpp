@@ -251,41 +251,47 @@ TEST_P(EstacaoFormTest, CtrlF2OpensTheReversalOnTheTerminalsLatestWeighingAndDel
 }
 
 // F10 with the supervisor's login; `permitido`: whether his employee row allows the second copy.
-// Returns the refusal message shown (empty when none).
-QString segundaVia(EstacaoFormTest& t, TF_PesagemConferenciaCarcacaDetalhe& e, bool permitido) {
+// Returns the refusal message shown (empty when none) and, in `segundaVia`, the name and title of the
+// window the permitted login opened (closed again with Esc).
+QString segundaVia(EstacaoFormTest& t, TF_PesagemConferenciaCarcacaDetalhe& e, bool permitido,
+                   QString* segundaVia = nullptr) {
     if (!permitido)
         t.execAsAdministrator(QStringLiteral("update zelta_rh.funcionario set permite_impressao_2_via = 0 "
                                              "where username = 'SUPERVISOR'"));
     QString mensagem;
-    std::unique_ptr<testing_support::ModalDriver> recusa;
+    std::unique_ptr<testing_support::ModalDriver> depois;
     comModal([&] { tecla(e, Qt::Key_F10); },
              [&](QWidget* modal) {
                  auto* senha = qobject_cast<ui::TF_VerificaSenha*>(modal);
                  ASSERT_NE(senha, nullptr);
                  senha->Usuario->setText(QStringLiteral("SUPERVISOR"));
                  senha->Senha->setText(QStringLiteral("supervisor"));
-                 senha->SpeedButton2Click();
-                 // The refusal comes once the login dialog has closed.
-                 if (!permitido) {
-                     recusa = std::make_unique<testing_support::ModalDriver>([&](QWidget* m) {
+                 // What comes once the login dialog has closed: the refusal, or the second copy.
+                 depois = std::make_unique<testing_support::ModalDriver>([&](QWidget* m) {
+                     if (permitido) {
+                         if (segundaVia)
+                             *segundaVia = m->objectName() + QLatin1Char('|') + m->windowTitle();
+                         QTest::keyClick(m, Qt::Key_Escape);
+                     } else {
                          mensagem = textoDaMensagem(m);
                          fechaMensagem(m);
-                     });
-                 }
+                     }
+                 });
+                 senha->SpeedButton2Click();
              });
-    if (recusa) {
-        EXPECT_TRUE(recusa->ran());
+    if (depois) {
+        EXPECT_TRUE(depois->ran());
+        EXPECT_FALSE(depois->leftOpen());
     }
     return mensagem;
 }
 
-TEST_P(EstacaoFormTest, F10WithAPermittedUserSaysTheSecondCopyIsNotAvailableYet) {
+TEST_P(EstacaoFormTest, F10WithAPermittedUserOpensTheSecondCopyOfTheHockLabel) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    EXPECT_TRUE(segundaVia(*this, e, true).isEmpty());
-    ASSERT_EQ(feedback_.boxes.size(), 1u);
-    EXPECT_EQ(feedback_.boxes[0].kind, QStringLiteral("information"));
-    EXPECT_EQ(feedback_.boxes[0].text,
-              QStringLiteral("A segunda via da etiqueta do garrão ainda não está disponível nesta versão."));
+    QString aberta;
+    EXPECT_TRUE(segundaVia(*this, e, true, &aberta).isEmpty());
+    EXPECT_EQ(aberta, QStringLiteral("F_PesagemGancheiraSegundaViaGarrao|Impressão 2ª Via Etiqueta Garrão"));
+    EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 

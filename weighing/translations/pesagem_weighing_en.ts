@@ -67,4 +67,59 @@
         <translation>The weighing station is not available in this version yet.</translation>
     </message>
 </context>
+<context>
+    <name>TF_PesagemGancheiraSegundaViaGarrao</name>
+    <message>
+        <source>Impressão 2ª Via Etiqueta Garrão</source>
+        <translation>Hock Label Second Copy Printing</translation>
+    </message>
+    <message>
+        <source>&amp;Confirmar</source>
+        <translation>&amp;Confirm</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Close the screen</translation>
+    </message>
+    <message>
+        <source>Data Abate</source>
+        <translation>Slaughter Date</translation>
+    </message>
+    <message>
+        <source>Sequência</source>
+        <translation>Sequence</translation>
+    </message>
+    <message>
+        <source>Porta</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Peça:</source>
+        <translation>Cut:</translation>
+    </message>
+    <message>
+        <source>Banda:</source>
+        <translation>Side:</translation>
+    </message>
+    <message>
+        <source>Traseiro</source>
+        <translation>Hindquarter</translation>
+    </message>
+    <message>
+        <source>Ponta De Agulha</source>
+        <translation>Short Plate</translation>
+    </message>
+    <message>
+        <source>Dianteiro</source>
+        <translation>Forequarter</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+</context>
 </TS>

@@ -67,4 +67,59 @@
         <translation>La estación de pesaje todavía no está disponible en esta versión.</translation>
     </message>
 </context>
+<context>
+    <name>TF_PesagemGancheiraSegundaViaGarrao</name>
+    <message>
+        <source>Impressão 2ª Via Etiqueta Garrão</source>
+        <translation>Impresión 2ª Vía Etiqueta Garrón</translation>
+    </message>
+    <message>
+        <source>&amp;Confirmar</source>
+        <translation>&amp;Confirmar</translation>
+    </message>
+    <message>
+        <source>Fechar a tela</source>
+        <translation>Cerrar la pantalla</translation>
+    </message>
+    <message>
+        <source>Data Abate</source>
+        <translation>Fecha Faena</translation>
+    </message>
+    <message>
+        <source>Sequência</source>
+        <translation>Secuencia</translation>
+    </message>
+    <message>
+        <source>Porta</source>
+        <translation>Puerto</translation>
+    </message>
+    <message>
+        <source>Peça:</source>
+        <translation>Pieza:</translation>
+    </message>
+    <message>
+        <source>Banda:</source>
+        <translation>Media Res:</translation>
+    </message>
+    <message>
+        <source>Traseiro</source>
+        <translation>Trasero</translation>
+    </message>
+    <message>
+        <source>Ponta De Agulha</source>
+        <translation>Punta De Aguja</translation>
+    </message>
+    <message>
+        <source>Dianteiro</source>
+        <translation>Delantero</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+</context>
 </TS>

@@ -140,3 +140,87 @@ BEGIN
      WHERE id_layout_exp = p_id_layout_exp::bigint;
 END;
 $$;
+
+-- The ERP database's text functions as register layouts use them, with its results: an empty text
+-- is null, so a function whose result would be empty gives null. The SQLite extension has the same
+-- functions (zelta__ora_rpad, ...); a table of cases in the label tests keeps both alike.
+
+-- RPAD(text, width): blanks added, or the text cut, to `width` characters.
+CREATE FUNCTION zelta.ora_rpad(p_texto text, p_largura integer) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN p_texto IS NULL OR p_texto = '' OR p_largura IS NULL OR p_largura < 1 THEN NULL
+                ELSE rpad(p_texto, p_largura) END;
+$$;
+
+-- TRIM(text): leading and trailing blanks removed.
+CREATE FUNCTION zelta.ora_trim(p_texto text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT nullif(btrim(p_texto, ' '), '');
+$$;
+
+-- TO_CHAR(number, format, 'NLS_NUMERIC_CHARACTERS=''<decimal><group>'''): elements 9 0 . , D G and
+-- a leading FM. Under the C locale the server writes D as '.' and G as ','; these become the NLS
+-- characters. D or G mixed with a point or comma is refused (the decimal character would be ambiguous).
+CREATE FUNCTION zelta.ora_to_char_number(p_numero numeric, p_formato text, p_nls text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE SET lc_numeric = 'C' AS $$
+DECLARE
+    v_elementos text := p_formato;
+    v_decimal text := '.';
+    v_grupo text := ',';
+    v_nls text[];
+    v_texto text;
+BEGIN
+    IF p_numero IS NULL OR p_formato IS NULL OR p_formato = '' THEN
+        RETURN NULL;
+    END IF;
+    IF p_nls IS NOT NULL AND btrim(p_nls) <> '' THEN
+        v_nls := regexp_match(p_nls, '^\s*NLS_NUMERIC_CHARACTERS\s*=\s*''(.)(.)''\s*$', 'i');
+        IF v_nls IS NULL OR v_nls[1] = v_nls[2] THEN
+            RAISE EXCEPTION 'invalid NLS parameter: %', p_nls;
+        END IF;
+        v_decimal := v_nls[1];
+        v_grupo := v_nls[2];
+    END IF;
+    IF upper(left(v_elementos, 2)) = 'FM' THEN
+        v_elementos := substr(v_elementos, 3);
+    END IF;
+    IF v_elementos = '' OR v_elementos !~* '^[90,G]*([.D][90]*)?$'
+       OR (v_elementos ~ '[.,]' AND v_elementos ~* '[DG]') THEN
+        RAISE EXCEPTION 'invalid number format model: %', p_formato;
+    END IF;
+    v_texto := to_char(p_numero, upper(p_formato));
+    IF position('#' IN v_texto) > 0 THEN
+        RETURN repeat('#', length(v_elementos) + 1);
+    END IF;
+    IF v_elementos ~* '[DG]' THEN
+        v_texto := translate(v_texto, '.,', v_decimal || v_grupo);
+    END IF;
+    RETURN nullif(v_texto, '');
+END;
+$$;
+
+-- TO_CHAR(date-time, format): elements YYYY YY MM DD HH24 HH12 HH MI SS in any letter case, the
+-- separators " -/,.;:" and text in double quotation marks; anything else is refused.
+CREATE FUNCTION zelta.ora_to_char_date(p_data timestamp, p_formato text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    v_partes text[];
+    v_formato text := '';
+BEGIN
+    IF p_data IS NULL OR p_formato IS NULL OR p_formato = '' THEN
+        RETURN NULL;
+    END IF;
+    IF regexp_replace(p_formato, '"[^"]*"', '', 'g') !~* '^(YYYY|HH24|HH12|YY|MM|DD|HH|MI|SS|[-/,.;: ])*$' THEN
+        RAISE EXCEPTION 'invalid date format model: %', p_formato;
+    END IF;
+    -- Elements in upper case (the server reads some lower-case spellings otherwise); quoted text as is.
+    v_partes := string_to_array(p_formato, '"');
+    FOR i IN 1 .. coalesce(array_length(v_partes, 1), 0) LOOP
+        IF i > 1 THEN
+            v_formato := v_formato || '"';
+        END IF;
+        v_formato := v_formato || CASE WHEN i % 2 = 1 THEN upper(v_partes[i]) ELSE v_partes[i] END;
+    END LOOP;
+    RETURN nullif(to_char(p_data, v_formato), '');
+END;
+$$;

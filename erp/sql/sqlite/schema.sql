@@ -129,14 +129,23 @@ CREATE TABLE zelta_ven.layout_exp (
     sql             text,
     ativo           integer NOT NULL DEFAULT 1,
     novo_layout     integer NOT NULL DEFAULT 0,
-    data_utilizacao TIMESTAMP
+    data_utilizacao TIMESTAMP,
+    prefixo         varchar(20),
+    extensao        varchar(10),
+    tipo            varchar(1),
+    id_idioma       bigint,
+    -- templates of the printer language (template layouts), by printer resolution
+    layout_etiqueta        text,
+    layout_etiqueta_300dpi text,
+    layout_etiqueta_600dpi text
 );
 
 CREATE TABLE zelta_ven.layout_exp_registro (
     id_layout_exp_registro bigint PRIMARY KEY,
     id_layout_exp          bigint NOT NULL REFERENCES layout_exp (id_layout_exp),
     ordem                  integer NOT NULL,
-    descricao              varchar(60)
+    descricao              varchar(60),
+    fixo                   integer DEFAULT 0
 );
 CREATE INDEX zelta_ven.ix_layout_exp_registro_layout ON layout_exp_registro (id_layout_exp, ordem);
 
@@ -148,7 +157,8 @@ CREATE TABLE zelta_ven.layout_exp_campo (
     formato                varchar(60),
     tamanho                integer NOT NULL,
     conteudo               varchar(400),
-    nome                   varchar(60)
+    nome                   varchar(60),
+    elimina_espaco_vazio   integer DEFAULT 0
 );
 CREATE INDEX zelta_ven.ix_layout_exp_campo_registro ON layout_exp_campo (id_layout_exp_registro, ordem);
 
@@ -252,6 +262,7 @@ CREATE TABLE zelta_pcp.parametro_balanca (
     codigo_empresa                integer NOT NULL,
     estacao                       varchar(60) NOT NULL,
     balanca                       varchar(60),
+    resolucao_impressora_zebra    integer,
     -- scale settings (an item may override them)
     armazena_buffer               integer,
     porta                         varchar(60),

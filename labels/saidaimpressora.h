@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The ways out of label printing, used by impressora.cpp and arquivoimpressao.cpp.
+
+// Where writing to a printer port failed.
+enum class FalhaPorta { nenhuma, abrir, escrever, fechar };
+
+// Writes `dados` to the device or file `caminho`: opened for writing (a file is created or emptied;
+// nothing is created under /dev, where a missing device is a failure to open), written whole, closed.
+// A device that takes no data for esperaEscritaPortaMs() is a write failure.
+FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados);
+
+// How long a printer port may refuse data: key "printers/write_timeout_ms" of the installation
+// settings, environment PESAGEM_PRINTER_WRITE_TIMEOUT_MS; 30000 when unset.
+int esperaEscritaPortaMs();
+
+// Names of the spooler's queues, in its order (by name).
+QStringList nomesImpressoras();
+
+// A queue of the spooler: unknown; stopped or refusing jobs (a job would not print, or not be taken);
+// ready.
+enum class EstadoFila { inexistente, parada, pronta };
+
+// One spooler job of one document through libcups, step by step, so that callers can tell which step
+// failed. Works on the calling thread's default connection to the spooler (CUPS_SERVER, client.conf).
+// A job created and not finished is cancelled when the object ends.
+class TrabalhoCups {
+  public:
+    TrabalhoCups() = default;
+    ~TrabalhoCups();
+    TrabalhoCups(const TrabalhoCups&) = delete;
+    TrabalhoCups& operator=(const TrabalhoCups&) = delete;
+
+    // What the spooler says of the queue `impressora`.
+    static EstadoFila estadoFila(const QString& impressora);
+
+    // Creates the job on `impressora`.
+    bool criar(const QString& impressora, const QString& titulo);
+    // Sends the job's only document, `dados` of MIME type `formato` ("application/vnd.cups-raw",
+    // "text/plain").
+    bool enviar(const QByteArray& dados, const char* formato);
+    // Ends the document: the job is then scheduled.
+    bool concluir();
+    // Cancels the job, when one was created and not finished.
+    void cancelar();
+
+    // The spooler's status of the last failed step (an IPP status, never 0 after a failure).
+    int codigo() const { return codigo_; }
+
+  private:
+    void registrarFalha();
+
+    QByteArray impressora_;
+    QByteArray titulo_;
+    int job_ = 0;
+    bool documentoAberto_ = false;
+    int codigo_ = 0;
+};

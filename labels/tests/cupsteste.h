@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTcpServer>
+
+#include <memory>
+#include <optional>
+
+#include "scoped_environment.h"
+
+// Printing tests against a real CUPS daemon.
+//
+// The daemon is the one of the test run (scripts/cups_server.sh, which exports CUPS_SERVER and
+// PESAGEM_CUPS_DIR); without one, the test program starts its own through that script in a folder of
+// its own and stops it at the end. When no daemon can be had, the tests that need it are skipped with
+// the reason, or fail when PESAGEM_REQUIRE_CUPS=1 (set by the project's test command).
+namespace cupsteste {
+
+// Use at the start of a test (or its SetUp) that needs the daemon.
+#define PESAGEM_EXIGE_CUPS()                                                                                 \
+    do {                                                                                                     \
+        const QString motivo_ = ::cupsteste::motivoSemServidor();                                            \
+        if (!motivo_.isEmpty()) {                                                                            \
+            if (::cupsteste::servidorExigido())                                                              \
+                FAIL() << "PESAGEM_REQUIRE_CUPS is set but " << motivo_.toStdString();                       \
+            GTEST_SKIP() << motivo_.toStdString();                                                           \
+        }                                                                                                    \
+    } while (false)
+
+// Empty when the daemon answers; otherwise why there is none.
+QString motivoSemServidor();
+bool servidorExigido();
+
+// A raw queue of the daemon (no driver: the bytes of a job reach the device unchanged) whose device is
+// a TCP listener of the test on the loopback: socket://127.0.0.1:<port>. Each job the spooler prints
+// arrives as one connection; trabalhos() holds what each one carried, in order.
+//
+// Its name is "PESAGEM_" + `parteDoNome` + "_" + pid + "_" + n. A queue whose name contains GENERIC
+// holds a lock shared by every test process of the daemon for its lifetime, so that the "first
+// printer whose name contains GENERIC" is its own. The queue is deleted at the end.
+class FilaCupsTeste {
+  public:
+    explicit FilaCupsTeste(const QString& parteDoNome = QStringLiteral("GENERIC"));
+    ~FilaCupsTeste();
+    FilaCupsTeste(const FilaCupsTeste&) = delete;
+    FilaCupsTeste& operator=(const FilaCupsTeste&) = delete;
+
+    const QString& nome() const { return nome_; }
+    quint16 porta() const { return servidor_.serverPort(); }
+
+    // Jobs received whole, in order.
+    const QList<QByteArray>& trabalhos() const { return trabalhos_; }
+    // Runs the event loop until `quantidade` jobs have arrived or `ms` have passed.
+    bool esperarTrabalhos(qsizetype quantidade, int ms = 30000);
+    // Jobs the spooler still holds (not completed, not cancelled).
+    int trabalhosPendentes() const;
+
+    // The queue's states, as an administrator sets them.
+    void rejeitar(); // refuses new jobs
+    void aceitar();
+    void parar(); // holds jobs without printing them
+    void retomar();
+
+    // This queue becomes the default printer of this process (LPDEST), until the object ends.
+    void tornarPadraoDoProcesso();
+
+  private:
+    QString nome_;
+    QTcpServer servidor_;
+    QList<QByteArray> trabalhos_;
+    int trava_ = -1;
+    std::optional<testsupport::ScopedEnvironment> padrao_;
+};
+
+// Runs a CUPS command (lpadmin, cupsreject, ...) against the daemon; fails the test when it fails.
+void comando(const QString& programa, const QStringList& argumentos);
+
+} // namespace cupsteste

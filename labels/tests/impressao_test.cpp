@@ -1,0 +1,594 @@
+// Printer output of labels: port paths, texts and label files sent to files, pseudo-terminals and the
+// queues of a real CUPS daemon, and the temporary label files.
+#include "arquivoimpressao.h"
+#include "cupsteste.h"
+#include "impressora.h"
+#include "pseudoterminal.h"
+#include "scoped_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QTemporaryDir>
+
+#include <cups/ipp.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+using cupsteste::FilaCupsTeste;
+using testsupport::ScopedEnvironment;
+
+namespace {
+
+QString S(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// A label in the printer language with the characters that matter: commands (^ and ~) and UTF-8.
+const QByteArray zpl = QByteArrayLiteral("^XA^CI28^FO20,20^FDOl\xc3\xa1 ~ ^^ A\xc3\xa7ougue^FS^XZ");
+
+QByteArray lerTudo(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<missing>");
+    return f.readAll();
+}
+
+void gravar(const QString& caminho, const QByteArray& dados) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(dados), dados.size());
+}
+
+// Reads from the master side of a pseudo-terminal until `quantidade` bytes have come or a second
+// passes without any.
+QByteArray lerMestre(const devices::PseudoTerminal& pty, qsizetype quantidade) {
+    QByteArray lidos;
+    while (lidos.size() < quantidade) {
+        pollfd p{pty.mestre(), POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0)
+            break;
+        char bloco[4096];
+        const ssize_t n = ::read(pty.mestre(), bloco, sizeof bloco);
+        if (n <= 0)
+            break;
+        lidos.append(bloco, static_cast<qsizetype>(n));
+    }
+    return lidos;
+}
+
+struct Mensagem {
+    QString texto;
+    int fonte;
+    bool som;
+};
+
+struct Mensagens {
+    std::vector<Mensagem> lista;
+    MostraMensagem mostra() {
+        return [this](const QString& t, int f, bool s) { lista.push_back({t, f, s}); };
+    }
+};
+
+// --- Port paths ----------------------------------------------------------------------------------
+
+struct CasoCaminho {
+    const char* mapa;       // printer port map (nullptr: none)
+    const char* mapaSerial; // serial port map (nullptr: none)
+    const char* porta;
+    const char* caminho;
+};
+
+class CaminhoPorta : public ::testing::TestWithParam<CasoCaminho> {};
+
+TEST_P(CaminhoPorta, MapeiaNomesDeDispositivoEDeixaPassarArquivos) {
+    const CasoCaminho& c = GetParam();
+    QTemporaryDir pasta;
+    const ScopedEnvironment ini("PESAGEM_SETTINGS", (pasta.path() + "/none.ini").toUtf8());
+    const ScopedEnvironment mapa("PESAGEM_PRINTER_PORT_MAP", c.mapa ? QByteArray(c.mapa) : QByteArray());
+    const ScopedEnvironment serial("PESAGEM_PORT_MAP",
+                                   c.mapaSerial ? QByteArray(c.mapaSerial) : QByteArray());
+    EXPECT_EQ(caminhoPortaImpressora(S(c.porta)), S(c.caminho));
+}
+
+const CasoCaminho casosCaminho[] = {
+    {nullptr, nullptr, "LPT1", "/dev/lp0"},
+    {nullptr, nullptr, "lpt3", "/dev/lp2"},
+    {nullptr, nullptr, "LPT9", "/dev/lp8"},
+    {nullptr, nullptr, "PRN", "/dev/lp0"},
+    {nullptr, nullptr, "COM1", "/dev/ttyS0"},
+    {nullptr, "COM2=/dev/pts/42", "COM2", "/dev/pts/42"},
+    {nullptr, nullptr, "/tmp/etiquetas/saida.txt", "/tmp/etiquetas/saida.txt"},
+    {nullptr, nullptr, "etiqueta.prn", "etiqueta.prn"},
+    {nullptr, nullptr, "tsprn", "tsprn"},
+    {nullptr, nullptr, "LPT0", "LPT0"},
+    {"LPT1=/tmp/lpt1.txt;com1=/dev/pts/7", "COM1=/dev/pts/99", "lpt1", "/tmp/lpt1.txt"},
+    {"LPT1=/tmp/lpt1.txt;com1=/dev/pts/7", "COM1=/dev/pts/99", "COM1", "/dev/pts/7"},
+    {"LPT1=/tmp/lpt1.txt, ZEBRA = /dev/usb/lp0", nullptr, "Zebra", "/dev/usb/lp0"},
+    {"LPT1=/tmp/lpt1.txt;malformed;=x", nullptr, "LPT2", "/dev/lp1"},
+};
+INSTANTIATE_TEST_SUITE_P(Impressora, CaminhoPorta, ::testing::ValuesIn(casosCaminho));
+
+TEST(CaminhoPortaConfiguracao, LeOArquivoDeConfiguracaoEOAmbienteVence) {
+    QTemporaryDir pasta;
+    const QString ini = pasta.filePath("pesagem.ini");
+    gravar(ini, "[printers]\nport_map=\"LPT1=/tmp/do-arquivo.txt\"\n");
+    const ScopedEnvironment arquivo("PESAGEM_SETTINGS", ini.toUtf8());
+    ScopedEnvironment mapa("PESAGEM_PRINTER_PORT_MAP");
+    EXPECT_EQ(caminhoPortaImpressora("LPT1"), "/tmp/do-arquivo.txt");
+    mapa.set("LPT1=/tmp/do-ambiente.txt");
+    EXPECT_EQ(caminhoPortaImpressora("LPT1"), "/tmp/do-ambiente.txt");
+}
+
+// --- Texts sent to a port ------------------------------------------------------------------------
+
+class EnvioPorta : public ::testing::Test {
+  protected:
+    QTemporaryDir pasta;
+    ScopedEnvironment ini{"PESAGEM_SETTINGS", (pasta.path() + "/none.ini").toUtf8()};
+    ScopedEnvironment mapa{"PESAGEM_PRINTER_PORT_MAP"};
+};
+
+TEST_F(EnvioPorta, ArquivoRecebeOTextoEmUtf8ComCrLfSubstituindoOAnterior) {
+    const QString arquivo = pasta.filePath("lpt.txt");
+    gravar(arquivo, "conteudo anterior bem mais longo que a etiqueta nova ...........................");
+    EnviarTextoPorta(QString::fromUtf8(zpl), arquivo);
+    EXPECT_EQ(lerTudo(arquivo), zpl + "\r\n");
+}
+
+TEST_F(EnvioPorta, PortaMapeadaParaUmPseudoTerminalRecebeOsBytes) {
+    devices::PseudoTerminal pty;
+    mapa.set(("LPT1=" + pty.caminho()).toUtf8());
+    EnviarTextoPorta(QString::fromUtf8(zpl), "LPT1");
+    EXPECT_EQ(lerMestre(pty, zpl.size() + 2), zpl + "\r\n");
+}
+
+TEST_F(EnvioPorta, TextoEmBrancoNaoEnviaNada) {
+    for (const char* texto : {"", "   ", " \t\r\n "}) {
+        const QString arquivo = pasta.filePath("branco.txt");
+        EnviarTextoPorta(S(texto), arquivo);
+        EXPECT_FALSE(QFile::exists(arquivo)) << "text \"" << texto << "\"";
+        // Even an impossible port is not touched.
+        EXPECT_NO_THROW(EnviarTextoPorta(S(texto), "LPT9"));
+    }
+}
+
+TEST_F(EnvioPorta, TsprnEmMinusculasEhUmArquivoDesseNome) {
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pasta.path()));
+    EnviarTextoPorta("^XA^XZ", "tsprn");
+    QDir::setCurrent(antes);
+    EXPECT_EQ(lerTudo(pasta.filePath("tsprn")), "^XA^XZ\r\n");
+}
+
+TEST_F(EnvioPorta, FalhasDeAberturaEEscritaDaoAMensagemDaPorta) {
+    mapa.set("LPT2=/dev/full");
+    const QString semPasta = pasta.filePath("nao/existe/lpt.txt");
+    for (const QString& porta :
+         {QStringLiteral("LPT9"), semPasta, QStringLiteral("LPT2"), QStringLiteral("/dev/full")}) {
+        try {
+            EnviarTextoPorta("^XA^XZ", porta);
+            ADD_FAILURE() << "no error for " << porta.toStdString();
+        } catch (const ErroPortaImpressora& e) {
+            EXPECT_EQ(e.mensagem(), "Problemas ao abrir conexão com a porta " + porta + " da impressora !");
+        }
+    }
+    EXPECT_FALSE(QFile::exists("/dev/lp8")) << "a missing device must not become a file";
+}
+
+// --- Label files sent to a port ------------------------------------------------------------------
+
+class ArquivoPorta : public EnvioPorta {
+  protected:
+    Mensagens mensagens;
+    QString arquivo = pasta.filePath("etiqueta_1");
+    QString saida = pasta.filePath("saida.txt");
+};
+
+TEST_F(ArquivoPorta, JuntaAsLinhasSemSeparadorEEnviaComCrLf) {
+    struct Caso {
+        QByteArray conteudo;
+        QByteArray enviado;
+    };
+    const Caso casos[] = {
+        {"^XA\r\n^FDOl\xc3\xa1 ~^FS\n^XZ\r\n", "^XA^FDOl\xc3\xa1 ~^FS^XZ\r\n"},
+        {"linha sem fim", "linha sem fim\r\n"},
+        {"A  \r\n\r\n  B\n", "A    B\r\n"},
+        {"meio\rCR", "meio\rCR\r\n"},
+    };
+    for (const Caso& c : casos) {
+        gravar(arquivo, c.conteudo);
+        QFile::remove(saida);
+        EXPECT_FALSE(ImprimirArquivoPorta(arquivo, saida, mensagens.mostra()));
+        EXPECT_EQ(lerTudo(saida), c.enviado) << c.conteudo.toStdString();
+    }
+    EXPECT_TRUE(mensagens.lista.empty());
+}
+
+TEST_F(ArquivoPorta, PseudoTerminalRecebeOsBytes) {
+    devices::PseudoTerminal pty;
+    mapa.set(("LPT1=" + pty.caminho()).toUtf8());
+    gravar(arquivo, "^XA\r\n" + zpl + "\r\n");
+    EXPECT_FALSE(ImprimirArquivoPorta(arquivo, "LPT1", mensagens.mostra()));
+    const QByteArray esperado = "^XA" + zpl + "\r\n";
+    EXPECT_EQ(lerMestre(pty, esperado.size()), esperado);
+    EXPECT_TRUE(mensagens.lista.empty());
+}
+
+TEST_F(ArquivoPorta, ArquivoAusenteFalhaSemMensagemEVazioNaoImprimeNemFalha) {
+    EXPECT_TRUE(ImprimirArquivoPorta(pasta.filePath("nao_existe"), saida, mensagens.mostra()));
+    gravar(arquivo, "");
+    EXPECT_FALSE(ImprimirArquivoPorta(arquivo, saida, mensagens.mostra()));
+    gravar(arquivo, "\r\n\n");
+    EXPECT_FALSE(ImprimirArquivoPorta(arquivo, saida, mensagens.mostra()));
+    EXPECT_FALSE(QFile::exists(saida));
+    EXPECT_TRUE(mensagens.lista.empty());
+}
+
+TEST_F(ArquivoPorta, FalhasDaPortaMostramUmaMensagemCadaUma) {
+    mapa.set("LPT2=/dev/full");
+    gravar(arquivo, "^XA^XZ\r\n");
+    struct Caso {
+        QString porta;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"LPT9", "Problemas ao abrir a porta LPT9 da impressora !"},
+        {pasta.filePath("nao/existe.txt"),
+         "Problemas ao abrir a porta " + pasta.filePath("nao/existe.txt") + " da impressora !"},
+        {"LPT2", "Problemas ao enviar dados para a impressora !"},
+        {"/dev/full", "Problemas ao enviar dados para a impressora !"},
+    };
+    for (const Caso& c : casos) {
+        mensagens.lista.clear();
+        EXPECT_TRUE(ImprimirArquivoPorta(arquivo, c.porta, mensagens.mostra())) << c.porta.toStdString();
+        ASSERT_EQ(mensagens.lista.size(), 1u) << c.porta.toStdString();
+        EXPECT_EQ(mensagens.lista[0].texto, c.mensagem);
+        EXPECT_EQ(mensagens.lista[0].fonte, 20);
+        EXPECT_TRUE(mensagens.lista[0].som);
+    }
+}
+
+TEST_F(ArquivoPorta, PortaQueNaoRecebeDadosFalhaNoTempoLimite) {
+    // A terminal whose other side never reads: its buffers fill and the write waits for the limit.
+    devices::PseudoTerminal pty;
+    mapa.set(("LPT1=" + pty.caminho()).toUtf8());
+    const ScopedEnvironment limite("PESAGEM_PRINTER_WRITE_TIMEOUT_MS", "200");
+    gravar(arquivo, QByteArray(4 << 20, 'A'));
+    EXPECT_TRUE(ImprimirArquivoPorta(arquivo, "LPT1", mensagens.mostra()));
+    ASSERT_EQ(mensagens.lista.size(), 1u);
+    EXPECT_EQ(mensagens.lista[0].texto, "Problemas ao enviar dados para a impressora !");
+    EXPECT_THROW(EnviarTextoPorta(QString(4 << 20, QLatin1Char('B')), "LPT1"), ErroPortaImpressora);
+}
+
+TEST_F(ArquivoPorta, ArquivoQueNaoSeAbreOuNaoSeLeMostraAMensagemDoArquivo) {
+    // A folder opens but cannot be read; a socket cannot be opened at all (also not by root).
+    const QString pastaComoArquivo = pasta.filePath("uma_pasta");
+    ASSERT_TRUE(QDir().mkpath(pastaComoArquivo));
+    QLocalServer soquete;
+    soquete.setSocketOptions(QLocalServer::WorldAccessOption);
+    ASSERT_TRUE(soquete.listen(pasta.filePath("um_soquete")));
+    struct Caso {
+        QString arquivo;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {pastaComoArquivo, "Problemas ao ler o arquivo de impressão \"" + pastaComoArquivo + "\"!"},
+        {soquete.fullServerName(),
+         "Problemas ao acessar o arquivo de impressão \"" + soquete.fullServerName() + "\"!"},
+    };
+    for (const Caso& c : casos) {
+        mensagens.lista.clear();
+        EXPECT_TRUE(ImprimirArquivoPorta(c.arquivo, saida, mensagens.mostra()));
+        ASSERT_EQ(mensagens.lista.size(), 1u);
+        EXPECT_EQ(mensagens.lista[0].texto, c.mensagem);
+        EXPECT_EQ(mensagens.lista[0].fonte, 20);
+        EXPECT_TRUE(mensagens.lista[0].som);
+        EXPECT_FALSE(QFile::exists(saida)) << "nothing read, nothing printed";
+    }
+}
+
+// --- Spooler -------------------------------------------------------------------------------------
+
+class Spooler : public ArquivoPorta {
+  protected:
+    void SetUp() override {
+        PESAGEM_EXIGE_CUPS();
+        definirImpressoraAtual({});
+    }
+    void TearDown() override { definirImpressoraAtual({}); }
+};
+
+TEST_F(Spooler, GenericEmQualquerCaixaEhUmTrabalhoRawComOsBytesDaEtiqueta) {
+    FilaCupsTeste fila;
+    EnviarTextoPorta(QString::fromUtf8(zpl), "generic");
+    ASSERT_TRUE(fila.esperarTrabalhos(1));
+    EXPECT_EQ(fila.trabalhos().at(0), zpl);
+    EXPECT_EQ(impressoraAtual(), fila.nome()) << "the chosen printer becomes the current printer";
+
+    gravar(arquivo, "^XA\r\n" + zpl + "\r\n");
+    EXPECT_FALSE(ImprimirArquivoPorta(arquivo, "Generic", mensagens.mostra()));
+    ASSERT_TRUE(fila.esperarTrabalhos(2));
+    EXPECT_EQ(fila.trabalhos().at(1), "^XA" + zpl);
+    EXPECT_TRUE(mensagens.lista.empty());
+}
+
+TEST_F(Spooler, ImprimirRawEscolheAPrimeiraQueContemONomeOuFicaComAAtual) {
+    FilaCupsTeste outra(QStringLiteral("OUTRA"));
+    FilaCupsTeste generic;
+    EXPECT_TRUE(ImprimirRaw("generic", "um"));
+    EXPECT_EQ(impressoraAtual(), generic.nome());
+    // No printer has the name: the current one stays selected and prints.
+    EXPECT_TRUE(ImprimirRaw("NENHUMA_IMPRESSORA_ASSIM", "dois"));
+    EXPECT_EQ(impressoraAtual(), generic.nome());
+    ASSERT_TRUE(generic.esperarTrabalhos(2));
+    EXPECT_EQ(generic.trabalhos(), (QList<QByteArray>{"um", "dois"}));
+    // A queue that refuses jobs: silent, only the result tells.
+    generic.rejeitar();
+    EXPECT_FALSE(ImprimirRaw("generic", "tres"));
+    EXPECT_TRUE(outra.trabalhos().isEmpty());
+}
+
+TEST_F(Spooler, TsprnEPrnSaoTrabalhosDeTextoNaImpressoraPadrao) {
+    FilaCupsTeste padrao(QStringLiteral("PADRAO"));
+    padrao.tornarPadraoDoProcesso();
+    EXPECT_EQ(impressoraAtual(), padrao.nome());
+    EnviarTextoPorta(S("Etiqueta de texto Olá"), "TSPRN");
+    ASSERT_TRUE(padrao.esperarTrabalhos(1));
+    EXPECT_EQ(padrao.trabalhos().at(0), QByteArray("Etiqueta de texto Ol\xc3\xa1"));
+
+    gravar(arquivo, "linha 1\r\nlinha 2\r\n");
+    EXPECT_FALSE(ImprimirArquivoPorta(arquivo, "TSPRN", mensagens.mostra()));
+    EXPECT_FALSE(ImprimirArquivoPorta(arquivo, "PRN", mensagens.mostra()));
+    ASSERT_TRUE(padrao.esperarTrabalhos(3));
+    EXPECT_EQ(padrao.trabalhos().at(1), "linha 1linha 2\r\n");
+    EXPECT_EQ(padrao.trabalhos().at(2), "linha 1linha 2\r\n");
+    EXPECT_TRUE(mensagens.lista.empty());
+}
+
+TEST_F(Spooler, TrabalhoDeTextoSemImpressoraFalha) {
+    definirImpressoraAtual("PESAGEM_NAO_INSTALADA");
+    EXPECT_THROW(EnviarTextoPorta("texto", "TSPRN"), ErroPortaImpressora);
+    gravar(arquivo, "texto\r\n");
+    EXPECT_TRUE(ImprimirArquivoPorta(arquivo, "TSPRN", mensagens.mostra()));
+    ASSERT_EQ(mensagens.lista.size(), 1u);
+    EXPECT_EQ(mensagens.lista[0].texto, "Problemas ao abrir a porta TSPRN da impressora !");
+    EXPECT_EQ(mensagens.lista[0].fonte, 20);
+}
+
+TEST_F(Spooler, ArquivoVaiAFilaComOsBytesSemAlteracao) {
+    FilaCupsTeste fila;
+    definirImpressoraAtual(fila.nome());
+    const QByteArray conteudo = "^XA\r\n" + zpl + "\r\n\x00\x01\xff~JA\n";
+    gravar(arquivo, conteudo);
+    EXPECT_EQ(ImprimirArquivoSpool(arquivo, mensagens.mostra()), 0);
+    ASSERT_TRUE(fila.esperarTrabalhos(1));
+    EXPECT_EQ(fila.trabalhos().at(0), conteudo);
+    EXPECT_TRUE(mensagens.lista.empty());
+}
+
+TEST_F(Spooler, FilaParadaRecusaEDepoisDeRetomadaImprime) {
+    FilaCupsTeste fila;
+    definirImpressoraAtual(fila.nome());
+    fila.parar();
+    gravar(arquivo, zpl);
+    EXPECT_EQ(ImprimirArquivoSpool(arquivo, mensagens.mostra()), IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED);
+    ASSERT_EQ(mensagens.lista.size(), 1u);
+    EXPECT_EQ(mensagens.lista[0].texto,
+              S("Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo "
+                "Técnico do Erro => %1")
+                  .arg(IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED));
+    // Plain-text prints refuse it too; raw jobs are silent and wait in the queue.
+    EXPECT_THROW(EnviarTextoPorta("texto", "TSPRN"), ErroPortaImpressora);
+    EXPECT_EQ(fila.trabalhosPendentes(), 0);
+    EXPECT_TRUE(ImprimirRaw(fila.nome(), "raw"));
+    EXPECT_EQ(fila.trabalhosPendentes(), 1);
+
+    fila.retomar();
+    mensagens.lista.clear();
+    EXPECT_EQ(ImprimirArquivoSpool(arquivo, mensagens.mostra()), 0);
+    ASSERT_TRUE(fila.esperarTrabalhos(2));
+    EXPECT_EQ(fila.trabalhos(), (QList<QByteArray>{"raw", zpl}));
+    EXPECT_TRUE(mensagens.lista.empty());
+}
+
+TEST_F(Spooler, FalhasDoSpoolerMostramSuasMensagensEDevolvemOCodigo) {
+    FilaCupsTeste fila;
+    const QString naoLocalizada = S(
+        "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma ou use impressão "
+        "diretamente para porta da Impressora selecionando por exemplo a porta \"LPT1\"!");
+    gravar(arquivo, zpl);
+    struct Caso {
+        const char* nome;
+        std::function<void()> preparar;
+        QString arquivo;
+        QString mensagem; // prefix; the code follows
+        int codigo;       // 0: any non-zero code
+    };
+    const Caso casos[] = {
+        {"unknown printer", [] { definirImpressoraAtual("PESAGEM_NAO_INSTALADA"); }, arquivo, naoLocalizada,
+         0},
+        {"queue refusing jobs",
+         [&] {
+             definirImpressoraAtual(fila.nome());
+             fila.rejeitar();
+         },
+         arquivo, S("Problemas ao adicionar a impressão na fila de Impressão!\r\rCódigo Técnico do Erro => "),
+         IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED},
+        {"file gone",
+         [&] {
+             definirImpressoraAtual(fila.nome());
+             fila.aceitar();
+         },
+         pasta.filePath("sumiu"),
+         S("Problemas ao transferir dados da impressão para fila de Impressão!\r\rCódigo Técnico do Erro => "),
+         ENOENT},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mensagens.lista.clear();
+        c.preparar();
+        const int codigo = ImprimirArquivoSpool(c.arquivo, mensagens.mostra());
+        EXPECT_NE(codigo, 0);
+        if (c.codigo != 0) {
+            EXPECT_EQ(codigo, c.codigo);
+        }
+        ASSERT_EQ(mensagens.lista.size(), 1u);
+        const QString esperada =
+            c.mensagem == naoLocalizada ? c.mensagem : c.mensagem + QString::number(codigo);
+        EXPECT_EQ(mensagens.lista[0].texto, esperada);
+        EXPECT_EQ(mensagens.lista[0].fonte, 9);
+        EXPECT_TRUE(mensagens.lista[0].som);
+    }
+    EXPECT_EQ(fila.trabalhosPendentes(), 0) << "a job whose document failed is cancelled";
+    EXPECT_TRUE(fila.trabalhos().isEmpty());
+}
+
+// --- Temporary label files -----------------------------------------------------------------------
+
+class ArquivoTemporario : public ::testing::Test {
+  protected:
+    QTemporaryDir temp;
+    QTemporaryDir runtime;
+    ScopedEnvironment tmpdir{"TMPDIR", temp.path().toUtf8()};
+    ScopedEnvironment xdg{"XDG_RUNTIME_DIR", runtime.path().toUtf8()};
+    void SetUp() override { ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0); }
+
+    static mode_t modo(const QString& caminho) {
+        struct stat info {};
+        ::lstat(QFile::encodeName(caminho).constData(), &info);
+        return info.st_mode & 07777;
+    }
+};
+
+TEST_F(ArquivoTemporario, PastaZeltaPrivadaNaPastaTemporaria) {
+    const QString esperada = temp.path() + "/ZELTA/";
+    EXPECT_EQ(pastaArquivosEtiqueta(), esperada);
+    EXPECT_EQ(modo(esperada), 0700u);
+    // An existing folder of the user that others could enter is closed to them.
+    ASSERT_EQ(::chmod(QFile::encodeName(esperada).constData(), 0777), 0);
+    EXPECT_EQ(pastaArquivosEtiqueta(), esperada);
+    EXPECT_EQ(modo(esperada), 0700u);
+}
+
+TEST_F(ArquivoTemporario, PastaZeltaQueEhLinkOuArquivoEhRecusada) {
+    QTemporaryDir alheia;
+    for (const bool link : {true, false}) {
+        const QString zelta = temp.path() + "/ZELTA";
+        QFile::remove(zelta);
+        if (link)
+            ASSERT_TRUE(QFile::link(alheia.path(), zelta));
+        else
+            gravar(zelta, "");
+        EXPECT_EQ(pastaArquivosEtiqueta(), runtime.path() + "/ZELTA/");
+    }
+    EXPECT_TRUE(QDir(alheia.path()).isEmpty());
+}
+
+TEST_F(ArquivoTemporario, PastaZeltaDeOutroUsuarioEhRecusada) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    const QString zelta = temp.path() + "/ZELTA";
+    ASSERT_TRUE(QDir().mkpath(zelta));
+    ASSERT_EQ(::chown(QFile::encodeName(zelta).constData(), 65534, 65534), 0);
+    EXPECT_EQ(pastaArquivosEtiqueta(), runtime.path() + "/ZELTA/");
+}
+
+// A clock that starts at a given second and moves only when asked to wait, as a fake of the real one.
+struct RelogioFalso {
+    QDateTime agora{QDate(2026, 3, 9), QTime(7, 5, 4, 500)};
+    std::vector<QDateTime> esperas;
+    ArquivoEtiquetaTemporario::Relogio relogio() {
+        return {[this] { return agora; },
+                [this](const QDateTime& ate) {
+                    esperas.push_back(ate);
+                    agora = ate;
+                }};
+    }
+};
+
+TEST_F(ArquivoTemporario, CriaONomeDaCaixaExclusivoEPrivadoERemoveNoFim) {
+    const QString pasta = pastaArquivosEtiqueta();
+    QString caminho;
+    {
+        ArquivoEtiquetaTemporario temporario("000123");
+        caminho = temporario.caminho();
+        EXPECT_EQ(caminho, pasta + "etiqueta_000123");
+        EXPECT_EQ(modo(caminho), 0600u);
+        temporario.arquivo().write("linha 1\r\n");
+        EXPECT_TRUE(temporario.fechar());
+        EXPECT_EQ(lerTudo(caminho), "linha 1\r\n");
+    }
+    EXPECT_FALSE(QFile::exists(caminho));
+}
+
+TEST_F(ArquivoTemporario, NomeOcupadoLevaAoNomeComDataEHora) {
+    QTemporaryDir pasta;
+    QTemporaryDir alheia;
+    const QString raiz = pasta.path() + "/etiqueta_77";
+    struct Caso {
+        const char* nome;
+        std::function<void()> ocupar; // what takes the plain name
+    };
+    const Caso casos[] = {
+        {"file", [&] { gravar(raiz, "de outra etiqueta"); }},
+        {"symbolic link", [&] { QFile::link(alheia.filePath("alvo"), raiz); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(raiz);
+        c.ocupar();
+        RelogioFalso relogio;
+        ArquivoEtiquetaTemporario temporario("77", pasta.path(), relogio.relogio());
+        EXPECT_EQ(temporario.caminho(), raiz + "090326_07_05_04");
+        EXPECT_TRUE(relogio.esperas.empty());
+    }
+    EXPECT_EQ(lerTudo(alheia.filePath("alvo")), "<missing>") << "a link is never followed";
+    QFile::remove(raiz);
+    gravar(raiz, "de outra etiqueta");
+    EXPECT_EQ(lerTudo(raiz), "de outra etiqueta");
+}
+
+TEST_F(ArquivoTemporario, NomesComDataOcupadosEsperamOSegundoSeguinteAteOnzeTentativas) {
+    QTemporaryDir pasta;
+    const QString raiz = pasta.path() + "/etiqueta_5";
+    gravar(raiz, "");
+    // The first ten stamped names are taken: the eleventh attempt is free.
+    RelogioFalso relogio;
+    QDateTime t = relogio.agora;
+    for (int i = 0; i < 10; ++i, t = t.addSecs(1))
+        gravar(raiz + t.toString("ddMMyy_HH_mm_ss"), "");
+    {
+        ArquivoEtiquetaTemporario temporario("5", pasta.path(), relogio.relogio());
+        EXPECT_EQ(temporario.caminho(), raiz + "090326_07_05_14");
+        ASSERT_EQ(relogio.esperas.size(), 10u);
+        EXPECT_EQ(relogio.esperas[0], QDateTime(QDate(2026, 3, 9), QTime(7, 5, 5)));
+    }
+    // Eleven taken: no name is free.
+    gravar(raiz + t.toString("ddMMyy_HH_mm_ss"), "");
+    RelogioFalso outro;
+    EXPECT_THROW(ArquivoEtiquetaTemporario("5", pasta.path(), outro.relogio()), ErroArquivoEtiqueta);
+    EXPECT_EQ(outro.esperas.size(), 10u);
+}
+
+TEST_F(ArquivoTemporario, NumeroDaCaixaNaoSaiDaPasta) {
+    QTemporaryDir pasta;
+    RelogioFalso relogio;
+    ArquivoEtiquetaTemporario temporario("../x/y", pasta.path(), relogio.relogio());
+    EXPECT_EQ(temporario.caminho(), pasta.path() + "/etiqueta_.._x_y");
+}
+
+TEST_F(ArquivoTemporario, PastaInexistenteEhUmErro) {
+    RelogioFalso relogio;
+    EXPECT_THROW(ArquivoEtiquetaTemporario("1", temp.path() + "/nao/existe", relogio.relogio()),
+                 ErroArquivoEtiqueta);
+}
+
+} // namespace

@@ -1,0 +1,426 @@
+// Template layouts: the parameter list, the filling of placeholders and ImprimirLayout's checks.
+#include "layoutfixture.h"
+
+#include "parametrosetiqueta.h"
+
+#include "impressora.h"
+
+namespace {
+
+using layouttest::LayoutFixture;
+
+std::unique_ptr<TParametrosEtiqueta> parametro(const QString& nome, TipoDadosParametro tipo,
+                                               const QVariant& valor) {
+    auto p = std::make_unique<TParametrosEtiqueta>();
+    p->nome = nome;
+    p->tipoDados = tipo;
+    p->valor = valor;
+    return p;
+}
+
+TEST(TParametrosEtiquetaList, AddReturnsIndexesAndGetParamIgnoresLetterCase) {
+    TParametrosEtiquetaList lista;
+    EXPECT_EQ(lista.Add(parametro(QStringLiteral("Cracha"), TipoDadosParametro::String, QStringLiteral("9"))),
+              0);
+    EXPECT_EQ(lista.Add(parametro(QStringLiteral("BANDA"), TipoDadosParametro::Integer, 1)), 1);
+    EXPECT_EQ(lista.Add(parametro(QStringLiteral("banda"), TipoDadosParametro::Integer, 2)), 2);
+    EXPECT_EQ(lista.Count(), 3);
+    EXPECT_EQ(lista.Get(1)->nome, QStringLiteral("BANDA"));
+    EXPECT_EQ(lista.GetParam(QStringLiteral("CRACHA")), lista.Get(0));
+    EXPECT_EQ(lista.GetParam(QStringLiteral("Banda")), lista.Get(1)); // the first of the same name
+    EXPECT_EQ(lista.GetParam(QStringLiteral("PESO")), nullptr);
+    EXPECT_THROW(lista.Get(3), std::out_of_range);
+}
+
+TEST(ParametrosUsadosSql, SkipsQuotedTextCommentsAndCasts) {
+    EXPECT_EQ(
+        parametrosUsadosSql(QStringLiteral("select ':PESO', \"A:B\", x::text from t -- :NUMERO_LOTE\n"
+                                           "where a = :Cracha /* :BANDA */ and b = :cracha and c = :DATA")),
+        (QStringList{QStringLiteral("Cracha"), QStringLiteral("DATA")}));
+}
+
+// One template with one row of values: what the port receives.
+struct Preenchimento {
+    const char* nome;
+    const char* colunas; // select list of the layout query
+    const char* modelo;
+    const char* esperado;
+};
+
+const Preenchimento kPreenchimentos[] = {
+    {"placeholder in exact case", "12.5 AS PESO", "^XA^FO1,1^FD<<PESO>>^FS^XZ", "^XA^FO1,1^FD12.5^FS^XZ"},
+    {"other letter case alone is not filled", "12.5 AS PESO", "A<<Peso>>B<<peso>>", "A<<Peso>>B<<peso>>"},
+    {"exact case found: every letter case replaced", "12.5 AS PESO", "<<Peso>>|<<PESO>>|<<peso>>",
+     "12.5|12.5|12.5"},
+    {"unquoted lower-case alias reads upper case", "'x' AS nome", "<<NOME>>", "x"},
+    {"quoted alias keeps its case", "1 AS \"Peso\"", "<<PESO>>;<<Peso>>", "1;1"},
+    {"quoted alias not written in the text", "1 AS \"Peso\"", "<<PESO>>", "<<PESO>>"},
+    {"null value is empty", "NULL AS LOTE", "[<<LOTE>>]", "[]"},
+    {"placeholder without a column stays", "1 AS N", "<<N>><<NADA>>", "1<<NADA>>"},
+    {"unicode placeholder", "'4F006C00E100' AS NOME", "^FD<<UNICODE NOME>>^FS", "^FDOlá^FS"},
+    {"unicode and plain placeholder of one column", "'41004200' AS NOME", "<<NOME>>=<<UNICODE NOME>>",
+     "41004200=AB"},
+    {"unicode placeholder in other letter case alone", "'41004200' AS NOME", "<<unicode NOME>>",
+     "<<unicode NOME>>"},
+    {"command characters in field data become blanks", "'^XZ~JA' AS V", "^XA^FO1,1^FD<<V>>^FS^XZ",
+     "^XA^FO1,1^FD XZ JA^FS^XZ"},
+    {"field with ^FH: hex-escaped", "'^XZ~JA' AS V", "^FO1,1^FH^FD<<V>>^FS", "^FO1,1^FH^FD_5EXZ_7EJA^FS"},
+    {"field with its own indicator", "'^XZ~JA' AS V", "^FH\\^FD<<V>>^FS", "^FH\\^FD\\5EXZ\\7EJA^FS"},
+    {"hex escapes of the value kept in a ^FH field", "'_C3_A1' AS V", "^FH^FD<<V>>^FS", "^FH^FD_C3_A1^FS"},
+    {"field variable data (^FV) guarded too", "'^XZ' AS V", "^FV<<V>>^FS", "^FV XZ^FS"},
+    {"outside field data the value is written as it is", "'~DGR:LOGO.GRF,2,1,FF' AS GRAFICO",
+     "<<GRAFICO>>^XA^FDok^FS^XZ", "~DGR:LOGO.GRF,2,1,FF^XA^FDok^FS^XZ"},
+    {"after ^FS a place is a command place again", "'^A' AS V", "^FD<<V>>^FS<<V>>", "^FD A^FS^A"},
+    {"decoded unicode text guarded in field data", "'5E005A00' AS V", "^FD<<UNICODE V>>^FS", "^FD Z^FS"},
+};
+
+class ModeloLayout : public LayoutFixture {};
+
+TEST_P(ModeloLayout, FillsPlaceholders) {
+    int id = 100;
+    for (const Preenchimento& c : kPreenchimentos) {
+        SCOPED_TRACE(c.nome);
+        ++id;
+        inserirLayout(id, QStringLiteral("SELECT %1 {dual}").arg(QString::fromUtf8(c.colunas)), 1,
+                      QString::fromUtf8(c.modelo));
+        const QString porta = portaArquivo(QStringLiteral("porta%1.prn").arg(id));
+        TParametrosEtiquetaList lista;
+        EXPECT_TRUE(lista.ImprimirLayout(database(), porta, {}, QStringLiteral("1"), id));
+        EXPECT_EQ(QString::fromUtf8(conteudo(porta)), QString::fromUtf8(c.esperado) + QStringLiteral("\r\n"));
+        EXPECT_EQ(usos(id), 1);
+    }
+}
+
+TEST_P(ModeloLayout, EveryRowIsOneLabelAndOneUseMark) {
+    inserirLayout(
+        7,
+        QStringLiteral(
+            "SELECT n AS N FROM (SELECT 1 AS n UNION ALL SELECT 2 UNION ALL SELECT 3) x ORDER BY n"),
+        1, QStringLiteral("^XA^FD<<N>>^FS^XZ"));
+    devices::PseudoTerminal pty;
+    TParametrosEtiquetaList lista;
+    EXPECT_TRUE(lista.ImprimirLayout(database(), pty.caminho(), {}, {}, 7));
+    EXPECT_EQ(layouttest::lerPty(pty), QByteArray("^XA^FD1^FS^XZ\r\n^XA^FD2^FS^XZ\r\n^XA^FD3^FS^XZ\r\n"));
+    EXPECT_EQ(usos(7), 3);
+}
+
+TEST_P(ModeloLayout, ValuesComeFromTheBoundParameters) {
+    inserirLayout(8,
+                  QStringLiteral("SELECT c.cracha AS CRACHA, :DATA_ABATE AS DATA_ABATE, :BANDA AS BANDA\n"
+                                 "  FROM (SELECT :CRACHA AS cracha {dual}) c"),
+                  1, QStringLiteral("^FD<<CRACHA>> <<DATA_ABATE>> <<BANDA>>^FS"));
+    TEtiqueta etiqueta;
+    etiqueta.cracha = QStringLiteral("0042");
+    etiqueta.dataAbate = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9));
+    etiqueta.banda = 2;
+    const auto lista = MontarParametrosEtiqueta(
+        etiqueta, database().connection().dialect().expand(u"SELECT :CRACHA, :DATA_ABATE, :BANDA {dual}"),
+        database());
+    const QString porta = portaArquivo(QStringLiteral("param.prn"));
+    EXPECT_TRUE(lista->ImprimirLayout(database(), porta, {}, QStringLiteral("1"), 8));
+    EXPECT_EQ(conteudo(porta), QByteArray("^FD0042 05/03/2026 14:07:09 2^FS\r\n"));
+}
+
+// Resolution of the terminal and templates by resolution.
+struct Resolucao {
+    const char* nome;
+    bool temLinha;
+    QVariant coluna;       // the terminal's RESOLUCAO_IMPRESSORA_ZEBRA
+    const char* argumento; // resolucao passed to ImprimirLayout
+    const char* esperado;  // what the port receives for the two rows
+};
+
+class ResolucaoLayout : public LayoutFixture {};
+
+TEST_P(ResolucaoLayout, ChoosesTheTemplateOfTheResolution) {
+    const Resolucao casos[] = {
+        {"no row for the terminal: 203 dpi", false, {}, "", "T203 1\r\nT203 2\r\n"},
+        {"1", true, 1, "", "T203 1\r\nT203 2\r\n"},
+        {"2", true, 2, "", "T300 1\r\nT300 2\r\n"},
+        {"3", true, 3, "", "T600 1\r\nT600 2\r\n"},
+        {"null: empty template", true, QVariant(), "", ""},
+        {"other value: empty template", true, 7, "", ""},
+        {"argument wins over the terminal", true, 1, "3", "T600 1\r\nT600 2\r\n"},
+        {"other argument: empty template", false, {}, "4", ""},
+    };
+    int id = 200;
+    for (const Resolucao& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++id;
+        exec(QStringLiteral("DELETE FROM zelta_pcp.parametro_balanca WHERE id_parametro_balanca = 9001"));
+        if (c.temLinha)
+            inserirResolucao(c.coluna);
+        inserirLayout(
+            id, QStringLiteral("SELECT n AS N FROM (SELECT 1 AS n UNION ALL SELECT 2) x ORDER BY n"), 1,
+            QStringLiteral("T203 <<N>>"), QStringLiteral("T300 <<N>>"), QStringLiteral("T600 <<N>>"));
+        devices::PseudoTerminal pty;
+        TParametrosEtiquetaList lista;
+        EXPECT_TRUE(
+            lista.ImprimirLayout(database(), pty.caminho(), {}, QString::fromLatin1(c.argumento), id));
+        EXPECT_EQ(layouttest::lerPty(pty), QByteArray(c.esperado));
+        EXPECT_EQ(usos(id), 2); // marked once per row, also when nothing was sent
+    }
+}
+
+TEST_P(ResolucaoLayout, TheTerminalIsLookedUpForTheSessionCompany) {
+    inserirResolucao(3);
+    exec(QStringLiteral(
+        "UPDATE zelta_pcp.parametro_balanca SET codigo_empresa = 2 WHERE id_parametro_balanca = 9001"));
+    inserirLayout(5, QStringLiteral("SELECT 1 AS N {dual}"), 1, QStringLiteral("T203"),
+                  QStringLiteral("T300"), QStringLiteral("T600"));
+    const QString porta = portaArquivo(QStringLiteral("empresa.prn"));
+    TParametrosEtiquetaList lista;
+    EXPECT_TRUE(lista.ImprimirLayout(database(), porta, {}, {}, 5));
+    EXPECT_EQ(conteudo(porta), QByteArray("T203\r\n")); // company 1 has no row for the terminal
+}
+
+// The checks of ImprimirLayout, with their messages; nothing is sent and nothing marked.
+struct Falha {
+    const char* nome;
+    int id;
+    QVariant sql;
+    int novoLayout;
+    QVariant modelo203;
+    QVariant modelo300;
+    const char* resolucao;
+    const char* sqlLayout;
+    const char* mensagem;
+};
+
+class FalhaLayout : public LayoutFixture {};
+
+TEST_P(FalhaLayout, RaisesItsMessages) {
+    const Falha casos[] = {
+        {"layout not found",
+         0,
+         {},
+         1,
+         {},
+         {},
+         "1",
+         "",
+         "Layout Etiqueta (77) não localizado. Por favor verifique."},
+        {"register layout is not a template",
+         78,
+         QStringLiteral("SELECT 1 AS N {dual}"),
+         0,
+         QStringLiteral("T"),
+         {},
+         "1",
+         "",
+         "Layout Etiqueta (78) não localizado. Por favor verifique."},
+        {"blank SQL",
+         79,
+         QStringLiteral("  \r\n"),
+         1,
+         QStringLiteral("T"),
+         {},
+         "1",
+         "",
+         "O campo Comando SQL do Layout Etiqueta (79) está vazio. Por favor verifique."},
+        {"null SQL checked before the template",
+         80,
+         {},
+         1,
+         {},
+         {},
+         "1",
+         "",
+         "O campo Comando SQL do Layout Etiqueta (80) está vazio. Por favor verifique."},
+        {"layout SQL checked even when replaced",
+         81,
+         {},
+         1,
+         QStringLiteral("T"),
+         {},
+         "1",
+         "SELECT 1 AS N {dual}",
+         "O campo Comando SQL do Layout Etiqueta (81) está vazio. Por favor verifique."},
+        {"blank 203 dpi template", 82, QStringLiteral("SELECT 1 AS N {dual}"), 1, QStringLiteral(" "),
+         QStringLiteral("T"), "1", "",
+         "O campo Código ZPL 203 dpi do Layout Etiqueta (82) está vazio. Por favor verifique."},
+        {"null 300 dpi template",
+         83,
+         QStringLiteral("SELECT 1 AS N {dual}"),
+         1,
+         QStringLiteral("T"),
+         {},
+         "2",
+         "",
+         "O campo Código ZPL 300 dpi do Layout Etiqueta (83) está vazio. Por favor verifique."},
+        {"null 600 dpi template", 84, QStringLiteral("SELECT 1 AS N {dual}"), 1, QStringLiteral("T"),
+         QStringLiteral("T"), "3", "",
+         "O campo Código ZPL 600 dpi do Layout Etiqueta (84) está vazio. Por favor verifique."},
+        {"parameter outside the list",
+         85,
+         QStringLiteral("SELECT 1 AS N {dual} WHERE 1 = :Xpto"),
+         1,
+         QStringLiteral("T"),
+         {},
+         "1",
+         "",
+         "Parâmetro (Xpto) informado no SQL do Layout de Etiqueta (85) não previsto na Rotina de Impressão"},
+        {"parameter of the replacing SQL outside the list",
+         86,
+         QStringLiteral("SELECT 1 AS N {dual}"),
+         1,
+         QStringLiteral("T"),
+         {},
+         "1",
+         "SELECT 1 AS N {dual} WHERE 1 = :CRACHA",
+         "Parâmetro (CRACHA) informado no SQL do Layout de Etiqueta (86) não previsto na Rotina de Impressão"},
+    };
+    for (const Falha& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.id != 0)
+            inserirLayout(c.id, c.sql, c.novoLayout, c.modelo203, c.modelo300);
+        const int id = c.id != 0 ? c.id : 77;
+        const QString porta = portaArquivo(QStringLiteral("falha%1.prn").arg(id));
+        TParametrosEtiquetaList lista;
+        try {
+            lista.ImprimirLayout(database(), porta, QString::fromUtf8(c.sqlLayout),
+                                 QString::fromLatin1(c.resolucao), id);
+            ADD_FAILURE() << "no error";
+        } catch (const ErroLayoutEtiqueta& e) {
+            EXPECT_EQ(e.mensagem(), QString::fromUtf8(c.mensagem));
+        }
+        EXPECT_FALSE(QFile::exists(porta));
+        EXPECT_EQ(usos(id), 0);
+    }
+}
+
+TEST_P(FalhaLayout, AValueThatDoesNotConvertNamesParameterValueAndType) {
+    inserirLayout(90, QStringLiteral("SELECT 1 AS N {dual} WHERE 1 = :PESO"), 1, QStringLiteral("T"));
+    TParametrosEtiquetaList lista;
+    lista.Add(parametro(QStringLiteral("PESO"), TipoDadosParametro::Float, QStringLiteral("abc")));
+    try {
+        lista.ImprimirLayout(database(), portaArquivo(QStringLiteral("x.prn")), {}, QStringLiteral("1"), 90);
+        ADD_FAILURE() << "no error";
+    } catch (const ErroLayoutEtiqueta& e) {
+        EXPECT_EQ(e.mensagem(),
+                  QStringLiteral("Atenção Problemas no parâmetro PESO com valor abc e tipo de dados 6"));
+    }
+}
+
+TEST_P(FalhaLayout, APortThatCannotBeOpenedStopsAtThatRow) {
+    inserirLayout(91, QStringLiteral("SELECT 1 AS N {dual}"), 1, QStringLiteral("^FD<<N>>^FS"));
+    const QString porta = portaArquivo(QStringLiteral("sem/pasta.prn"));
+    TParametrosEtiquetaList lista;
+    try {
+        lista.ImprimirLayout(database(), porta, {}, QStringLiteral("1"), 91);
+        ADD_FAILURE() << "no error";
+    } catch (const ErroPortaImpressora& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
+                                    QStringLiteral(" da impressora !"));
+    }
+    EXPECT_EQ(usos(91), 0);
+}
+
+// The vocabulary of a template layout.
+class VocabularioModelo : public LayoutFixture {};
+
+TEST_P(VocabularioModelo, OnlyTheParametersTheLayoutSqlUsesWithTheirTypesAndValues) {
+    inserirResolucao(1);
+    TEtiqueta e;
+    e.cracha = QStringLiteral("0042");
+    e.idLinhaProducao = 4; // a line of company 2
+    e.codigoEmpresa = 1;
+    e.banda = 2;
+    e.pesoLiquido = 110.5;
+    e.dataValidade = QDateTime(QDate(2026, 4, 1), QTime(10, 30));
+    const auto lista = MontarParametrosEtiqueta(
+        e,
+        QStringLiteral(
+            "select ':PESO' from t -- :NUMERO_LOTE\n where a = :cracha and b = :CODIGO_EMPRESA and "
+            "c = :EMPRESA and d = :MAQUINA and e = :EMPRESA_CONECTADA and f = :BANDA and g = :PESO_LIQUIDO "
+            "and h = :DATA_VALIDADE and i = :XPTO and j = :QUANTIDADE_ETIQUETAS"),
+        database());
+    struct Esperado {
+        const char* nome;
+        TipoDadosParametro tipo;
+        QVariant valor;
+    };
+    const Esperado esperados[] = {
+        {"MAQUINA", TipoDadosParametro::String, 9001},
+        {"DATA_VALIDADE", TipoDadosParametro::DateTime, QDateTime(QDate(2026, 4, 1), QTime(10, 30))},
+        {"PESO_LIQUIDO", TipoDadosParametro::Float, 110.5},
+        {"CODIGO_EMPRESA", TipoDadosParametro::Float, 2},
+        {"EMPRESA", TipoDadosParametro::Float, 2},
+        {"CRACHA", TipoDadosParametro::String, QStringLiteral("0042")},
+        {"EMPRESA_CONECTADA", TipoDadosParametro::Float, 1},
+        {"BANDA", TipoDadosParametro::Integer, 2},
+    };
+    EXPECT_EQ(lista->Count(), static_cast<int>(std::size(esperados)));
+    for (const Esperado& x : esperados) {
+        SCOPED_TRACE(x.nome);
+        const TParametrosEtiqueta* p = lista->GetParam(QString::fromLatin1(x.nome));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->tipoDados, x.tipo);
+        EXPECT_EQ(db::Value::fromVariant(p->valor).toString(), db::Value::fromVariant(x.valor).toString());
+    }
+    EXPECT_EQ(lista->GetParam(QStringLiteral("PESO")), nullptr);
+    EXPECT_EQ(lista->GetParam(QStringLiteral("XPTO")), nullptr);
+    EXPECT_EQ(lista->GetParam(QStringLiteral("QUANTIDADE_ETIQUETAS")), nullptr); // internal labels only
+}
+
+TEST_P(VocabularioModelo, WithoutLineTheCompanyIsTheRecordsAndAnUnknownTerminalHasNoMachine) {
+    TEtiqueta e;
+    e.codigoEmpresa = 3;
+    const auto lista =
+        MontarParametrosEtiqueta(e, QStringLiteral("x = :CODIGO_EMPRESA and y = :MAQUINA"), database());
+    EXPECT_EQ(lista->GetParam(QStringLiteral("CODIGO_EMPRESA"))->valor.toInt(), 3);
+    EXPECT_TRUE(db::Value::fromVariant(lista->GetParam(QStringLiteral("MAQUINA"))->valor).isNull());
+}
+
+class ParametrosAdicionais : public QObject {
+  public:
+    ParametrosAdicionais() {
+        setProperty("linhas",
+                    QVariantList{QVariantMap{{QStringLiteral("PARAMETRO"), QStringLiteral("LOTE_INTERNO")},
+                                             {QStringLiteral("VALOR"), QStringLiteral("L-9")}},
+                                 QVariantMap{{QStringLiteral("PARAMETRO"), QStringLiteral("TURNO")},
+                                             {QStringLiteral("VALOR"), 2}}});
+    }
+};
+
+TEST_P(VocabularioModelo, InternalLabelsGetTheirOwnParameters) {
+    ParametrosAdicionais adicionais;
+    TEtiqueta e;
+    e.etiquetaInterna = true;
+    e.codigoProduto = QStringLiteral("10101");
+    e.codigoBarrasEtiquetaInterna = QStringLiteral("789");
+    e.Q_ParametrosAdicionais = &adicionais;
+    const auto lista = MontarParametrosEtiqueta(
+        e,
+        QStringLiteral(
+            "a = :EMPRESA and b = :QUANTIDADE_ETIQUETAS and c = :CODIGO_BARRA and d = :REPRESENTANTE"),
+        database(), 4);
+    const TParametrosEtiqueta* empresa = lista->GetParam(QStringLiteral("EMPRESA"));
+    EXPECT_EQ(empresa->tipoDados, TipoDadosParametro::String);
+    EXPECT_EQ(empresa->valor.toString(), QStringLiteral("10101"));
+    EXPECT_EQ(lista->GetParam(QStringLiteral("QUANTIDADE_ETIQUETAS"))->valor.toInt(), 4);
+    EXPECT_EQ(lista->GetParam(QStringLiteral("REPRESENTANTE"))->valor.toInt(), 4);
+    EXPECT_EQ(lista->GetParam(QStringLiteral("CODIGO_BARRA"))->valor.toString(), QStringLiteral("789"));
+    // Every additional row, whether the SQL uses it or not, as a string.
+    const TParametrosEtiqueta* turno = lista->GetParam(QStringLiteral("turno"));
+    ASSERT_NE(turno, nullptr);
+    EXPECT_EQ(turno->tipoDados, TipoDadosParametro::String);
+    EXPECT_EQ(turno->valor.toString(), QStringLiteral("2"));
+    EXPECT_EQ(lista->GetParam(QStringLiteral("LOTE_INTERNO"))->valor.toString(), QStringLiteral("L-9"));
+    EXPECT_EQ(lista->Count(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ModeloLayout,
+                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+                         testsupport::backendLabel);
+INSTANTIATE_TEST_SUITE_P(Backends, ResolucaoLayout,
+                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+                         testsupport::backendLabel);
+INSTANTIATE_TEST_SUITE_P(Backends, FalhaLayout,
+                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+                         testsupport::backendLabel);
+INSTANTIATE_TEST_SUITE_P(Backends, VocabularioModelo,
+                         ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
+                         testsupport::backendLabel);
+
+} // namespace

@@ -1,0 +1,424 @@
+#include "tgeraetiquetatesteira.h"
+
+#include "arquivoimpressao.h"
+#include "database.h"
+#include "error.h"
+#include "impressora.h"
+#include "layoutregistro.h"
+#include "numerocaixa.h"
+#include "parametrosetiqueta.h"
+#include "query.h"
+#include "registroscaixa.h"
+#include "u_zelta.h"
+#include "validacaoetiqueta.h"
+
+#include <QMetaObject>
+#include <QVariant>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+// The layout row a print step reads.
+const QString kSqlLayout = QStringLiteral(
+    "SELECT L.ID_LAYOUT_EXP, L.DESCRICAO, L.PREFIXO, L.EXTENSAO, L.TIPO, L.ID_IDIOMA, L.SQL, L.ATIVO,\n"
+    "       COALESCE(L.NOVO_LAYOUT, 0) NOVO_LAYOUT\n"
+    "  FROM ZELTA_VEN.LAYOUT_EXP L\n"
+    " WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT");
+
+const QChar kCR = QLatin1Char('\r');
+
+// An id as the messages write it: the plain number.
+QString numeroTexto(double id) {
+    if (id == static_cast<double>(static_cast<qint64>(id)))
+        return QString::number(static_cast<qint64>(id));
+    return QString::number(id, 'g', 15);
+}
+
+// The text of an error as the operator reads it.
+QString textoErro(const std::exception& e) {
+    if (const auto* d = dynamic_cast<const db::Error*>(&e))
+        return d->message();
+    if (const auto* l = dynamic_cast<const ErroLayoutEtiqueta*>(&e))
+        return l->mensagem();
+    if (const auto* p = dynamic_cast<const ErroPortaImpressora*>(&e))
+        return p->mensagem();
+    if (const auto* c = dynamic_cast<const ErroCampoLayout*>(&e))
+        return c->mensagem();
+    return QString::fromUtf8(e.what());
+}
+
+bool temMetodo(const QObject* objeto, const char* assinatura) {
+    return objeto->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(assinatura).constData()) >= 0;
+}
+
+// Closes and reopens a dataset of the screen; false when it failed (or cannot be reopened).
+bool reabrir(QObject* dataset) {
+    if (!temMetodo(dataset, "reabrir()"))
+        return false;
+    bool ok = false;
+    try {
+        if (!QMetaObject::invokeMethod(dataset, "reabrir", Qt::DirectConnection, Q_RETURN_ARG(bool, ok)))
+            return false;
+    } catch (...) {
+        return false;
+    }
+    return ok;
+}
+
+} // namespace
+
+TFixCriticalSection& TFixCriticalSection::instancia() {
+    static TFixCriticalSection trava;
+    return trava;
+}
+
+TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& registro, bool etiquetaInterna,
+                                             Database& database, AvisosEtiqueta& avisos,
+                                             std::chrono::milliseconds pausaConfirmacao)
+    : etiqueta(registro), database_(database), avisos_(avisos), pausaConfirmacao_(pausaConfirmacao) {
+    if (etiquetaInterna) {
+        etiqueta.etiquetaInterna = true;
+        quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
+        etiqueta.qtdEtiquetas = 1;
+    } else {
+        etiqueta.Q_ParametrosAdicionais = nullptr;
+        etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
+        etiqueta.etiquetaInterna = false;
+    }
+    dataBaseNameThread = etiqueta.dataBaseName.trimmed();
+    if (dataBaseNameThread.isEmpty())
+        dataBaseNameThread = QStringLiteral("data_base");
+    // The object frees itself once the run has ended; the caller keeps no handle.
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    start();
+}
+
+TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() = default;
+
+void TGeraEtiquetaTesteira::run() {
+    Execute();
+}
+
+void TGeraEtiquetaTesteira::naTela(const std::function<void()>& trabalho) {
+    // The object lives on the screen's thread: the work runs there, and this thread waits for it.
+    // Nothing may escape into the screen's event loop: a failure comes back here.
+    std::exception_ptr falha;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            try {
+                trabalho();
+            } catch (...) {
+                falha = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (falha)
+        std::rethrow_exception(falha);
+}
+
+void TGeraEtiquetaTesteira::MostrarMensagem() {
+    naTela([this] { avisos_.mostrarMensagem(mensagemSincronizada, tamanhoFonteMsg, disparaSomErro); });
+}
+
+void TGeraEtiquetaTesteira::mostrar(const QString& texto, int tamanhoFonte, bool somErro) {
+    mensagemSincronizada = texto;
+    tamanhoFonteMsg = tamanhoFonte;
+    disparaSomErro = somErro;
+    MostrarMensagem();
+}
+
+MostraMensagem TGeraEtiquetaTesteira::mostraMensagem() {
+    return [this](const QString& texto, int tamanhoFonte, bool somErro) {
+        mostrar(texto, tamanhoFonte, somErro);
+    };
+}
+
+void TGeraEtiquetaTesteira::Execute() {
+    std::unique_lock<TFixCriticalSection> travaImpressao(TFixCriticalSection::instancia(), std::defer_lock);
+    if (!etiqueta.usaSpoolImpressora)
+        travaImpressao.lock();
+    processoTerminado_ = false;
+    try {
+        etiqueta.iteracaoEtiquetas = 0;
+        const QString inicio = QStringLiteral("Etiquetas : 1 de ") + QString::number(etiqueta.qtdEtiquetas);
+        naTela([&] {
+            if (QObject* barra = etiqueta.BarraStatus.data()) {
+                if (temMetodo(barra, "clearMessage()"))
+                    QMetaObject::invokeMethod(barra, "clearMessage", Qt::DirectConnection);
+                QMetaObject::invokeMethod(barra, "showMessage", Qt::DirectConnection, Q_ARG(QString, inicio));
+            }
+        });
+        if (etiqueta.qtdEtiquetas <= 0)
+            etiqueta.qtdEtiquetas = 1;
+        naTela([&] {
+            if (QObject* gauge = etiqueta.BarraProgressao.data()) {
+                gauge->setProperty("maximum", etiqueta.qtdEtiquetas);
+                gauge->setProperty("value", 0);
+            }
+        });
+        for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
+            if (isInterruptionRequested())
+                break;
+            gerarEtiqueta(i == 0);
+        }
+    } catch (...) {
+        // An aborted label or an error outside the handled steps ends the run quietly: its message,
+        // if it had one, was shown already; the labels not yet generated are not generated.
+    }
+    processoTerminado_ = true;
+    if (travaImpressao.owns_lock())
+        travaImpressao.unlock();
+}
+
+void TGeraEtiquetaTesteira::gerarEtiqueta(bool primeira) {
+    etiqueta.iteracaoEtiquetas += 1;
+    if (etiqueta.numeroCaixa.toUpper() != QLatin1String("ISENTO") &&
+        (etiqueta.numeroCaixa.isEmpty() || !primeira))
+        etiqueta.numeroCaixa = GerarNumeroCaixa(etiqueta, database_);
+
+    validouEtq = true;
+    etiqueta.retornoValidacaoTesteira = true;
+
+    if (etiqueta.validaTesteira) {
+        const ResultadoValidacao r = ValidarEtiqueta(etiqueta, database_, mostraMensagem());
+        validouEtq = r.validouEtq;
+        if (etiqueta.etiquetaRetornoMateriaPrima) {
+            etiqueta.pesoRetornoMateriaPrima -= etiqueta.pesoLiquido;
+            etiqueta.qtdeEtiquetaRetorno -= 1;
+            if (!validouEtq)
+                throw FimExecucao{};
+        }
+    }
+    if (validouEtq && etiqueta.geraLoteEntrada) {
+        etiqueta.producao = 1;
+        if (!GerarLoteEntrada(etiqueta, database_, mostraMensagem(),
+                              [this](const std::function<void()>& trabalho) { naTela(trabalho); }))
+            throw FimExecucao{};
+    }
+    if (etiqueta.atualizaLoteAbate == 1 &&
+        !AtualizarLoteAbate(etiqueta, validouEtq, database_, mostraMensagem()))
+        throw FimExecucao{};
+    if (validouEtq && etiqueta.atualizaPrateleira)
+        AtualizarPrateleira(etiqueta, database_);
+    if (validouEtq && etiqueta.imprimeTesteira) {
+        if (etiqueta.seta2ViaImpressa)
+            MarcarSegundaViaAntesImpressao(etiqueta, database_);
+        bool ok = ImprimirEtiqueta(false);
+        if (ok)
+            ok = ImprimirEtiqueta(true);
+        if (!ok && etiqueta.seta2ViaImpressa)
+            DesmarcarSegundaViaAposFalha(etiqueta, database_);
+    }
+    etiqueta.retornoValidacaoTesteira = validouEtq;
+
+    atualizarTela();
+
+    bool concluida = false;
+    if (validouEtq) {
+        if (etiquetaImpressa || !etiqueta.imprimeTesteira) {
+            concluida = true;
+            naTela([&] {
+                if (QObject* painel = etiqueta.pnlConfirmaPesagem.data()) {
+                    painel->setProperty("visible", true);
+                    if (temMetodo(painel, "repaint()"))
+                        QMetaObject::invokeMethod(painel, "repaint", Qt::DirectConnection);
+                }
+            });
+            QThread::msleep(static_cast<unsigned long>(pausaConfirmacao_.count()));
+            naTela([&] {
+                if (QObject* painel = etiqueta.pnlConfirmaPesagem.data())
+                    painel->setProperty("visible", false);
+            });
+        } else {
+            etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
+        }
+    } else {
+        etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
+    }
+    emit etiquetaConcluida(etiqueta.iteracaoEtiquetas, etiqueta.numeroCaixa, concluida);
+}
+
+void TGeraEtiquetaTesteira::atualizarTela() {
+    const QString texto = QStringLiteral("Etiquetas Impressas: ") +
+                          QString::number(etiqueta.iteracaoEtiquetas) + QStringLiteral(" de ") +
+                          QString::number(etiqueta.qtdEtiquetas);
+    bool palletFalhou = false;
+    naTela([&] {
+        if (QObject* gauge = etiqueta.BarraProgressao.data())
+            gauge->setProperty("value", gauge->property("value").toInt() + 1);
+        if (QObject* barra = etiqueta.BarraStatus.data())
+            QMetaObject::invokeMethod(barra, "showMessage", Qt::DirectConnection, Q_ARG(QString, texto));
+        if (QObject* d = etiqueta.Q_Rastreabilidade.data())
+            reabrir(d);
+        if (QObject* d = etiqueta.Q_Resumo.data())
+            reabrir(d);
+        if (QObject* d = etiqueta.Q_BuscaPallet.data())
+            palletFalhou = !reabrir(d);
+    });
+    if (palletFalhou)
+        mostrar(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"), 20);
+    naTela([&] {
+        if (QObject* d = etiqueta.Q_SaldoProducao.data()) {
+            const QVariant produto = d->property("produtoAtual");
+            reabrir(d);
+            if (!produto.toString().isEmpty())
+                d->setProperty("produtoAtual", produto);
+        }
+    });
+}
+
+bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
+    const bool temSecundaria = static_cast<qint64>(etiqueta.idLayoutImpressaoSecundaria) > 0;
+    if (secundaria && !temSecundaria)
+        return true;
+    const double idLayout = secundaria ? etiqueta.idLayoutImpressaoSecundaria : etiqueta.idLayoutImpressao;
+
+    db::Query layout(database_.connection(), kSqlLayout);
+    layout.bind(u"ID_LAYOUT", db::Value::fromNumber(idLayout));
+    layout.open();
+    if (layout.isEmpty()) {
+        mostrar(QStringLiteral("Verifique a existência do Layout Informado(") + numeroTexto(idLayout) +
+                    QStringLiteral(")!"),
+                20);
+        throw FimExecucao{};
+    }
+    DadosLayout dados;
+    dados.id = layout.first(u"ID_LAYOUT_EXP").toString();
+    dados.descricao = layout.first(u"DESCRICAO").toString();
+    dados.sql = layout.first(u"SQL").toString();
+    dados.ativo = layout.first(u"ATIVO").isNull() || layout.first(u"ATIVO").toInt() != 0;
+    const bool modelo = layout.first(u"NOVO_LAYOUT").toInt() == 1;
+    layout.close();
+
+    bool impressa = false;
+    if (modelo) {
+        impressa = imprimirModelo(idLayout, dados.sql);
+    } else {
+        std::optional<bool> resultado = imprimirRegistro(idLayout, dados);
+        if (!resultado)
+            return false; // no row: etiquetaImpressa keeps its value
+        impressa = *resultado;
+    }
+    etiquetaImpressa = impressa;
+    return impressa;
+}
+
+bool TGeraEtiquetaTesteira::imprimirModelo(double idLayout, const QString& sqlLayout) {
+    // Internal labels: the additional parameters are read on the screen's thread and handed to the
+    // list builder as a copy that lives here.
+    TEtiqueta registro = etiqueta;
+    QObject adicionais;
+    if (registro.etiquetaInterna && etiqueta.Q_ParametrosAdicionais) {
+        QVariant linhas;
+        naTela([&] {
+            if (QObject* d = etiqueta.Q_ParametrosAdicionais.data())
+                linhas = d->property("linhas");
+        });
+        adicionais.setProperty("linhas", linhas);
+        registro.Q_ParametrosAdicionais = &adicionais;
+    }
+    // A failed lookup while building the list ends the run.
+    const std::unique_ptr<TParametrosEtiquetaList> lista =
+        MontarParametrosEtiqueta(registro, sqlLayout, database_, quantidadeEtiquetasInternas);
+    try {
+        return lista->ImprimirLayout(database_, etiqueta.portaImpressora, etiqueta.sqlFixaImpressao,
+                                     QString(), idLayout);
+    } catch (const std::exception& e) {
+        mostrar(textoErro(e), 20);
+        return false;
+    }
+}
+
+std::optional<bool> TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, const DadosLayout& dados) {
+    const MostraMensagem mostra = mostraMensagem();
+    std::unique_ptr<ArquivoEtiquetaTemporario> arquivo;
+    bool impressa = false;
+    bool semRegistro = false;
+    Impressaodll = false;
+
+    // After the block, whatever happened in it: use marks, slaughter-record marks, the file sent and
+    // removed.
+    auto finalizar = [&] {
+        if (idLayout < 0 || idLayout > 0)
+            RegistraUsoLayout(database_, idLayout);
+        if (etiqueta.setaImpressaoClassificacaoFinalRastreabilidade && !etiqueta.cracha.trimmed().isEmpty())
+            MarcarRegistroAbate(etiqueta, database_);
+        if (!Impressaodll) {
+            // Without a file (no row, an error before it was written) there is nothing to send.
+            const QString caminho = arquivo ? arquivo->caminho() : QString();
+            if (etiqueta.usaSpoolImpressora)
+                impressa = ImprimirArquivoSpool(caminho, mostra) == 0;
+            else
+                impressa = !ImprimirArquivoPorta(caminho, etiqueta.portaImpressora, mostra);
+            if (!impressa)
+                CancelarEtiqueta(etiqueta, QString::fromUtf8(kMotivoFalhaImpressao), database_);
+            arquivo.reset();
+        }
+        Impressaodll = false;
+    };
+
+    try {
+        try {
+            if (!dados.ativo) {
+                const QString inativo = QStringLiteral("O Layout Informado(") + numeroTexto(idLayout) +
+                                        QStringLiteral(") encontra-se inativo! Por favor, verifique!");
+                mostrar(inativo, 20);
+                throw ErroLayoutEtiqueta(inativo);
+            }
+            const QString sqlConsulta = sqlConsultaRegistro(etiqueta.sqlFixaImpressao, dados.sql);
+            const std::vector<ParametroRegistro> parametros =
+                ParametrosRegistro(sqlConsulta, etiqueta, database_);
+            const LayoutRegistroAberto aberto = AbrirLayoutRegistro(database_, idLayout, sqlConsulta,
+                                                                    parametros, FormaColunaLayout::Etiqueta);
+            Impressaodll = aberto.consulta.modoDireto;
+            if (aberto.resultado.isEmpty()) {
+                QString mensagem =
+                    QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") +
+                    numeroTexto(idLayout) + QStringLiteral(") ! Parametros: ");
+                for (const ParametroRegistro& p : parametros)
+                    mensagem += p.nome + QStringLiteral(" = ") + p.valor.toString() + kCR;
+                mensagem += QStringLiteral("Total parametros: ") + QString::number(parametros.size());
+                CancelarEtiqueta(etiqueta, QString::fromUtf8(kMotivoLayoutSemRegistro) + mensagem, database_);
+                mostrar(mensagem, 20);
+                semRegistro = true;
+            } else {
+                QString texto;
+                arquivo = std::make_unique<ArquivoEtiquetaTemporario>(etiqueta.numeroCaixa);
+                if (Impressaodll)
+                    texto = TextoDiretoRegistro(aberto.resultado, aberto.consulta);
+                else
+                    arquivo->arquivo().write(
+                        TextoArquivoRegistro(aberto.resultado, aberto.consulta).toUtf8());
+                impressa = true;
+                try {
+                    if (Impressaodll)
+                        EnviarTextoPorta(texto, etiqueta.portaImpressora);
+                    if (!arquivo->fechar())
+                        impressa = false;
+                } catch (...) {
+                    arquivo->fechar();
+                    impressa = false;
+                }
+            }
+        } catch (const FimExecucao&) {
+            throw;
+        } catch (const std::exception& e) {
+            QString mensagem = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !") +
+                               kCR + dados.id + QStringLiteral(" - ") + dados.descricao + QLatin1Char('!') +
+                               kCR + kCR + textoErro(e);
+            impressa = false;
+            mostrar(mensagem, 9);
+            CancelarEtiqueta(etiqueta, QString::fromUtf8(kMotivoErroLayout) + mensagem, database_);
+        }
+    } catch (...) {
+        finalizar();
+        throw;
+    }
+    finalizar();
+    if (semRegistro)
+        return std::nullopt;
+    return impressa;
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "avisosetiqueta.h"
+#include "etiqueta.h"
+
+#include <QString>
+#include <QThread>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+class Database;
+
+// The print lock of label generation: one critical section for the whole process (created on first
+// use, never destroyed). A run that prints to ports holds it from its start to its end, so two such
+// runs never interleave their labels; a run that spools does not take it.
+class TFixCriticalSection {
+  public:
+    TFixCriticalSection() = default;
+    TFixCriticalSection(const TFixCriticalSection&) = delete;
+    TFixCriticalSection& operator=(const TFixCriticalSection&) = delete;
+
+    void Acquire() { mutex_.lock(); }
+    void Release() { mutex_.unlock(); }
+    bool TryEnter() { return mutex_.try_lock(); }
+    // std::lock_guard / std::unique_lock use these.
+    void lock() { Acquire(); }
+    void unlock() { Release(); }
+    bool try_lock() { return TryEnter(); }
+
+    // The process's print lock.
+    static TFixCriticalSection& instancia();
+
+  private:
+    std::mutex mutex_;
+    // Enlarges each instance, as the critical section of the plant's other programs does.
+    [[maybe_unused]] std::array<std::byte, 96> FDummy{};
+};
+
+// One batch of labels of one label record, generated and printed on a thread of its own so that the
+// screen that asked for it stays responsive.
+//
+// Construction copies the record (internal labels: one label carrying the requested count; other
+// labels drop the internal-label datasets) and starts the run at once. The object frees itself when
+// the run ends (deleteLater on finished): the caller keeps no handle, or only a QPointer.
+//
+// It must be created on the screen thread, with that thread's event loop running: every screen
+// element of the record (gauge, status bar, confirmation panel, datasets) and every message is
+// handled on the thread the object lives in, and the run waits until that is done (blocking
+// hand-over). The run never hands over while it holds the database object's lock or an open
+// transaction.
+//
+// Per label: box number (GerarNumeroCaixa unless the record's number is ISENTO; the given number for
+// the first label only), checks (ValidarEtiqueta), box record, slaughter lots and shelf slot when the
+// record asks for them, second-copy marks, the main layout and, when it printed, the second layout
+// (ImprimirEtiqueta), the screen updates and the confirmation panel shown for pausaConfirmacao.
+// A message ends the run (after being shown) when a step fails in a way that stops the batch;
+// requestInterruption() ends it before the next label.
+class TGeraEtiquetaTesteira final : public QThread {
+    Q_OBJECT
+
+  public:
+    static constexpr std::chrono::milliseconds kPausaConfirmacaoPadrao{800};
+
+    // Starts the run on `database` (the library's database object in production, which serialises
+    // its use with the screen thread), showing messages through `avisos`; both must outlive the run.
+    TGeraEtiquetaTesteira(const TEtiqueta& etiqueta, bool etiquetaInterna, Database& database,
+                          AvisosEtiqueta& avisos,
+                          std::chrono::milliseconds pausaConfirmacao = kPausaConfirmacaoPadrao);
+    ~TGeraEtiquetaTesteira() override;
+
+    // Starter for screens (labels/widgets, target pesagem_labels): the library's database object and
+    // messages in the standard message dialog with its font size and sound.
+    static TGeraEtiquetaTesteira* CriarEtq(const TEtiqueta& etiqueta, bool etiquetaInterna);
+
+    // False while the run is going on, true when it has ended (normally, terminated or by an error).
+    bool FprocessoTerminado() const { return processoTerminado_.load(); }
+
+  signals:
+    // Emitted on the run's thread when one label is done (printed or not), after its screen updates,
+    // with the label's box number and whether it passed its checks and was printed (or was not to be
+    // printed).
+    void etiquetaConcluida(int iteracao, const QString& numeroCaixa, bool concluida);
+
+  protected:
+    void run() override;
+
+  private:
+    // Ends the run quietly once its message (if any) was shown.
+    struct FimExecucao {};
+    // The layout row of a print step.
+    struct DadosLayout {
+        QString id;
+        QString descricao;
+        QString sql;
+        bool ativo = true;
+    };
+
+    void Execute();
+    void gerarEtiqueta(bool primeira);
+    bool ImprimirEtiqueta(bool secundaria);
+    bool imprimirModelo(double idLayout, const QString& sqlLayout);
+    // Printed or not; nothing when the layout query returned no row.
+    std::optional<bool> imprimirRegistro(double idLayout, const DadosLayout& dados);
+    void MostrarMensagem();
+    void mostrar(const QString& texto, int tamanhoFonte, bool somErro = true);
+    MostraMensagem mostraMensagem();
+    // Runs `f` on the screen thread and waits for it.
+    void naTela(const std::function<void()>& f);
+    void atualizarTela();
+
+    bool validouEtq = false;
+    bool etiquetaImpressa = false;
+    bool Impressaodll = false;
+    QString mensagemSincronizada;
+    qint32 tamanhoFonteMsg = 0;
+    bool disparaSomErro = false;
+    qint32 quantidadeEtiquetasInternas = 0;
+    TEtiqueta etiqueta;
+    QString dataBaseNameThread;
+    std::atomic<bool> processoTerminado_{false};
+
+    Database& database_;
+    AvisosEtiqueta& avisos_;
+    std::chrono::milliseconds pausaConfirmacao_;
+};

@@ -1,0 +1,12 @@
+#include "avisosetiquetatela.h"
+
+#include "mostramensagempadrao.h"
+
+void AvisosEtiquetaTela::mostrarMensagem(const QString& texto, int tamanhoFonte, bool somErro) {
+    ui::MostraMensagemPadrao(texto, tamanhoFonte, somErro);
+}
+
+AvisosEtiquetaTela& AvisosEtiquetaTela::padrao() {
+    static AvisosEtiquetaTela avisos;
+    return avisos;
+}

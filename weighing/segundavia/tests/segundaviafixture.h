@@ -1,0 +1,61 @@
+#pragma once
+
+#include "database.h"
+#include "feedback.h"
+#include "plant_fixture.h"
+#include "recordingfeedback.h"
+#include "segundaviagarraopresenter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+// A fresh seeded plant, the operator's connection adopted by a database object as the host hands it
+// over, an administrator's connection to arrange and read the plant, the system boxes recorded, and
+// a second-copy presenter whose label thread starter records the labels handed over.
+class SegundaViaTest : public ::testing::TestWithParam<db::Backend> {
+  public:
+    void SetUp() override;
+    void TearDown() override;
+
+    SegundaViaGarraoPresenter& presenter();
+    // The slaughter record of today's sequence 1 (carcass 5, badge BR0005, company 1), all cuts and
+    // sides, the port given.
+    EntradaSegundaVia entrada(const QString& porta = QStringLiteral("LPT1")) const;
+
+    // A layout of the plant (replacing one of the same id) and the company's classification
+    // parameters pointing at it.
+    void layout(qint64 id, const QString& sql, int ativo, int novoLayout);
+    void parametros(const db::Value& idLayout, const db::Value& quantidade);
+    // The company's parameters naming a layout that does not exist (0 included).
+    void parametrosSemLayout(qint64 idInexistente);
+
+    // The registers of a register layout, in order, each a list of fields.
+    struct Campo {
+        const char* tipo;
+        const char* formato;
+        int tamanho;
+        const char* conteudo;
+    };
+    void registros(qint64 idLayout, const std::vector<std::vector<Campo>>& registros);
+    db::Value dataUtilizacao(qint64 idLayout);
+
+    void executa(const QString& sql);
+    // Rows of `sql` run on the presenter's database, with ID_CARCACA_PESAGEM and CRACHA bound when
+    // used (as the label thread binds them).
+    db::ResultSet linhas(const QString& sql);
+    QStringList clausulaIn(int chave);
+
+    std::unique_ptr<testsupport::Plant> plant_;
+    std::unique_ptr<db::Connection> host_;
+    std::unique_ptr<db::Connection> admin_;
+    std::unique_ptr<Database> database_;
+    testing_support::RecordingFeedback feedback_;
+    std::unique_ptr<ui::ScopedFeedback> scopedFeedback_;
+    std::vector<TEtiqueta> etiquetas_;
+    std::unique_ptr<SegundaViaGarraoPresenter> presenter_;
+};
+
+// A layout query over today's sequence 1 that gives its three cuts (ORIGEM) times two sides (BANDA).
+extern const char* const kSqlPecasBandas;
