@@ -258,6 +258,58 @@ TEST_P(RegistroLayout, ExpressionsFollowTheFieldTable) {
     }
 }
 
+TEST_P(RegistroLayout, BindsTheVocabularyAsRegisterLayoutsDo) {
+    inserirResolucao(1); // the terminal's scale parametrization: MAQUINA 9001
+    TEtiqueta e;
+    e.idLinhaProducao = 999; // no such line: the companies fall back to the record's
+    e.codigoEmpresa = 1;
+    e.etiquetaInterna = true; // EMPRESA stays the company for register layouts
+    e.codigoProduto = QStringLiteral("10101");
+    e.dataValidade = QDateTime(QDate(2026, 4, 1), QTime(10, 30));
+    e.dataProducao = QDateTime(QDate(2026, 3, 1), QTime(8, 0));
+    e.rastreabilidade = QStringLiteral("R1");
+    e.cracha = QStringLiteral("0042");
+    e.banda = 2;
+    const QString sql = QStringLiteral(
+        "SELECT :MAQUINA AS MAQUINA, :DATA_VALIDADE AS DATA_VALIDADE, :DATA AS DATA, :RASTREABILIDADE AS R,\n"
+        "       :XPTO AS XPTO, :EMPRESA AS EMPRESA, :CODIGO_EMPRESA AS CODIGO_EMPRESA, :CRACHA AS CRACHA,\n"
+        "       :BANDA AS BANDA {dual}");
+    struct Esperado {
+        const char* nome;
+        db::Value valor;
+    };
+    const Esperado esperados[] = {
+        {"MAQUINA", QStringLiteral("9001")},
+        {"DATA_VALIDADE", QDateTime(QDate(2026, 4, 1), QTime(0, 0))},
+        {"DATA", {}},
+        {"RASTREABILIDADE", {}},
+        {"XPTO", {}},
+        {"EMPRESA", 1},
+        {"CODIGO_EMPRESA", 1},
+        {"CRACHA", QStringLiteral("0042")},
+        {"BANDA", 2},
+    };
+    const std::vector<ParametroRegistro> parametros = ParametrosRegistro(sql, e, database());
+    ASSERT_EQ(parametros.size(), std::size(esperados));
+    for (size_t i = 0; i < parametros.size(); ++i) {
+        SCOPED_TRACE(esperados[i].nome);
+        EXPECT_EQ(parametros[i].nome, QString::fromLatin1(esperados[i].nome));
+        EXPECT_EQ(parametros[i].valor, esperados[i].valor);
+    }
+    // Bound on a query of the database (casts give the server the types of the select list).
+    db::Query q(
+        database().connection(),
+        QStringLiteral(
+            "SELECT CAST(:MAQUINA AS varchar(10)) AS MAQUINA, CAST(:EMPRESA AS integer) AS EMPRESA,\n"
+            "       CASE WHEN CAST(:DATA AS varchar(30)) IS NULL THEN 1 ELSE 0 END AS SEM_DATA {dual}"));
+    const std::vector<ParametroRegistro> ligados = BindParametrosRegistro(q, e, database());
+    EXPECT_EQ(ligados.size(), 3u);
+    q.open();
+    EXPECT_EQ(q.first(u"MAQUINA").toString(), QStringLiteral("9001"));
+    EXPECT_EQ(q.first(u"EMPRESA").toInt(), 1);
+    EXPECT_EQ(q.first(u"SEM_DATA").toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RegistroLayout,
                          ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
                          testsupport::backendLabel);
