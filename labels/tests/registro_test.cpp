@@ -170,6 +170,12 @@ TEST_P(RegistroLayout, WritesTheLinesOfTheRegisters) {
         const LayoutRegistroAberto aberto = abrir(id, c.linhasConsulta, c.forma);
         EXPECT_FALSE(aberto.consulta.modoDireto);
         EXPECT_EQ(aberto.resultado.rowCount(), c.linhasConsulta);
+        // Both backends give the repeated aliases as written (no counter appended): the groups come
+        // from the positions.
+        ASSERT_EQ(aberto.resultado.columnCount(),
+                  std::max<int>(1, static_cast<int>(aberto.consulta.colunas.size())));
+        for (size_t i = 0; i < aberto.consulta.colunas.size(); ++i)
+            EXPECT_EQ(aberto.resultado.columns()[i].name, aberto.consulta.colunas[i].alias);
         EXPECT_EQ(LinhasArquivoRegistro(aberto.resultado, aberto.consulta), c.esperado);
         QString arquivo;
         for (const QString& linha : c.esperado)
