@@ -244,6 +244,32 @@ QString substituir(const QString& texto, const QString& marcador, const QString&
     return saida;
 }
 
+ErroLayoutEtiqueta erroValor(const QString& nome, const QVariant& valor, TipoDadosParametro tipo) {
+    return ErroLayoutEtiqueta(QStringLiteral("Atenção Problemas no parâmetro ") + nome +
+                              QStringLiteral(" com valor ") + valor.toString() +
+                              QStringLiteral(" e tipo de dados ") + QString::number(static_cast<int>(tipo)));
+}
+
+// The value a register layout binds for vocabulary entry `v`.
+db::Value valorRegistro(const Vocabulo& v, const QVariant& valor, const TEtiqueta& etiqueta) {
+    switch (v.registro) {
+    case Registro::Igual:
+        return valorBanco(valor, v.tipo);
+    case Registro::ComoTexto:
+        return valorBanco(valor, TipoDadosParametro::String);
+    case Registro::ComoData: {
+        const db::Value d = valorBanco(valor, TipoDadosParametro::DateTime);
+        return d.isNull() ? d : db::Value(d.toDateTime().date().startOfDay());
+    }
+    case Registro::Empresa:
+        return valorBanco(vazio(valor) || valor.toString().isEmpty() ? etiqueta.codigoEmpresa : valor,
+                          TipoDadosParametro::Float);
+    case Registro::NaoLiga:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 int TParametrosEtiquetaList::Add(std::unique_ptr<TParametrosEtiqueta> parametro) {
@@ -317,11 +343,8 @@ bool TParametrosEtiquetaList::ImprimirLayout(Database& database, const QString& 
         const TParametrosEtiqueta* p = GetParam(nome);
         try {
             consulta.bind(nome, valorBanco(p->valor, p->tipoDados));
-        } catch (const std::exception&) {
-            throw ErroLayoutEtiqueta(QStringLiteral("Atenção Problemas no parâmetro ") + nome +
-                                     QStringLiteral(" com valor ") + p->valor.toString() +
-                                     QStringLiteral(" e tipo de dados ") +
-                                     QString::number(static_cast<int>(p->tipoDados)));
+        } catch (const std::invalid_argument&) {
+            throw erroValor(nome, p->valor, p->tipoDados);
         }
     }
     consulta.open();
@@ -406,23 +429,10 @@ std::vector<ParametroRegistro> ParametrosRegistro(const QString& sql, const TEti
         const Vocabulo* v = procurar(nome);
         if (v && v->registro != Registro::NaoLiga) {
             const QVariant valor = v->valor(etiqueta, consultas);
-            switch (v->registro) {
-            case Registro::Igual:
-                p.valor = valorBanco(valor, v->tipo);
-                break;
-            case Registro::ComoTexto:
-                p.valor = valorBanco(valor, TipoDadosParametro::String);
-                break;
-            case Registro::ComoData:
-                p.valor = vazio(valor) ? db::Value() : db::Value(valor.toDateTime().date().startOfDay());
-                break;
-            case Registro::Empresa:
-                p.valor =
-                    valorBanco(vazio(valor) || valor.toString().isEmpty() ? etiqueta.codigoEmpresa : valor,
-                               TipoDadosParametro::Float);
-                break;
-            case Registro::NaoLiga:
-                break;
+            try {
+                p.valor = valorRegistro(*v, valor, etiqueta);
+            } catch (const std::invalid_argument&) {
+                throw erroValor(nome, valor, v->tipo);
             }
         }
         parametros.push_back(std::move(p));

@@ -103,7 +103,9 @@ std::unique_ptr<TParametrosEtiquetaList> MontarParametrosEtiqueta(const TEtiquet
 // CODIGO_EMPRESA and EMPRESA from the production line, then codigoEmpresa when that reads as empty
 // text, internal labels included); DATA, RASTREABILIDADE, ID_TABELA_PCP, ID_ITEM_TABELA_PCP,
 // QUANTIDADE_ETIQUETAS, CODIGO_BARRA and names outside the vocabulary are bound null. Returns what was
-// bound, in the query's parameter order (for the "no row" message). Lookups run on `database`.
+// bound, in the query's parameter order (for the "no row" message). Lookups run on `database`. A value
+// that does not convert to its type throws ErroLayoutEtiqueta with the template layouts' message
+// ("Atenção Problemas no parâmetro " + name + " com valor " + value + " e tipo de dados " + type).
 std::vector<ParametroRegistro> BindParametrosRegistro(db::Query& query, const TEtiqueta& etiqueta,
                                                       Database& database);
 

@@ -314,6 +314,15 @@ TEST_P(RegistroLayout, BindsTheVocabularyAsRegisterLayoutsDo) {
     EXPECT_EQ(q.first(u"MAQUINA").toString(), QStringLiteral("9001"));
     EXPECT_EQ(q.first(u"EMPRESA").toInt(), 1);
     EXPECT_EQ(q.first(u"SEM_DATA").toInt(), 1);
+
+    e.idIdioma = QStringLiteral("abc");
+    try {
+        ParametrosRegistro(QStringLiteral("x = :ID_IDIOMA"), e, database());
+        ADD_FAILURE() << "no error";
+    } catch (const ErroLayoutEtiqueta& erro) {
+        EXPECT_EQ(erro.mensagem(),
+                  QStringLiteral("Atenção Problemas no parâmetro ID_IDIOMA com valor abc e tipo de dados 6"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RegistroLayout,
