@@ -53,6 +53,7 @@ struct ColunaLayout {
     QString alias;     // X<n> or X<n>UNICODE
     int grupo = 0;     // the register's order: columns of one group make one line
     bool unicode = false;
+    bool variavel = false; // a column's value (not a constant of the layout)
 };
 
 // Name of a query column as the layout sees it: the ERP's database gives unquoted names in upper case,
@@ -112,7 +113,9 @@ QStringList LinhasArquivoRegistro(const db::ResultSet& resultado, const Consulta
 QString TextoArquivoRegistro(const db::ResultSet& resultado, const ConsultaRegistro& consulta);
 
 // Direct mode: the values of all columns of all rows concatenated with no separator and no trimming;
-// UNICODE columns decoded from hexadecimal UTF-16LE (HexParaTexto).
+// UNICODE columns decoded from hexadecimal UTF-16LE (HexParaTexto). The text is ZPL: the values of
+// variable fields are written as TextoZpl writes values (inside field data their ^ and ~ never start
+// a command); constants are the layout's commands.
 QString TextoDiretoRegistro(const db::ResultSet& resultado, const ConsultaRegistro& consulta);
 
 // One parameter as bound on a register layout's query (and on its wrapper).

@@ -59,7 +59,7 @@ class TParametrosEtiquetaList {
     // the layout's author (for example a stored graphic): its value is written unchanged. Only the
     // default command characters (^ and ~) are recognised.
     //
-    // Returns true after the last row. Failures throw std::runtime_error-derived errors whose what()
+    // Returns true after the last row. Failures throw std::exception-derived errors whose what()
     // is the message (UTF-8): ErroLayoutEtiqueta for the layout's own checks, ErroPortaImpressora
     // from the port, db::Error from the database. Rows already sent stay printed.
     bool ImprimirLayout(Database& database, const QString& porta, const QString& sqlLayout,
@@ -67,6 +67,26 @@ class TParametrosEtiquetaList {
 
   private:
     std::vector<std::unique_ptr<TParametrosEtiqueta>> itens_;
+};
+
+// A ZPL text put together from pieces the layout wrote (its commands) and values, where a value never
+// becomes a command inside field data (after ^FD or ^FV, up to ^FS): with ^FH in the field its caret
+// and tilde are written hex-escaped with the field's indicator ("_5E", "_7E"), otherwise as blanks.
+// A value outside field data stands where the layout's author put commands and is written as it is
+// (its commands count). Only the default command characters (^ and ~) are recognised.
+class TextoZpl {
+  public:
+    void comandos(QStringView pedaco);
+    void valor(const QString& valor);
+    const QString& texto() const { return texto_; }
+
+  private:
+    void ler(QStringView pedaco);
+
+    QString texto_;
+    bool dadosCampo_ = false;
+    bool hexadecimal_ = false;
+    QChar indicador_ = QLatin1Char('_');
 };
 
 // Error of a layout's own checks (layout not found, blank SQL or template, parameter problems).

@@ -197,6 +197,20 @@ TEST_P(RegistroLayout, UnicodeFieldsSwitchToDirectText) {
               QStringLiteral("^FD Olá ^FSALCATRA         ^FD AB ^FSPICANHA D'OURO  "));
 }
 
+TEST_P(RegistroLayout, DirectTextKeepsValuesFromBecomingCommands) {
+    exec(QStringLiteral("UPDATE zelta_ven.dado_teste SET nome = :1 WHERE id = 1"), {QStringLiteral("A^B~C")});
+    inserirCampos(402, {{1, 0, "F", nullptr, 0, "^XA^FO1,1^FH^FD"},
+                        {1, 0, "V", nullptr, 0, "NOME"},
+                        {1, 0, "F", nullptr, 0, "^FS^FO1,9^FD"},
+                        {1, 0, "V", nullptr, 0, "NOME"},
+                        {1, 0, "F", nullptr, 0, "^FS"},
+                        {1, 0, "V", nullptr, 0, "NOME"}, // outside field data: the layout's own place
+                        {1, 0, "U", nullptr, 0, "HEX"}});
+    const LayoutRegistroAberto aberto = abrir(402, 1, FormaColunaLayout::Etiqueta);
+    EXPECT_EQ(TextoDiretoRegistro(aberto.resultado, aberto.consulta),
+              QStringLiteral("^XA^FO1,1^FH^FDA_5EB_7EC^FS^FO1,9^FDA B C^FSA^B~COlá"));
+}
+
 TEST_P(RegistroLayout, AFieldNamingNoColumnOfTheQueryFails) {
     const char* nomes[] = {"SEM_COLUNA", "Nome"}; // the column's name is matched in exact case
     int id = 410;
