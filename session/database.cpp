@@ -2,7 +2,41 @@
 
 #include "error.h"
 
-// Forwards every request to the connection the database object has at that moment.
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+// A statement of the database object's connection: binding, running and releasing it hold the
+// object's lock, so statements of two threads never use the session at the same moment.
+class SerialisedStatement final : public db::Statement {
+  public:
+    SerialisedStatement(std::unique_ptr<db::Statement> inner, std::shared_ptr<std::recursive_mutex> mutex)
+        : inner_(std::move(inner)), mutex_(std::move(mutex)) {}
+    ~SerialisedStatement() override {
+        Guard guard(*mutex_);
+        inner_.reset();
+    }
+    SerialisedStatement(const SerialisedStatement&) = delete;
+    SerialisedStatement& operator=(const SerialisedStatement&) = delete;
+
+    void bind(int index, const db::Value& value) override {
+        Guard guard(*mutex_);
+        inner_->bind(index, value);
+    }
+    qint64 execute(db::ResultSet* out) override {
+        Guard guard(*mutex_);
+        return inner_->execute(out);
+    }
+
+  private:
+    std::unique_ptr<db::Statement> inner_;
+    std::shared_ptr<std::recursive_mutex> mutex_;
+};
+
+} // namespace
+
+// Forwards every request to the connection the database object has at that moment, under the
+// object's lock.
 class Database::Link final : public db::Connection {
   public:
     explicit Link(Database& owner) : Connection(db::makeDialect(db::Backend::SQLite), false), owner_(owner) {
@@ -12,15 +46,28 @@ class Database::Link final : public db::Connection {
     const db::Dialect& dialect() const override {
         return *dialects_[owner_.backend_ == db::Backend::PostgreSQL ? 1 : 0];
     }
-    quint64 generation() const override { return owner_.generation_; }
-    void* nativeHandle() const override { return owner_.active().nativeHandle(); }
-    bool inTransaction() const override { return owner_.active_ && owner_.active_->inTransaction(); }
+    // Read without the lock: a query being made reads it, and must not wait for a block of another
+    // thread to end before it runs.
+    quint64 generation() const override { return owner_.generation_.load(); }
+    void* nativeHandle() const override {
+        Guard guard(*owner_.mutex_);
+        return owner_.active().nativeHandle();
+    }
+    bool inTransaction() const override {
+        Guard guard(*owner_.mutex_);
+        return owner_.active_ && owner_.active_->inTransaction();
+    }
     bool authenticatedByPassword() const override {
+        Guard guard(*owner_.mutex_);
         return owner_.active_ && owner_.active_->authenticatedByPassword();
     }
-    void executeScript(const QString& script) override { owner_.active().executeScript(script); }
+    void executeScript(const QString& script) override {
+        Guard guard(*owner_.mutex_);
+        owner_.active().executeScript(script);
+    }
     std::unique_ptr<db::Statement> prepare(const QString& sql) override {
-        return owner_.active().prepare(sql);
+        Guard guard(*owner_.mutex_);
+        return std::make_unique<SerialisedStatement>(owner_.active().prepare(sql), owner_.mutex_);
     }
 
   private:
@@ -29,7 +76,8 @@ class Database::Link final : public db::Connection {
 };
 
 Database::Database(QString databaseName)
-    : name_(std::move(databaseName)), link_(std::make_unique<Link>(*this)) {}
+    : name_(std::move(databaseName)), mutex_(std::make_shared<std::recursive_mutex>()),
+      link_(std::make_unique<Link>(*this)) {}
 
 Database::~Database() = default;
 
@@ -54,6 +102,7 @@ void Database::setParam(const QString& name, const QString& value) {
 }
 
 void Database::setBackend(db::Backend backend) {
+    Guard guard(*mutex_);
     if (backend == backend_)
         return;
     close();
@@ -68,6 +117,7 @@ void Database::replace(std::unique_ptr<db::Connection> next, bool adopted) {
 }
 
 void Database::setHandle(db::Backend backend, void* nativeHandle) {
+    Guard guard(*mutex_);
     close();
     if (backend != backend_) {
         // Another dialect even when the handle turns out unusable: queries parse their text again.
@@ -80,11 +130,13 @@ void Database::setHandle(db::Backend backend, void* nativeHandle) {
 }
 
 void Database::clearHandle() {
+    Guard guard(*mutex_);
     if (adopted_)
         replace(nullptr, false);
 }
 
 void Database::close() {
+    Guard guard(*mutex_);
     if (active_)
         replace(nullptr, false);
 }

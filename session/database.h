@@ -5,13 +5,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // The library's database object: a name that queries are bound to ("Data_Base"), a BDE-style
 // parameter list, and a connection that is either a host's adopted handle or one it opened itself
 // with its parameter list. connection() is stable for the object's lifetime: queries made on it keep
 // working across re-attachments (they are prepared again on the new connection).
+//
+// Threads: the object may be used by the screen thread and by label generation threads. Every
+// prepare, bind, execute and statement release going through connection(), and every change of the
+// connection behind it, holds one recursive lock of the object, so two threads never use the session
+// at the same moment. A block of several statements that must not be entered by another thread (a
+// transaction, a read followed by a write) holds exclusivo() for its whole length. Whoever holds that
+// lock, or has a transaction open, never waits for the screen thread (no blocking hand-over, no
+// message): the screen thread may be waiting for the same lock.
 class Database {
   public:
     explicit Database(QString databaseName = QStringLiteral("Data_Base"));
@@ -51,6 +61,10 @@ class Database {
     // plus, for SQLite, the extension setting when the list names none.
     db::Parameters connectParameters() const;
 
+    // Holds the session for this thread until the lock is released (recursive: statements run by the
+    // same thread meanwhile go through).
+    std::unique_lock<std::recursive_mutex> exclusivo() { return std::unique_lock(*mutex_); }
+
   private:
     class Link;
     db::Connection& active();
@@ -63,6 +77,8 @@ class Database {
     std::unique_ptr<db::Connection> active_;
     bool adopted_ = false;
     bool connecting_ = false;
-    quint64 generation_ = 1;
+    std::atomic<quint64> generation_ = 1;
+    // Shared with the statements handed out, which may outlive the object.
+    std::shared_ptr<std::recursive_mutex> mutex_;
     std::unique_ptr<Link> link_;
 };
