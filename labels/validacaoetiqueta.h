@@ -42,6 +42,8 @@ struct ResultadoValidacao {
 // is exceeded by this label is closed ('C'). Nothing else is written. `mostraMensagem` is called with
 // no lock and no transaction held. The server time is read first; a failure to read it passes to
 // the caller.
+// Unassigned date-times of the record are the zero date (30/12/1899): an unassigned expiry date is
+// refused.
 ResultadoValidacao ValidarEtiqueta(const TEtiqueta& etiqueta, Database& database,
                                    const MostraMensagem& mostraMensagem);
 

@@ -208,6 +208,9 @@ TEST_P(Validacao, CadaVerificacaoComSeuTextoEFonte) {
         {"validade à meia-noite de hoje",
          [](TEtiqueta& e, DadosTest&) { e.dataValidade = QDateTime(QDate::currentDate(), QTime(0, 0)); },
          QStringLiteral("Data de Validade(%1) inválida!!").arg(hoje), 20},
+        {"validade não informada (a data zero)",
+         [](TEtiqueta& e, DadosTest&) { e.dataValidade = QDateTime(); },
+         QStringLiteral("Data de Validade(30/12/1899) inválida!!"), 20},
         {"validade amanhã",
          [](TEtiqueta& e, DadosTest&) {
              e.dataValidade = QDateTime(QDate::currentDate().addDays(1), QTime(0, 0));
