@@ -20,6 +20,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using cupsteste::FilaCupsTeste;
@@ -334,6 +337,32 @@ TEST_F(Spooler, ImprimirRawEscolheAPrimeiraQueContemONomeOuFicaComAAtual) {
     generic.rejeitar();
     EXPECT_FALSE(ImprimirRaw("generic", "tres"));
     EXPECT_TRUE(outra.trabalhos().isEmpty());
+}
+
+TEST_F(Spooler, VariasThreadsImprimemAoMesmoTempoCadaUmaComSuaConexao) {
+    FilaCupsTeste fila;
+    constexpr int porThread = 5;
+    std::vector<QByteArray> enviados;
+    for (int t = 0; t < 2; ++t)
+        for (int i = 0; i < porThread; ++i)
+            enviados.push_back(QStringLiteral("^XA^FDthread %1 etiqueta %2^FS^XZ").arg(t).arg(i).toUtf8());
+    std::atomic<int> aceitos{0};
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 2; ++t)
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < porThread; ++i)
+                    if (ImprimirRaw("GENERIC", enviados[static_cast<size_t>(t * porThread + i)]))
+                        ++aceitos;
+            });
+    }
+    EXPECT_EQ(aceitos.load(), 2 * porThread);
+    ASSERT_TRUE(fila.esperarTrabalhos(2 * porThread));
+    std::vector<QByteArray> recebidos(fila.trabalhos().begin(), fila.trabalhos().end());
+    std::sort(recebidos.begin(), recebidos.end());
+    std::sort(enviados.begin(), enviados.end());
+    EXPECT_EQ(recebidos, enviados);
+    EXPECT_EQ(impressoraAtual(), fila.nome());
 }
 
 TEST_F(Spooler, TsprnEPrnSaoTrabalhosDeTextoNaImpressoraPadrao) {
