@@ -6,11 +6,15 @@
 #include "modaldriver.h"
 
 #include <QDate>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -94,6 +98,59 @@ TEST_P(Inconsistencia, PaginasNumeradas) {
         EXPECT_TRUE(porPagina[p].contains(QRegularExpression(QStringLiteral("Pag\\.:\\s+%1\\b").arg(p + 1))))
             << porPagina[p].toStdString();
         EXPECT_TRUE(porPagina[p].contains(QStringLiteral("Relação Inconsistências Contabilização")));
+    }
+}
+
+// The report's default output is the preview on screen: it lays out as many pages as the PDF of the
+// same rows has, drawn by the same code. "&Imprime" goes to the print dialog instead (cancelled
+// here), and leaves the output on the printer.
+TEST_P(Inconsistencia, VisualizacaoComAsPaginasDoPdf) {
+    struct Caso {
+        const char* nome;
+        int linhasLongas;
+    };
+    const Caso casos[] = {{"UmaPagina", 1}, {"VariasPaginas", 14}};
+    int gravadas = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        for (; gravadas < caso.linhasLongas; ++gravadas)
+            gravaLonga();
+        ui::TF_ProcessarContabilizacaoInconsistencia form(*database_);
+        QTemporaryDir pasta;
+        const int paginasPdf = form.gravaPdf(pasta.filePath(QStringLiteral("relatorio.pdf")));
+        ASSERT_GE(paginasPdf, 1);
+        int paginasNaTela = -1;
+        QString titulo;
+        ModalDriver visualizacao([&](QWidget* modal) {
+            ASSERT_NE(qobject_cast<QPrintPreviewDialog*>(modal), nullptr) << modal->metaObject()->className();
+            titulo = modal->windowTitle();
+            auto* paginas = modal->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(paginas, nullptr);
+            QTRY_VERIFY(paginas->pageCount() > 0);
+            paginasNaTela = paginas->pageCount();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        EXPECT_EQ(form.saidaRelatorio, ui::TF_ProcessarContabilizacaoInconsistencia::SaidaRelatorio::Tela);
+        form.imprimeRelatorio();
+        ASSERT_TRUE(visualizacao.ran());
+        EXPECT_FALSE(visualizacao.leftOpen());
+        EXPECT_EQ(paginasNaTela, paginasPdf);
+        EXPECT_EQ(titulo, QStringLiteral("Relação Inconsistências Contabilização"));
+        if (caso.linhasLongas > 1) {
+            EXPECT_GE(paginasNaTela, 2);
+        }
+
+        bool dialogoDeImpressao = false;
+        ModalDriver impressao([&](QWidget* modal) {
+            dialogoDeImpressao = qobject_cast<QPrintDialog*>(modal) != nullptr;
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        QTest::mouseClick(form.B_Imprime, Qt::LeftButton);
+        ASSERT_TRUE(impressao.ran());
+        EXPECT_TRUE(dialogoDeImpressao);
+        EXPECT_FALSE(impressao.leftOpen());
+        EXPECT_EQ(form.saidaRelatorio,
+                  ui::TF_ProcessarContabilizacaoInconsistencia::SaidaRelatorio::Impressora);
     }
 }
 
