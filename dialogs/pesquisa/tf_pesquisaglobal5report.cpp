@@ -71,6 +71,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(std::function<Database&()> da
                     linhas_.mutableRows()[static_cast<size_t>(linha)][0] = db::Value(qint64(1));
                 SpeedButton2Click();
             }));
+    grdPesquisa->view()->installEventFilter(this);
     delegadoSelecao_ = new DelegadoSelecao(*grdPesquisa, [this](int linha) { alternaSelecao(linha); });
     grdPesquisa->setCellStyler([this](const CellContext& celula, CellColors& cores) {
         const bool painelAtivo = pnlAtivo->isVisibleTo(this) && !parametrosPesquisa.nomeCampoAtivo.isEmpty();

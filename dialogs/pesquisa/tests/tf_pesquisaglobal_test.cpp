@@ -57,8 +57,8 @@ QStringList coluna0(ui::TF_PesquisaGlobal& d) {
     return c;
 }
 
-// Word search by mode, title clicks ascending, descending, ascending, Enter in the grid accepts and
-// GetResults gives every column of the row.
+// Word search by mode (Enter in the search text, F3 in the grid), title clicks ascending, descending,
+// ascending, Enter in the grid accepts and GetResults gives every column of the row.
 TEST_P(PesquisaGlobal, PalavraOrdemEResultados) {
     ui::TF_PesquisaGlobal dialogo([this]() -> Database& { return *database_; });
     dialogo.WordSearch = true;
@@ -76,11 +76,15 @@ TEST_P(PesquisaGlobal, PalavraOrdemEResultados) {
         dialogo.edtPesquisa->setFocus();
         dialogo.edtPesquisa->selectAll();
         QTest::keyClicks(dialogo.edtPesquisa, QStringLiteral("camara fria 0"));
-        QTest::keyClick(dialogo.edtPesquisa, Qt::Key_F3);
+        // F3 searches while the grid has the focus.
+        dialogo.grdPesquisa->view()->setFocus();
+        QTest::keyClick(dialogo.grdPesquisa->view(), Qt::Key_F3);
         EXPECT_EQ(dialogo.linhasNaGrade(), 2);
+        dialogo.edtPesquisa->setFocus();
         dialogo.edtPesquisa->selectAll();
         QTest::keyClicks(dialogo.edtPesquisa, QStringLiteral("camara"));
-        QTest::keyClick(dialogo.edtPesquisa, Qt::Key_F3);
+        dialogo.grdPesquisa->view()->setFocus();
+        QTest::keyClick(dialogo.grdPesquisa->view(), Qt::Key_F3);
         QHeaderView* titulo = dialogo.grdPesquisa->view()->horizontalHeader();
         for (int i = 0; i < 3; ++i) {
             QTest::mouseClick(titulo->viewport(), Qt::LeftButton, {},
