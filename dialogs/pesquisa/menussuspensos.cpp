@@ -10,7 +10,7 @@
 namespace ui {
 namespace {
 
-// Enter of the numeric keypad counts as Return.
+// Return and the keypad's Enter are one key (the items show it as Enter).
 QKeySequence normaliza(const QKeySequence& tecla) {
     if (tecla.isEmpty())
         return tecla;

@@ -63,11 +63,11 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(std::function<Database&()> database, QWidge
     layout->addWidget(grdPesquisa, 1);
 
     menus_ = new MenusSuspensos(*this);
-    mnuOK = menus_->adiciona(grdPesquisa, QString(), QKeySequence(Qt::Key_Return), [this] { accept(); });
+    mnuOK = menus_->adiciona(grdPesquisa, QString(), QKeySequence(Qt::Key_Enter), [this] { accept(); });
     mnuCancela = menus_->adiciona(grdPesquisa, QString(), QKeySequence(Qt::Key_Escape), [this] { reject(); });
     mnuPesquisar =
         menus_->adiciona(grdPesquisa, QString(), QKeySequence(Qt::Key_F3), [this] { btnPesquisarClick(); });
-    mnuLocalizar = menus_->adiciona(edtPesquisa, QString(), QKeySequence(Qt::Key_Return), [this] {
+    mnuLocalizar = menus_->adiciona(edtPesquisa, QString(), QKeySequence(Qt::Key_Enter), [this] {
         btnPesquisarClick();
         grdPesquisa->view()->setFocus();
     });

@@ -92,12 +92,12 @@ TF_PesquisaGlobalSql::TF_PesquisaGlobalSql(std::function<Database&()> database, 
     layout->addWidget(grdPesquisa, 1);
 
     menus_ = new MenusSuspensos(*this);
-    mnuOK = menus_->adiciona(this, QString(), QKeySequence(Qt::Key_Return), [this] { SpeedButton2Click(); });
+    mnuOK = menus_->adiciona(this, QString(), QKeySequence(Qt::Key_Enter), [this] { SpeedButton2Click(); });
     mnuCancela =
         menus_->adiciona(this, QString(), QKeySequence(Qt::Key_Escape), [this] { SpeedButton1Click(); });
     mnuPesquisar =
         menus_->adiciona(this, QString(), QKeySequence(Qt::Key_F3), [this] { btnLocalizarClick(); });
-    mnuLocalizar = menus_->adiciona(pnlPesquisa, QString(), QKeySequence(Qt::Key_Return), [this] {
+    mnuLocalizar = menus_->adiciona(pnlPesquisa, QString(), QKeySequence(Qt::Key_Enter), [this] {
         btnLocalizarClick();
         if (isVisible())
             grdPesquisa->view()->setFocus();

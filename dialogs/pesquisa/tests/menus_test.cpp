@@ -168,18 +168,18 @@ TEST_P(Menus, ItensETeclas) {
         QStringList itens;
         QList<QKeySequence> teclas;
     };
-    const QList<QKeySequence> okCancelaF3{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Escape),
+    const QList<QKeySequence> okCancelaF3{QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Escape),
                                           QKeySequence(Qt::Key_F3)};
     const Caso casos[] = {
         {Variante::Primeira, "grdPesquisa", {"OK", "Cancela", "&Pesquisar"}, okCancelaF3},
-        {Variante::Primeira, "edtPesquisa", {"Localizar"}, {QKeySequence(Qt::Key_Return)}},
+        {Variante::Primeira, "edtPesquisa", {"Localizar"}, {QKeySequence(Qt::Key_Enter)}},
         {Variante::Segunda, "grdPesquisa", {"OK", "Cancela", "&Pesquisar"}, okCancelaF3},
-        {Variante::Segunda, "rbIdentico", {"&Localizar"}, {QKeySequence(Qt::Key_Return)}},
+        {Variante::Segunda, "rbIdentico", {"&Localizar"}, {QKeySequence(Qt::Key_Enter)}},
         {Variante::Quinta, "grdPesquisa", {"OK", "Cancela", "&Localizar"}, okCancelaF3},
         {Variante::Quinta, "SpeedButton2", {"OK", "Cancela", "&Localizar"}, okCancelaF3},
-        {Variante::Quinta, "rbMaiusculas", {"&Localizar"}, {QKeySequence(Qt::Key_Return)}},
+        {Variante::Quinta, "rbMaiusculas", {"&Localizar"}, {QKeySequence(Qt::Key_Enter)}},
         {Variante::Quarta, "grdPesquisa", {"OK", "Cancela", "&Localizar"}, okCancelaF3},
-        {Variante::Quarta, "pnlPesquisa", {"&Localizar"}, {QKeySequence(Qt::Key_Return)}},
+        {Variante::Quarta, "pnlPesquisa", {"&Localizar"}, {QKeySequence(Qt::Key_Enter)}},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(std::string(nomeVariante(caso.variante)) + " " + caso.onde);
