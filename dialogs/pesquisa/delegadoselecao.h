@@ -28,8 +28,11 @@ class DelegadoSelecao : public QStyledItemDelegate {
     QRect areaCaixa(const QRect& celula, const QWidget* widget) const;
 
   private:
+    void desenha(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
     DataGrid& grade_;
     std::function<void(int)> alterna_;
+    mutable bool falhaRelatada_ = false;
 };
 
 } // namespace ui
