@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,13 +78,35 @@ int TF_ProcessarContabilizacaoInconsistencia::gravaPdf(const QString& arquivo) c
                                            QDate::currentDate());
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {
+void TF_ProcessarContabilizacaoInconsistencia::desenhaRelatorio(QPagedPaintDevice& device) const {
+    desenhaRelatorioInconsistencia(device, {sEmpresaContabil, sPeriodoContabil}, linhas_,
+                                   QDate::currentDate());
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::imprimeRelatorio() {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(tr("Relação Inconsistências Contabilização"));
+    if (saidaRelatorio == SaidaRelatorio::Tela) {
+        // The preview asks for the pages through paintRequested each time it lays them out (and
+        // when the operator prints from it), drawn by the same code as the printer and the PDF.
+        QPrintPreviewDialog visualizacao(&printer, this);
+        visualizacao.setObjectName(QStringLiteral("ppVisualizacao"));
+        visualizacao.setWindowTitle(printer.docName());
+        visualizacao.resize(900, 700);
+        connect(&visualizacao, &QPrintPreviewDialog::paintRequested, this,
+                guarded([this](QPrinter* destino) { desenhaRelatorio(*destino); }));
+        visualizacao.exec();
+        return;
+    }
     QPrintDialog dialogo(&printer, this);
     if (dialogo.exec() != QDialog::Accepted)
         return;
-    desenhaRelatorioInconsistencia(printer, {sEmpresaContabil, sPeriodoContabil}, linhas_,
-                                   QDate::currentDate());
+    desenhaRelatorio(printer);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick() {
+    saidaRelatorio = SaidaRelatorio::Impressora;
+    imprimeRelatorio();
 }
 
 } // namespace ui

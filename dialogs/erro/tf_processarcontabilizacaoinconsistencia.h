@@ -7,6 +7,7 @@
 #include <vector>
 
 class Database;
+class QPagedPaintDevice;
 class QToolButton;
 
 namespace ui {
@@ -30,6 +31,15 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
     void abre();
     int linhas() const { return static_cast<int>(linhas_.size()); }
 
+    // Where the report goes when it is printed: the preview on screen (the report's default) or a
+    // printer chosen in the print dialog.
+    enum class SaidaRelatorio { Tela, Impressora };
+    SaidaRelatorio saidaRelatorio = SaidaRelatorio::Tela;
+    // Prints the report to its output: the preview dialog (modal; it prints from there too) or the
+    // print dialog and then the printer.
+    void imprimeRelatorio();
+
+    // Sets the report's output to the printer and prints it.
     void B_ImprimeClick();
     // The report as a PDF file; returns the number of pages.
     int gravaPdf(const QString& arquivo) const;
@@ -38,6 +48,8 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
     void retranslateUi() override;
 
   private:
+    void desenhaRelatorio(QPagedPaintDevice& device) const;
+
     InconsistenciaContabilPresenter presenter_;
     std::vector<LinhaInconsistencia> linhas_;
 };

@@ -4,10 +4,11 @@
 #include "feedback.h"
 #include "guard.h"
 #include "languagechange.h"
+#include "menussuspensos.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -60,8 +61,17 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(std::function<Database&()> database, QWidge
     grdPesquisa->setObjectName(QStringLiteral("grdPesquisa"));
     grdPesquisa->setEnterKey(DataGrid::EnterKey::OwnHandling);
     layout->addWidget(grdPesquisa, 1);
-    grdPesquisa->view()->installEventFilter(this);
-    edtPesquisa->installEventFilter(this);
+
+    menus_ = new MenusSuspensos(*this);
+    mnuOK = menus_->adiciona(grdPesquisa, QString(), QKeySequence(Qt::Key_Enter), [this] { accept(); });
+    mnuCancela = menus_->adiciona(grdPesquisa, QString(), QKeySequence(Qt::Key_Escape), [this] { reject(); });
+    mnuPesquisar =
+        menus_->adiciona(grdPesquisa, QString(), QKeySequence(Qt::Key_F3), [this] { btnPesquisarClick(); });
+    mnuLocalizar = menus_->adiciona(edtPesquisa, QString(), QKeySequence(Qt::Key_Enter), [this] {
+        btnPesquisarClick();
+        grdPesquisa->view()->setFocus();
+    });
+    menus_->instalaTeclas();
 
     connect(btnPesquisar, &QToolButton::clicked, this, guarded([this] { btnPesquisarClick(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { accept(); }));
@@ -82,6 +92,10 @@ void TF_PesquisaGlobal::retranslateUi() {
     rbConteudo->setText(tr("Conteúdo"));
     rbIniciado->setText(tr("Iniciado por"));
     rbFinalizado->setText(tr("Finalizado por"));
+    mnuOK->setText(tr("OK"));
+    mnuCancela->setText(tr("Cancela"));
+    mnuPesquisar->setText(tr("&Pesquisar"));
+    mnuLocalizar->setText(tr("Localizar"));
 }
 
 void TF_PesquisaGlobal::changeEvent(QEvent* event) {
@@ -158,6 +172,7 @@ void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
     runGuarded([this] {
         pnlPesquisa->setVisible(WordSearch);
         btnPesquisar->setEnabled(WordSearch);
+        mnuPesquisar->setEnabled(WordSearch);
         edtPesquisa->clear();
         if (WordSearch) {
             edtPesquisa->setFocus();
@@ -193,36 +208,6 @@ QVariant TF_PesquisaGlobal::GetResults(int index) const {
     if (index < 1 || index > static_cast<int>(resultados_.size()))
         return {};
     return resultados_[static_cast<size_t>(index - 1)];
-}
-
-void TF_PesquisaGlobal::keyPressEvent(QKeyEvent* event) {
-    runGuarded([&] {
-        if (event->key() == Qt::Key_F3 && WordSearch) {
-            btnPesquisarClick();
-            return;
-        }
-        QDialog::keyPressEvent(event);
-    });
-}
-
-bool TF_PesquisaGlobal::eventFilter(QObject* watched, QEvent* event) {
-    return runGuardedOr(false, [&] {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                if (watched == edtPesquisa) {
-                    btnPesquisarClick();
-                    grdPesquisa->view()->setFocus();
-                    return true;
-                }
-                if (watched == grdPesquisa->view()) {
-                    accept();
-                    return true;
-                }
-            }
-        }
-        return QDialog::eventFilter(watched, event);
-    });
 }
 
 } // namespace ui

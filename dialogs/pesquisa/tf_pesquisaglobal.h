@@ -10,6 +10,7 @@
 #include <vector>
 
 class Database;
+class QAction;
 class QFrame;
 class QLineEdit;
 class QRadioButton;
@@ -18,6 +19,7 @@ class QToolButton;
 namespace ui {
 
 class DataGrid;
+class MenusSuspensos;
 
 // The first search dialog (F_PesquisaGlobal): a word search on the caller's statement, which
 // compares its text parameter WordSearch with LIKE; title clicks sort ascending and descending in
@@ -54,8 +56,6 @@ class TF_PesquisaGlobal : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     virtual void retranslateUi();
 
@@ -64,6 +64,13 @@ class TF_PesquisaGlobal : public QDialog {
     void recarrega();
 
     std::function<Database&()> database_;
+    // Pop-up menus: the grid's ("OK" Enter, "Cancela" Esc, "&Pesquisar" F3, acting while the grid
+    // has the focus) and the search text's ("Localizar" Enter).
+    MenusSuspensos* menus_;
+    QAction* mnuOK;
+    QAction* mnuCancela;
+    QAction* mnuPesquisar;
+    QAction* mnuLocalizar;
     std::unique_ptr<pesquisa::PesquisaPalavraPresenter> presenter_;
     std::vector<QVariant> resultados_;
 };

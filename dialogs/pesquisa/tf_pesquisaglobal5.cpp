@@ -3,11 +3,12 @@
 #include "datagrid.h"
 #include "guard.h"
 #include "languagechange.h"
+#include "menussuspensos.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -88,9 +89,19 @@ TF_PesquisaGlobalSql::TF_PesquisaGlobalSql(std::function<Database&()> database, 
     grdPesquisa = new DataGrid(this);
     grdPesquisa->setObjectName(QStringLiteral("grdPesquisa"));
     grdPesquisa->setEnterKey(DataGrid::EnterKey::OwnHandling);
-    grdPesquisa->view()->installEventFilter(this);
     layout->addWidget(grdPesquisa, 1);
-    edtPesquisa->installEventFilter(this);
+
+    menus_ = new MenusSuspensos(*this);
+    mnuOK = menus_->adiciona(this, QString(), QKeySequence(Qt::Key_Enter), [this] { SpeedButton2Click(); });
+    mnuCancela =
+        menus_->adiciona(this, QString(), QKeySequence(Qt::Key_Escape), [this] { SpeedButton1Click(); });
+    mnuPesquisar =
+        menus_->adiciona(this, QString(), QKeySequence(Qt::Key_F3), [this] { btnLocalizarClick(); });
+    mnuLocalizar = menus_->adiciona(pnlPesquisa, QString(), QKeySequence(Qt::Key_Enter), [this] {
+        btnLocalizarClick();
+        if (isVisible())
+            grdPesquisa->view()->setFocus();
+    });
 
     connect(btnLocalizar, &QToolButton::clicked, this, guarded([this] { btnLocalizarClick(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, guarded([this] { SpeedButton2Click(); }));
@@ -112,6 +123,10 @@ void TF_PesquisaGlobalSql::retranslateUi() {
     rbMaiusculas->setText(tr("&Maiúsculas"));
     rbMinusculas->setText(tr("Mi&núsculas"));
     rbIdentico->setText(tr("&Idêntico"));
+    mnuOK->setText(tr("OK"));
+    mnuCancela->setText(tr("Cancela"));
+    mnuPesquisar->setText(variante5_ ? tr("&Localizar") : tr("&Pesquisar"));
+    mnuLocalizar->setText(tr("&Localizar"));
     if (windowTitle().isEmpty())
         setWindowTitle(tr("Pesquisa"));
 }
@@ -174,6 +189,7 @@ QVariant TF_PesquisaGlobalSql::abre(const QString& sql, int resultField, int def
     mostraResultado();
     painel_ = style == pgStyle::pgWordSearch;
     pnlPesquisa->setVisible(painel_);
+    mnuPesquisar->setEnabled(painel_);
     cmbCampo->clear();
     if (painel_) {
         cmbCampo->addItems(presenter_->colunas());
@@ -198,6 +214,7 @@ QVariant TF_PesquisaGlobalSql::abre(const QString& sql, int resultField, int def
 
 void TF_PesquisaGlobalSql::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    menus_->instalaTeclas();
     if (painel_) {
         edtPesquisa->setFocus();
         edtPesquisa->selectAll();
@@ -246,37 +263,6 @@ void TF_PesquisaGlobalSql::SpeedButton2Click() {
 
 void TF_PesquisaGlobalSql::SpeedButton1Click() {
     reject();
-}
-
-void TF_PesquisaGlobalSql::keyPressEvent(QKeyEvent* event) {
-    runGuarded([&] {
-        if (event->key() == Qt::Key_F3) {
-            btnLocalizarClick();
-            return;
-        }
-        QDialog::keyPressEvent(event);
-    });
-}
-
-bool TF_PesquisaGlobalSql::eventFilter(QObject* watched, QEvent* event) {
-    return runGuardedOr(false, [&] {
-        if (event->type() != QEvent::KeyPress)
-            return QDialog::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return QDialog::eventFilter(watched, event);
-        if (watched == edtPesquisa) {
-            btnLocalizarClick();
-            if (isVisible())
-                grdPesquisa->view()->setFocus();
-            return true;
-        }
-        if (watched == grdPesquisa->view()) {
-            SpeedButton2Click();
-            return true;
-        }
-        return QDialog::eventFilter(watched, event);
-    });
 }
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(std::function<Database&()> database, QWidget* parent)

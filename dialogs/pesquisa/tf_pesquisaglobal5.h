@@ -9,6 +9,7 @@
 #include <memory>
 
 class Database;
+class QAction;
 class QComboBox;
 class QFrame;
 class QLineEdit;
@@ -18,6 +19,7 @@ class QToolButton;
 namespace ui {
 
 class DataGrid;
+class MenusSuspensos;
 
 // How a search dialog opens: with the search panel, or the list alone.
 enum class pgStyle { pgWordSearch, pgSingle };
@@ -53,8 +55,6 @@ class TF_PesquisaGlobalSql : public QDialog {
     TF_PesquisaGlobalSql(std::function<Database&()> database, bool variante5, QWidget* parent);
     QVariant abre(const QString& sql, int resultField, int defaultField, int defaultOperator, pgStyle style,
                   const QString& orderField);
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     virtual void retranslateUi();
@@ -69,6 +69,13 @@ class TF_PesquisaGlobalSql : public QDialog {
 
     std::function<Database&()> database_;
     bool variante5_;
+    // Pop-up menus: the dialog's ("OK" Enter, "Cancela" Esc, the search F3) and the search panel's
+    // ("&Localizar" Enter).
+    MenusSuspensos* menus_;
+    QAction* mnuOK;
+    QAction* mnuCancela;
+    QAction* mnuPesquisar;
+    QAction* mnuLocalizar;
     std::unique_ptr<pesquisa::PesquisaPresenter> presenter_;
     QStringList operadores_;
     bool painel_ = true;

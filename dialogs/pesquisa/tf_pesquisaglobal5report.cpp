@@ -1,11 +1,14 @@
 #include "tf_pesquisaglobal5report.h"
 
 #include "datagrid.h"
+#include "datagridmodel.h"
+#include "delegadoselecao.h"
 #include "feedback.h"
 #include "guard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
@@ -15,6 +18,14 @@
 namespace ui {
 namespace {
 constexpr char kSel[] = "SEL";
+constexpr int kLarguraSelecao = 24;
+} // namespace
+
+CellColors coresLinhaPesquisa(bool selecionada, bool painelAtivo, const QString& valorAtivo) {
+    if (selecionada)
+        return {Qt::white, QColor(10, 36, 106)};
+    const bool inativa = painelAtivo && valorAtivo.trimmed() != QLatin1String("1");
+    return {inativa ? QColor(Qt::red) : QColor(Qt::black), Qt::white};
 }
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(std::function<Database&()> database, QWidget* parent)
@@ -60,6 +71,18 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(std::function<Database&()> da
                     linhas_.mutableRows()[static_cast<size_t>(linha)][0] = db::Value(qint64(1));
                 SpeedButton2Click();
             }));
+    grdPesquisa->view()->installEventFilter(this);
+    delegadoSelecao_ = new DelegadoSelecao(*grdPesquisa, [this](int linha) { alternaSelecao(linha); });
+    grdPesquisa->setCellStyler([this](const CellContext& celula, CellColors& cores) {
+        const bool painelAtivo = pnlAtivo->isVisibleTo(this) && !parametrosPesquisa.nomeCampoAtivo.isEmpty();
+        QString valorAtivo;
+        if (painelAtivo) {
+            const int coluna = celula.result.columnIndex(parametrosPesquisa.nomeCampoAtivo);
+            if (coluna >= 0)
+                valorAtivo = celula.result.at(celula.row, coluna).toString();
+        }
+        cores = coresLinhaPesquisa(celula.selected, painelAtivo, valorAtivo);
+    });
     retranslateUi();
 }
 
@@ -97,8 +120,32 @@ void TF_PesquisaGlobal5Report::mostraResultado() {
                     nome.compare(parametrosPesquisa.nomeCampoAtivo, Qt::CaseInsensitive) != 0;
         colunas.push_back(c);
     }
+    // In multiple selection the first column is SEL, drawn as check boxes.
+    if (multipla && !colunas.empty())
+        colunas.front().width = kLarguraSelecao;
+    grdPesquisa->view()->setItemDelegateForColumn(0, multipla ? delegadoSelecao_ : nullptr);
     grdPesquisa->setColumns(std::move(colunas));
     recarregaGrade();
+}
+
+void TF_PesquisaGlobal5Report::alternaSelecao(int linha) {
+    if (!parametrosPesquisa.utilizaMultiplasSelecao || linha < 0 || linha >= linhas_.rowCount())
+        return;
+    db::Value& sel = linhas_.mutableRows()[static_cast<size_t>(linha)][0];
+    sel = db::Value(qint64(sel.toInt() == 1 ? 0 : 1));
+    // The grid reads the rows in place: only the cell is drawn again.
+    QTableView* grade = grdPesquisa->view();
+    grade->update(grade->model()->index(grdPesquisa->model()->modelRowOfData(linha), 0));
+}
+
+bool TF_PesquisaGlobal5Report::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdPesquisa->view() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+        parametrosPesquisa.utilizaMultiplasSelecao) {
+        runGuarded([this] { alternaSelecao(grdPesquisa->currentRow()); });
+        return true;
+    }
+    return TF_PesquisaGlobalSql::eventFilter(watched, event);
 }
 
 void TF_PesquisaGlobal5Report::recarregaGrade() {

@@ -2,6 +2,8 @@
 
 #include "tf_pesquisaglobal5.h"
 
+#include "gridstyle.h"
+
 #include <QCheckBox>
 
 #include <optional>
@@ -12,7 +14,7 @@ namespace ui {
 // every use (OK, cancel or failure).
 struct TParametrosPesquisa {
     QString Sql;
-    int ResultField = 0;
+    int ResultField = 1;
     int DefaultField = 2;
     int DefaultOperator = 3;
     QString nomeCampoAtivo;
@@ -24,6 +26,13 @@ struct TParametrosPesquisa {
 // The fourth search dialog (F_PesquisaGlobal5Report): the caller's SQL from parametrosPesquisa,
 // an active/inactive filter, multiple selection with the statement's first column SEL; returns a
 // list of texts, or none when cancelled.
+class DelegadoSelecao;
+
+// Colours of the fourth search dialog's rows: the grid's current row in white on dark blue; the
+// others in black, or in red when the active/inactive filter is shown and the row's active flag is
+// not 1.
+CellColors coresLinhaPesquisa(bool selecionada, bool painelAtivo, const QString& valorAtivo);
+
 class TF_PesquisaGlobal5Report : public TF_PesquisaGlobalSql {
     Q_OBJECT
   public:
@@ -44,12 +53,15 @@ class TF_PesquisaGlobal5Report : public TF_PesquisaGlobalSql {
     void btnLocalizarClick() override;
     // SEL of the rows shown (multiple selection).
     QList<int> selecao() const;
+    // Flips SEL of result row `linha` (a click on its check box, Space on the current row).
+    void alternaSelecao(int linha);
 
   protected:
     void retranslateUi() override;
     void showEvent(QShowEvent* event) override;
     void mostraResultado() override;
     void recarregaGrade() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void marca(int modo); // 1 all, 0 none, -1 flip
@@ -57,6 +69,7 @@ class TF_PesquisaGlobal5Report : public TF_PesquisaGlobalSql {
 
     db::ResultSet linhas_;
     QStringList base_;
+    DelegadoSelecao* delegadoSelecao_;
     bool pesquisaAoMostrar_ = false;
 };
 

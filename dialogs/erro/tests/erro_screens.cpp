@@ -1,5 +1,6 @@
-// Writes a picture of the error form with a translated two-line message (offscreen, on a fresh
-// SQLite plant) into the folder given as first argument.
+// Writes pictures of the error form with a translated two-line message, of the inconsistency screen,
+// of its report's preview and of the report's first page (offscreen, on a fresh SQLite plant) into
+// the folder given as first argument.
 #include "database.h"
 #include "plant_fixture.h"
 #include "query.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -62,6 +65,26 @@ int main(int argc, char** argv) {
     const QString tela = folder.filePath(QStringLiteral("tf_processarcontabilizacaoinconsistencia.png"));
     const bool telaOk = relatorio.grab().save(tela, "PNG");
     std::printf("%s %s\n", telaOk ? "wrote" : "FAILED", qPrintable(tela));
+    // The report's preview on screen, its first page laid out.
+    bool visualizacaoOk = false;
+    QTimer visualizacao;
+    visualizacao.setInterval(20);
+    QObject::connect(&visualizacao, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!modal || !modal->isVisible())
+            return;
+        auto* paginas = modal->findChild<QPrintPreviewWidget*>();
+        if (!paginas || paginas->pageCount() == 0)
+            return;
+        visualizacao.stop();
+        const QString path = folder.filePath(QStringLiteral("relatorio_inconsistencias_visualizacao.png"));
+        visualizacaoOk = modal->grab().save(path, "PNG");
+        std::printf("%s %s\n", visualizacaoOk ? "wrote" : "FAILED", qPrintable(path));
+        modal->reject();
+    });
+    visualizacao.start();
+    relatorio.imprimeRelatorio();
+
     const QString pdf = folder.filePath(QStringLiteral("relatorio_inconsistencias.pdf"));
     relatorio.gravaPdf(pdf);
     const int pdftoppm = QProcess::execute(QStringLiteral("pdftoppm"),
@@ -71,5 +94,5 @@ int main(int argc, char** argv) {
     QFile::remove(pdf);
     std::printf("%s %s\n", pdftoppm == 0 ? "wrote" : "FAILED",
                 qPrintable(folder.filePath(QStringLiteral("relatorio_inconsistencias.png"))));
-    return ok && telaOk && pdftoppm == 0 ? 0 : 1;
+    return ok && telaOk && visualizacaoOk && pdftoppm == 0 ? 0 : 1;
 }

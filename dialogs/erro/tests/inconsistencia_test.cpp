@@ -5,12 +5,19 @@
 #include "datagrid.h"
 #include "modaldriver.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -95,6 +102,83 @@ TEST_P(Inconsistencia, PaginasNumeradas) {
             << porPagina[p].toStdString();
         EXPECT_TRUE(porPagina[p].contains(QStringLiteral("Relação Inconsistências Contabilização")));
     }
+}
+
+// The report's default output is the preview on screen: it lays out as many pages as the PDF of the
+// same rows has, drawn by the same code.
+TEST_P(Inconsistencia, VisualizacaoComAsPaginasDoPdf) {
+    struct Caso {
+        const char* nome;
+        int linhasLongas;
+    };
+    const Caso casos[] = {{"UmaPagina", 1}, {"VariasPaginas", 14}};
+    int gravadas = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        for (; gravadas < caso.linhasLongas; ++gravadas)
+            gravaLonga();
+        ui::TF_ProcessarContabilizacaoInconsistencia form(*database_);
+        QTemporaryDir pasta;
+        const int paginasPdf = form.gravaPdf(pasta.filePath(QStringLiteral("relatorio.pdf")));
+        ASSERT_GE(paginasPdf, 1);
+        int paginasNaTela = -1;
+        QString titulo;
+        ModalDriver visualizacao([&](QWidget* modal) {
+            ASSERT_NE(qobject_cast<QPrintPreviewDialog*>(modal), nullptr) << modal->metaObject()->className();
+            titulo = modal->windowTitle();
+            auto* paginas = modal->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(paginas, nullptr);
+            QTRY_VERIFY(paginas->pageCount() > 0);
+            paginasNaTela = paginas->pageCount();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        EXPECT_EQ(form.saidaRelatorio, ui::TF_ProcessarContabilizacaoInconsistencia::SaidaRelatorio::Tela);
+        form.imprimeRelatorio();
+        ASSERT_TRUE(visualizacao.ran());
+        EXPECT_FALSE(visualizacao.leftOpen());
+        EXPECT_EQ(paginasNaTela, paginasPdf);
+        EXPECT_EQ(titulo, QStringLiteral("Relação Inconsistências Contabilização"));
+        if (caso.linhasLongas > 1) {
+            EXPECT_GE(paginasNaTela, 2);
+        }
+    }
+}
+
+// "&Imprime" sets the output to the printer and prints through the print dialog: the operator picks
+// the printer (here the print to a PDF file, the last entry on every machine; "printers" and
+// "filename" are the print dialog's own widgets) and the pages are those of the report's PDF.
+TEST_P(Inconsistencia, ImprimeAtravesDoDialogoDeImpressao) {
+    for (int i = 0; i < 14; ++i)
+        gravaLonga();
+    ui::TF_ProcessarContabilizacaoInconsistencia form(*database_);
+    QTemporaryDir pasta;
+    const int paginasPdf = form.gravaPdf(pasta.filePath(QStringLiteral("relatorio.pdf")));
+    const QString impresso = pasta.filePath(QStringLiteral("impresso.pdf"));
+    ModalDriver impressao([&](QWidget* modal) {
+        ASSERT_NE(qobject_cast<QPrintDialog*>(modal), nullptr) << modal->metaObject()->className();
+        auto* impressoras = modal->findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(impressoras, nullptr);
+        impressoras->setFocus();
+        QTest::keyClick(impressoras, Qt::Key_End);
+        auto* arquivo = modal->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_NE(arquivo, nullptr);
+        ASSERT_TRUE(arquivo->isEnabled()) << impressoras->currentText().toStdString();
+        arquivo->setFocus();
+        arquivo->selectAll();
+        QTest::keyClicks(arquivo, impresso);
+        QTest::keyClick(arquivo, Qt::Key_Return);
+    });
+    QTest::mouseClick(form.B_Imprime, Qt::LeftButton);
+    ASSERT_TRUE(impressao.ran());
+    EXPECT_FALSE(impressao.leftOpen());
+    EXPECT_EQ(form.saidaRelatorio, ui::TF_ProcessarContabilizacaoInconsistencia::SaidaRelatorio::Impressora);
+    ASSERT_TRUE(QFileInfo::exists(impresso));
+    const QString texto = textoDoPdf(impresso);
+    const QStringList porPagina = texto.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    EXPECT_EQ(porPagina.size(), paginasPdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Relação Inconsistências Contabilização")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("palavra000")));
 }
 
 // The accounting path of the error form with its own report: shown with rows, the table emptied.

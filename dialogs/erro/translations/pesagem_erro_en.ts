@@ -35,6 +35,10 @@
         <translation>Print the report</translation>
     </message>
     <message>
+        <source>Relação Inconsistências Contabilização</source>
+        <translation>Accounting inconsistencies report</translation>
+    </message>
+    <message>
         <source>Empresa</source>
         <translation>Company</translation>
     </message>

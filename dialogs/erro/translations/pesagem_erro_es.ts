@@ -35,6 +35,10 @@
         <translation>Imprimir el informe</translation>
     </message>
     <message>
+        <source>Relação Inconsistências Contabilização</source>
+        <translation>Relación de inconsistencias de contabilización</translation>
+    </message>
+    <message>
         <source>Empresa</source>
         <translation>Empresa</translation>
     </message>

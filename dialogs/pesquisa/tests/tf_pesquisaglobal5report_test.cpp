@@ -2,10 +2,15 @@
 #include "tf_pesquisaglobal5report.h"
 
 #include "datagrid.h"
+#include "datagridmodel.h"
+#include "delegadoselecao.h"
 #include "feedback.h"
 #include "modaldriver.h"
 #include "recordingfeedback.h"
 
+#include <QCheckBox>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -109,6 +114,149 @@ TEST_P(Relatorio, FiltroAtivoInativo) {
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, (QStringList{QStringLiteral("C02"), QStringLiteral("CAMARA FRIA 02 - RESFRIAMENTO"),
                                QStringLiteral("0")}));
+}
+
+// The grid's cell of result row `linha` in grid column `coluna`, in viewport coordinates.
+QRect celula(ui::TF_PesquisaGlobal5Report& d, int linha, int coluna) {
+    QTableView* grade = d.grdPesquisa->view();
+    return grade->visualRect(grade->model()->index(d.grdPesquisa->model()->modelRowOfData(linha), coluna));
+}
+
+QImage imagemDaCelula(ui::TF_PesquisaGlobal5Report& d, int linha, int coluna) {
+    return d.grdPesquisa->view()->viewport()->grab(celula(d, linha, coluna)).toImage();
+}
+
+// Multiple selection drawn as check boxes: a left click on a row's box or Space on the current row
+// flips its SEL, the box is drawn checked or not by SEL, and OK returns the rows checked so.
+TEST_P(Relatorio, CaixaDeSelecaoAlternaPorMouseETeclado) {
+    enum class Acao { CliqueNaCaixa, Espaco, SelecionarTodos };
+    struct Passo {
+        Acao acao;
+        int linha;
+    };
+    struct Caso {
+        const char* nome;
+        std::vector<Passo> passos;
+        QStringList esperados;
+    };
+    const Caso casos[] = {
+        {"UmClique", {{Acao::CliqueNaCaixa, 1}}, {"C02"}},
+        {"DoisCliquesDesfazem", {{Acao::CliqueNaCaixa, 1}, {Acao::CliqueNaCaixa, 1}}, {}},
+        {"DuasLinhas", {{Acao::CliqueNaCaixa, 0}, {Acao::CliqueNaCaixa, 2}}, {"C01", "C10"}},
+        {"Espaco", {{Acao::Espaco, 2}}, {"C10"}},
+        {"EspacoDesmarcaOQueOCliqueMarcou", {{Acao::CliqueNaCaixa, 0}, {Acao::Espaco, 0}}, {}},
+        {"TodosMenosUm", {{Acao::SelecionarTodos, 0}, {Acao::CliqueNaCaixa, 1}}, {"C01", "C10"}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        dialogo_->parametrosPesquisa.Sql = QStringLiteral(
+            "select 0 SEL, codigo_camara CODIGO, descricao DESCRICAO from zelta_mat.camara order by 2");
+        dialogo_->parametrosPesquisa.utilizaMultiplasSelecao = true;
+        ModalDriver driver([&](QWidget*) {
+            esperaLista(3);
+            QTableView* grade = dialogo_->grdPesquisa->view();
+            auto* delegado = qobject_cast<ui::DelegadoSelecao*>(grade->itemDelegateForColumn(0));
+            ASSERT_NE(delegado, nullptr) << "SEL is drawn as a check box";
+            grade->setFocus();
+            for (const Passo& passo : caso.passos) {
+                switch (passo.acao) {
+                case Acao::CliqueNaCaixa: {
+                    const QRect caixa = delegado->areaCaixa(celula(*dialogo_, passo.linha, 0), grade);
+                    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, caixa.center());
+                    break;
+                }
+                case Acao::Espaco:
+                    grade->setFocus();
+                    QTest::keyClick(grade, Qt::Key_Home);
+                    for (int i = 0; i < passo.linha; ++i)
+                        QTest::keyClick(grade, Qt::Key_Down);
+                    ASSERT_EQ(dialogo_->grdPesquisa->currentRow(), passo.linha);
+                    QTest::keyClick(grade, Qt::Key_Space);
+                    break;
+                case Acao::SelecionarTodos:
+                    QTest::mouseClick(dialogo_->btnSelecionarTodos, Qt::LeftButton);
+                    break;
+                }
+            }
+            // Each box shows its row's SEL: the boxes of rows with the same SEL look alike, checked
+            // and unchecked ones differ (with no row selected, so that all have the same colours).
+            grade->selectionModel()->clearSelection();
+            const QList<int> sel = dialogo_->selecao();
+            for (int a = 0; a < sel.size(); ++a)
+                for (int b = a + 1; b < sel.size(); ++b)
+                    EXPECT_EQ(imagemDaCelula(*dialogo_, a, 0) == imagemDaCelula(*dialogo_, b, 0),
+                              sel[a] == sel[b])
+                        << "rows " << a << " and " << b;
+            QTest::mouseClick(dialogo_->SpeedButton2, Qt::LeftButton);
+        });
+        const std::optional<QStringList> r = dialogo_->Open();
+        ASSERT_TRUE(driver.ran());
+        EXPECT_FALSE(driver.leftOpen());
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(*r, caso.esperados);
+    }
+}
+
+// Row colours: the current row white on dark blue; with the active/inactive filter shown, an
+// inactive row (C02) in red and the active ones in black; without the filter every row in black,
+// whatever its flag says.
+TEST_P(Relatorio, CoresDasLinhas) {
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        bool vermelhaC02;
+    };
+    const Caso casos[] = {
+        {"ComFiltroAtivo",
+         "select codigo_camara CODIGO, descricao DESCRICAO, ativa ATIVO from zelta_mat.camara", true},
+        {"SemFiltroAtivo",
+         "select codigo_camara CODIGO, descricao DESCRICAO, ativa SITUACAO from zelta_mat.camara", false},
+    };
+    const auto conta = [](const QImage& imagem, const std::function<bool(QColor)>& criterio) {
+        int n = 0;
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = 0; x < imagem.width(); ++x)
+                n += criterio(imagem.pixelColor(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto vermelho = [](QColor c) { return c.red() > 150 && c.green() < 110 && c.blue() < 110; };
+    const auto azulEscuro = [](QColor c) { return c == QColor(10, 36, 106); };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        dialogo_->parametrosPesquisa.Sql = QString::fromUtf8(caso.sql);
+        dialogo_->parametrosPesquisa.DefaultField = 1;
+        ModalDriver driver([&](QWidget*) {
+            if (caso.vermelhaC02) {
+                esperaLista(2);
+                QTest::mouseClick(dialogo_->chkInativos, Qt::LeftButton, {},
+                                  QPoint(4, dialogo_->chkInativos->height() / 2));
+            }
+            esperaLista(3);
+            auto* modelo = dialogo_->grdPesquisa->view()->model();
+            int c02 = -1;
+            for (int r = 0; r < 3; ++r)
+                if (modelo->index(r, 0).data().toString() == QLatin1String("C02"))
+                    c02 = r;
+            ASSERT_GE(c02, 0);
+            const int atual = c02 == 0 ? 1 : 0;
+            dialogo_->grdPesquisa->setCurrentRow(atual);
+            for (int r = 0; r < 3; ++r) {
+                SCOPED_TRACE(r);
+                const QImage linha = imagemDaCelula(*dialogo_, r, 1);
+                if (r == atual) {
+                    EXPECT_GT(conta(linha, azulEscuro), linha.width() * linha.height() / 2);
+                    EXPECT_EQ(conta(linha, vermelho), 0);
+                } else {
+                    EXPECT_EQ(conta(linha, azulEscuro), 0);
+                    EXPECT_EQ(conta(linha, vermelho) > 0, r == c02 && caso.vermelhaC02);
+                }
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        EXPECT_FALSE(dialogo_->Open().has_value());
+        ASSERT_TRUE(driver.ran());
+        EXPECT_FALSE(driver.leftOpen());
+    }
 }
 
 // Cancelled: no list, and the next Open starts from the defaults; without ATIVO there is no panel.
