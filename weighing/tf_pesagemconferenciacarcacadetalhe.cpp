@@ -19,6 +19,7 @@
 #include "tf_pesagemgancheirasegundaviagarrao.h"
 #include "tf_quarteioimpressora.h"
 #include "tf_verificasenha.h"
+#include "tgeraetiquetatesteira.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -136,7 +137,8 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
       ComDataPacketBalanca_(new devices::PacoteDados(this)),
       ssClientBalanca_(new devices::SocketBalanca(this)), pacotesRede_(new devices::PacoteDados(this)),
       ComPortLeitor_(new devices::PortaSerial(devices::PortaSerial::Papel::Leitor, this)),
-      ComDataPacketLeitor_(new devices::PacoteDados(this)), F_QuarteioImpressora_(nullptr), avisos_(this) {
+      ComDataPacketLeitor_(new devices::PacoteDados(this)), F_QuarteioImpressora_(nullptr), avisos_(this),
+      iniciaEtiqueta_([](const TEtiqueta& etiqueta) { TGeraEtiquetaTesteira::CriarEtq(etiqueta, false); }) {
     setObjectName(QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
     setSizeable(true);
     ComPortBalanca_->setObjectName(QStringLiteral("ComPortBalanca"));

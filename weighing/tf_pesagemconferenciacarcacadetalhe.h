@@ -97,7 +97,7 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     void FormKeyDown(QWidget* sender, int& key, Qt::KeyboardModifiers shift) override;
 
     // How the second copy of the hock label starts the label generation thread (by default the
-    // thread's starter on the library's database; tests give a recorder).
+    // thread's starter for screens, CriarEtq, on the library's database; tests may give another).
     void setIniciaEtiqueta(IniciaEtiqueta iniciaEtiqueta) { iniciaEtiqueta_ = std::move(iniciaEtiqueta); }
 
     // Source text of the second-copy command's refusal (Portuguese; shown through tr()).

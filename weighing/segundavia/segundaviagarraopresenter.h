@@ -76,8 +76,8 @@ class SegundaViaGarraoPresenter {
     static const char* const kSemPeca;
     static const char* const kSemBanda;
     static const char* const kSemDados;
-    static const char* const kSemLayout; // "%1" holds the quotation marks around the program's name
-    static const char* const kLayoutInativo;
+    static const char* const kSemLayout;
+    static const char* const kLayoutInativo; // "%1": the layout id
 
     // The slaughter record's values a layout query may use (defined with the implementation).
     struct RegistroAbate;

@@ -9,7 +9,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
+#include <QImage>
+#include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -249,6 +252,31 @@ TEST_P(SegundaViaFormTest, ScreenTextsFollowTheSessionLanguage) {
                                t.chkPontaAgulha()->text(), t.chkDianteiro()->text()}),
                   textos);
     }
+}
+
+// Picture of the screen with its inputs filled, for the documentation: written to
+// $PESAGEM_SCREENSHOT_DIR/tf_pesagemgancheirasegundaviagarrao.png when that is set (docs/screens of
+// the source tree), else to a temporary folder.
+TEST_P(SegundaViaFormTest, ScreenshotWithItsInputsFilled) {
+    if (GetParam() != db::Backend::SQLite)
+        GTEST_SKIP() << "one picture is enough";
+    gravaIniPorta(QStringLiteral("LPT1"));
+    TF_PesagemGancheiraSegundaViaGarrao& t = abre();
+    tecla(Qt::Key_Home);
+    digita(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+    tecla(Qt::Key_Return);
+    digita(QStringLiteral("1"));
+    tecla(Qt::Key_Return);
+    t.chkBandaA()->setChecked(false);
+    const QPixmap picture = t.grab();
+    QTemporaryDir temporary;
+    const QString folder = qEnvironmentVariableIsSet("PESAGEM_SCREENSHOT_DIR")
+                               ? qEnvironmentVariable("PESAGEM_SCREENSHOT_DIR")
+                               : temporary.path();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("tf_pesagemgancheirasegundaviagarrao.png"));
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    EXPECT_EQ(QImage(path).size(), t.size() * t.devicePixelRatio());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SegundaViaFormTest,

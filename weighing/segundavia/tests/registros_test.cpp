@@ -1,5 +1,6 @@
 #include "segundaviafixture.h"
 
+#include "cupsteste.h"
 #include "impressora.h"
 #include "layoutregistro.h"
 #include "query.h"
@@ -134,6 +135,22 @@ TEST_P(Registros, ALayoutWithoutFieldsPrintsOneEmptyLinePerRow) {
     EXPECT_EQ(presenter().B_ConfirmarClick(e), R::Impresso);
     EXPECT_EQ(impresso(), QByteArray("\r\n\r\n"));
     EXPECT_TRUE(presenter().sqlRegistros().startsWith(QStringLiteral("SELECT NULL LINHA FROM (")));
+}
+
+TEST_P(Registros, TsprnPrintsTheLinesAsOnePlainTextJobOnTheCurrentPrinter) {
+    PESAGEM_EXIGE_CUPS();
+    cupsteste::FilaCupsTeste padrao(QStringLiteral("SEGUNDAVIA"));
+    padrao.tornarPadraoDoProcesso();
+    definirImpressoraAtual(padrao.nome());
+    registros(910, kDoisRegistros);
+    parametros(910, 2);
+    EntradaSegundaVia e = entrada(QStringLiteral("TSPRN"));
+    e.pontaAgulha = e.dianteiro = false;
+    e.bandaA = false;
+    EXPECT_EQ(presenter().B_ConfirmarClick(e), R::Impresso);
+    ASSERT_TRUE(padrao.esperarTrabalhos(1));
+    EXPECT_EQ(padrao.trabalhos().at(0), QByteArray("CARCACA BR0005\r\n1 B\r\nCARCACA BR0005\r\n1 B\r\n"));
+    EXPECT_FALSE(dataUtilizacao(910).isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Registros, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
