@@ -6,6 +6,7 @@
 #include "cupsteste.h"
 #include "numerocaixa.h"
 #include "query.h"
+#include "registroscaixa.h"
 #include "tgeraetiquetatesteira.h"
 
 #include <QApplication>
@@ -500,6 +501,79 @@ TEST_P(GeracaoEtiquetas, DatasetsDaTelaReabertosNaTela) {
     }
     EXPECT_EQ(x->concluidas, (std::vector<bool>{true, true}))
         << "the pallet's dataset does not stop the labels";
+}
+
+// Labels that fail their checks are skipped: nothing recorded, nothing printed, no panel. For a
+// raw-material return, the first failed label ends the run.
+TEST_P(GeracaoEtiquetas, EtiquetaReprovadaNaoGravaNemImprime) {
+    modelo(901, kModeloCaixa, QStringLiteral("<<CAIXA>>"));
+    for (const bool retornoMateriaPrima : {false, true}) {
+        SCOPED_TRACE(retornoMateriaPrima ? "raw-material return" : "ordinary label");
+        avisos_.mensagens.clear();
+        gravadorPainel_.mostrado = 0;
+        const QString porta = portaArquivo(QStringLiteral("reprovada.prn"));
+        QFile::remove(porta);
+        TEtiqueta e = registro(901, porta, 2);
+        comCaixa(e);
+        e.validaTesteira = true; // no production order: the checks refuse it
+        e.etiquetaRetornoMateriaPrima = retornoMateriaPrima;
+        e.pesoRetornoMateriaPrima = 100;
+        e.qtdeEtiquetaRetorno = 5;
+        auto x = iniciar(e);
+        ASSERT_TRUE(esperar(*x));
+        EXPECT_FALSE(avisos_.mensagens.empty());
+        for (const Mensagem& m : avisos_.mensagens)
+            EXPECT_TRUE(m.naTela);
+        EXPECT_EQ(x->concluidas,
+                  (retornoMateriaPrima ? std::vector<bool>{} : std::vector<bool>{false, false}));
+        EXPECT_EQ(conteudo(porta), QByteArray());
+        EXPECT_EQ(escalar(QStringLiteral("SELECT count(*) FROM zelta_pcp.lote_entrada")).toInt(), 0);
+        EXPECT_EQ(gravadorPainel_.mostrado, 0);
+        EXPECT_TRUE(*x->terminadoAoFim);
+    }
+}
+
+// A second copy of a box: marked before printing; the mark is taken back when the print failed, and
+// the second-copy row stays.
+TEST_P(GeracaoEtiquetas, MarcasDeSegundaViaDaCaixa) {
+    modelo(901, kModeloCaixa, QStringLiteral("<<CAIXA>>"));
+    modelo(903, QStringLiteral("SELECT :XPTO AS CAIXA {dual}"), QStringLiteral("<<CAIXA>>"));
+    TEtiqueta caixa;
+    comCaixa(caixa);
+    caixa.numeroCaixa = QStringLiteral("00000055");
+    caixa.producao = 1;
+    ASSERT_TRUE(GerarLoteEntrada(caixa, database(), [](const QString&, int, bool) {}));
+    const qint64 id = caixa.idLoteEntradaGerado.toLongLong();
+    struct Caso {
+        const char* nome;
+        int layout;
+        int marca;
+        int linhas;
+    };
+    const Caso casos[] = {{"printed: the mark stays", 901, 1, 1},
+                          {"print failed: the mark is taken back", 903, 0, 2}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TEtiqueta e = registro(c.layout, portaArquivo(QStringLiteral("segundavia.prn")), 1);
+        e.numeroCaixa = caixa.numeroCaixa;
+        e.seta2ViaImpressa = true;
+        e.idLoteEntrada = id;
+        e.idMotivoSegundaVia = 3;
+        e.nomeTerminal = QStringLiteral("T1");
+        auto x = iniciar(e);
+        ASSERT_TRUE(esperar(*x));
+        EXPECT_EQ(escalar(QStringLiteral(
+                              "SELECT segunda_via FROM zelta_pcp.lote_entrada WHERE id_lote_entrada = %1")
+                              .arg(id))
+                      .toInt(),
+                  c.marca);
+        EXPECT_EQ(
+            escalar(QStringLiteral("SELECT count(*) FROM zelta_pcp.segunda_via WHERE id_lote_entrada = %1 "
+                                   "AND id_motivo_segunda_via = 3 AND estacao = 'T1'")
+                        .arg(id))
+                .toInt(),
+            c.linhas);
+    }
 }
 
 // A register layout spooled to a CUPS queue of the test: the queue's device receives the file's
