@@ -1,5 +1,7 @@
 #include "layoutregistro.h"
 
+#include "parametrosetiqueta.h"
+
 #include "database.h"
 #include "dialect.h"
 #include "query.h"
@@ -167,6 +169,7 @@ std::optional<ColunaLayout> MontarColunaLayout(const CampoLayout& campo, const d
     ColunaLayout c;
     c.grupo = campo.ordemRegistro;
     c.unicode = unicode;
+    c.variavel = variavel;
     c.alias = QLatin1Char('X') + QString::number(campo.ordemRegistro) +
               (unicode ? QStringLiteral("UNICODE") : QString());
     c.expressao = expressao + QStringLiteral(" AS ") + identificadorSql(c.alias);
@@ -232,13 +235,19 @@ QString TextoArquivoRegistro(const db::ResultSet& resultado, const ConsultaRegis
 }
 
 QString TextoDiretoRegistro(const db::ResultSet& resultado, const ConsultaRegistro& consulta) {
-    QString texto;
+    TextoZpl texto;
     for (int r = 0; r < resultado.rowCount(); ++r)
         for (int c = 0; c < resultado.columnCount(); ++c) {
-            const QString valor = resultado.at(r, c).toString();
-            texto += colunaUnicode(resultado, consulta, c) ? HexParaTexto(valor.toLatin1()) : valor;
+            QString valor = resultado.at(r, c).toString();
+            if (colunaUnicode(resultado, consulta, c))
+                valor = HexParaTexto(valor.toLatin1());
+            if (static_cast<size_t>(c) < consulta.colunas.size() &&
+                consulta.colunas[static_cast<size_t>(c)].variavel)
+                texto.valor(valor);
+            else
+                texto.comandos(valor);
         }
-    return texto;
+    return texto.texto();
 }
 
 namespace {

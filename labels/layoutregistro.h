@@ -53,6 +53,7 @@ struct ColunaLayout {
     QString alias;     // X<n> or X<n>UNICODE
     int grupo = 0;     // the register's order: columns of one group make one line
     bool unicode = false;
+    bool variavel = false; // a column's value (not a constant of the layout)
 };
 
 // Name of a query column as the layout sees it: the ERP's database gives unquoted names in upper case,
@@ -66,7 +67,9 @@ QString literalSql(const QString& texto);
 QString identificadorSql(const QString& nome);
 
 // The expression of `campo` over the layout query whose (opened) result is `consulta`, or nothing when
-// a variable field's column has a type that gives no expression (null: no value to tell the type by).
+// a variable field's column has a type that gives no expression (none of the layer's types does
+// today: a column whose type is unknown because all its values are null is taken as text, since every
+// expression gives null for it).
 // A variable field whose CONTEUDO names no column of the query throws ErroCampoLayout.
 std::optional<ColunaLayout> MontarColunaLayout(const CampoLayout& campo, const db::ResultSet& consulta,
                                                const db::Dialect& dialect, FormaColunaLayout forma);
@@ -89,8 +92,8 @@ struct ConsultaRegistro {
     bool modoDireto = false;           // some field is "U": the text goes straight to the port
 };
 
-// "SELECT " + the expressions joined by ", " and a line break + "   FROM (" + `sqlConsulta` + ") T", or
-// "SELECT NULL LINHA FROM (" + `sqlConsulta` + ") T" when no field gives an expression. A line break
+// "SELECT " + the expressions joined by ", " and a line break + "   FROM (" + `sqlConsulta` + "\n) T",
+// or "SELECT NULL LINHA FROM (" + `sqlConsulta` + "\n) T" when no field gives an expression. A line break
 // ends the inner text so that a trailing "--" comment cannot swallow the closing parenthesis; the
 // derived table gets an alias, which PostgreSQL requires. `consulta` is the opened layout query's result
 // (for the column types). `sqlConsulta` is used as given (the caller trims sqlFixaImpressao).
@@ -110,7 +113,9 @@ QStringList LinhasArquivoRegistro(const db::ResultSet& resultado, const Consulta
 QString TextoArquivoRegistro(const db::ResultSet& resultado, const ConsultaRegistro& consulta);
 
 // Direct mode: the values of all columns of all rows concatenated with no separator and no trimming;
-// UNICODE columns decoded from hexadecimal UTF-16LE (HexParaTexto).
+// UNICODE columns decoded from hexadecimal UTF-16LE (HexParaTexto). The text is ZPL: the values of
+// variable fields are written as TextoZpl writes values (inside field data their ^ and ~ never start
+// a command); constants are the layout's commands.
 QString TextoDiretoRegistro(const db::ResultSet& resultado, const ConsultaRegistro& consulta);
 
 // One parameter as bound on a register layout's query (and on its wrapper).

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -34,29 +35,42 @@ const QString kTabelaLinha = QStringLiteral("ZELTA_PCP.LINHA_PRODUCAO");
 // How a register layout binds a parameter of the vocabulary.
 enum class Registro { Igual, ComoTexto, ComoData, Empresa, NaoLiga };
 
-// Values a parameter may need beyond the label record: looked up once per list, only when used.
+// Values a parameter may need beyond the label record: looked up only when a parameter uses them,
+// once per list.
 class Consultas {
   public:
     Consultas(const TEtiqueta& etiqueta, Database& database) : etiqueta_(etiqueta), database_(database) {}
 
     QVariant maquina() {
-        return BuscaCampo(kTabelaBalanca, QStringLiteral("ID_PARAMETRO_BALANCA"),
-                          QStringLiteral("upper(ESTACAO)"), QString(), NomeEstacao().toUpper(), database_)
-            .toVariant();
+        if (!maquina_)
+            maquina_ =
+                BuscaCampo(kTabelaBalanca, QStringLiteral("ID_PARAMETRO_BALANCA"),
+                           QStringLiteral("upper(ESTACAO)"), QString(), NomeEstacao().toUpper(), database_)
+                    .toVariant();
+        return *maquina_;
     }
     QVariant empresa() {
-        if (etiqueta_.idLinhaProducao != 0)
-            return BuscaCampo(kTabelaLinha, QStringLiteral("CODIGO_EMPRESA"),
-                              QStringLiteral("ID_LINHA_PRODUCAO"), QString(),
-                              db::Value::fromNumber(etiqueta_.idLinhaProducao), database_)
-                .toVariant();
-        return etiqueta_.codigoEmpresa;
+        if (etiqueta_.idLinhaProducao == 0)
+            return etiqueta_.codigoEmpresa;
+        if (!empresa_)
+            empresa_ = BuscaCampo(kTabelaLinha, QStringLiteral("CODIGO_EMPRESA"),
+                                  QStringLiteral("ID_LINHA_PRODUCAO"), QString(),
+                                  db::Value::fromNumber(etiqueta_.idLinhaProducao), database_)
+                           .toVariant();
+        return *empresa_;
     }
-    QVariant empresaConectada() { return EmpresaAtual(database_).toVariant(); }
+    QVariant empresaConectada() {
+        if (!empresaConectada_)
+            empresaConectada_ = EmpresaAtual(database_).toVariant();
+        return *empresaConectada_;
+    }
 
   private:
     const TEtiqueta& etiqueta_;
     Database& database_;
+    std::optional<QVariant> maquina_;
+    std::optional<QVariant> empresa_;
+    std::optional<QVariant> empresaConectada_;
 };
 
 struct Vocabulo {
@@ -178,73 +192,95 @@ ErroLayoutEtiqueta vazioLayout(const QString& campo, double idLayout) {
                               numeroTexto(idLayout) + QStringLiteral(") está vazio. Por favor verifique."));
 }
 
-// ZPL state around a place of a label text: inside field data (after ^FD or ^FV, up to ^FS), and
-// whether the field has ^FH with its hexadecimal indicator.
-struct EstadoZpl {
-    bool dadosCampo = false;
-    bool hexadecimal = false;
-    QChar indicador = QLatin1Char('_');
+ErroLayoutEtiqueta erroValor(const QString& nome, const QVariant& valor, TipoDadosParametro tipo) {
+    return ErroLayoutEtiqueta(QStringLiteral("Atenção Problemas no parâmetro ") + nome +
+                              QStringLiteral(" com valor ") + valor.toString() +
+                              QStringLiteral(" e tipo de dados ") + QString::number(static_cast<int>(tipo)));
+}
 
-    // Takes the command that starts at texto[i] (a caret or tilde).
-    void comando(const QString& texto, qsizetype i) {
-        const QString nome = texto.mid(i + 1, 2).toUpper();
-        if (nome == QLatin1String("FD") || nome == QLatin1String("FV")) {
-            dadosCampo = true;
-        } else if (nome == QLatin1String("FH")) {
-            hexadecimal = true;
-            indicador = QLatin1Char('_');
-            if (i + 3 < texto.size()) {
-                const QChar c = texto[i + 3];
-                if (c != QLatin1Char('^') && c != QLatin1Char('~') && c.unicode() > 0x20)
-                    indicador = c;
-            }
-        } else if (nome == QLatin1String("FS") || nome == QLatin1String("XA") ||
-                   nome == QLatin1String("XZ")) {
-            *this = EstadoZpl();
-        }
+// The value a register layout binds for vocabulary entry `v`.
+db::Value valorRegistro(const Vocabulo& v, const QVariant& valor, const TEtiqueta& etiqueta) {
+    switch (v.registro) {
+    case Registro::Igual:
+        return valorBanco(valor, v.tipo);
+    case Registro::ComoTexto:
+        return valorBanco(valor, TipoDadosParametro::String);
+    case Registro::ComoData: {
+        const db::Value d = valorBanco(valor, TipoDadosParametro::DateTime);
+        return d.isNull() ? d : db::Value(d.toDateTime().date().startOfDay());
     }
-
-    // `valor` as written at this place: in field data its command characters never start a command.
-    QString escrever(const QString& valor) const {
-        if (!dadosCampo || (!valor.contains(QLatin1Char('^')) && !valor.contains(QLatin1Char('~'))))
-            return valor;
-        QString s;
-        s.reserve(valor.size() + 8);
-        for (const QChar c : valor) {
-            if (c == QLatin1Char('^'))
-                s += hexadecimal ? indicador + QStringLiteral("5E") : QStringLiteral(" ");
-            else if (c == QLatin1Char('~'))
-                s += hexadecimal ? indicador + QStringLiteral("7E") : QStringLiteral(" ");
-            else
-                s += c;
-        }
-        return s;
+    case Registro::Empresa:
+        return valorBanco(vazio(valor) || valor.toString().isEmpty() ? etiqueta.codigoEmpresa : valor,
+                          TipoDadosParametro::Float);
+    case Registro::NaoLiga:
+        break;
     }
-};
+    return {};
+}
 
 // Replaces every occurrence of `marcador` (letter case ignored) in `texto` by `valor`, written for
 // the ZPL place of each occurrence.
 QString substituir(const QString& texto, const QString& marcador, const QString& valor) {
-    QString saida;
-    saida.reserve(texto.size() + valor.size());
-    EstadoZpl estado;
-    qsizetype i = 0;
-    while (i < texto.size()) {
-        if (QStringView(texto).mid(i).startsWith(marcador, Qt::CaseInsensitive)) {
-            saida += estado.escrever(valor);
-            i += marcador.size();
-            continue;
-        }
-        const QChar c = texto[i];
-        if (c == QLatin1Char('^') || c == QLatin1Char('~'))
-            estado.comando(texto, i);
-        saida += c;
-        ++i;
+    TextoZpl saida;
+    qsizetype inicio = 0;
+    for (;;) {
+        const qsizetype achado = texto.indexOf(marcador, inicio, Qt::CaseInsensitive);
+        if (achado < 0)
+            break;
+        saida.comandos(QStringView(texto).mid(inicio, achado - inicio));
+        saida.valor(valor);
+        inicio = achado + marcador.size();
     }
-    return saida;
+    saida.comandos(QStringView(texto).mid(inicio));
+    return saida.texto();
 }
 
 } // namespace
+
+void TextoZpl::ler(QStringView pedaco) {
+    for (qsizetype i = 0; i < pedaco.size(); ++i) {
+        const QChar c = pedaco[i];
+        if (c != QLatin1Char('^') && c != QLatin1Char('~'))
+            continue;
+        const QString nome = pedaco.mid(i + 1, 2).toString().toUpper();
+        if (nome == QLatin1String("FD") || nome == QLatin1String("FV")) {
+            dadosCampo_ = true;
+        } else if (nome == QLatin1String("FH")) {
+            hexadecimal_ = true;
+            indicador_ = QLatin1Char('_');
+            if (i + 3 < pedaco.size()) {
+                const QChar a = pedaco[i + 3];
+                if (a != QLatin1Char('^') && a != QLatin1Char('~') && a.unicode() > 0x20)
+                    indicador_ = a;
+            }
+        } else if (nome == QLatin1String("FS") || nome == QLatin1String("XA") ||
+                   nome == QLatin1String("XZ")) {
+            dadosCampo_ = false;
+            hexadecimal_ = false;
+            indicador_ = QLatin1Char('_');
+        }
+    }
+}
+
+void TextoZpl::comandos(QStringView pedaco) {
+    texto_ += pedaco;
+    ler(pedaco);
+}
+
+void TextoZpl::valor(const QString& valor) {
+    if (!dadosCampo_) {
+        comandos(valor);
+        return;
+    }
+    for (const QChar c : valor) {
+        if (c == QLatin1Char('^'))
+            texto_ += hexadecimal_ ? indicador_ + QStringLiteral("5E") : QStringLiteral(" ");
+        else if (c == QLatin1Char('~'))
+            texto_ += hexadecimal_ ? indicador_ + QStringLiteral("7E") : QStringLiteral(" ");
+        else
+            texto_ += c;
+    }
+}
 
 int TParametrosEtiquetaList::Add(std::unique_ptr<TParametrosEtiqueta> parametro) {
     itens_.push_back(std::move(parametro));
@@ -317,11 +353,8 @@ bool TParametrosEtiquetaList::ImprimirLayout(Database& database, const QString& 
         const TParametrosEtiqueta* p = GetParam(nome);
         try {
             consulta.bind(nome, valorBanco(p->valor, p->tipoDados));
-        } catch (const std::exception&) {
-            throw ErroLayoutEtiqueta(QStringLiteral("Atenção Problemas no parâmetro ") + nome +
-                                     QStringLiteral(" com valor ") + p->valor.toString() +
-                                     QStringLiteral(" e tipo de dados ") +
-                                     QString::number(static_cast<int>(p->tipoDados)));
+        } catch (const std::invalid_argument&) {
+            throw erroValor(nome, p->valor, p->tipoDados);
         }
     }
     consulta.open();
@@ -406,23 +439,10 @@ std::vector<ParametroRegistro> ParametrosRegistro(const QString& sql, const TEti
         const Vocabulo* v = procurar(nome);
         if (v && v->registro != Registro::NaoLiga) {
             const QVariant valor = v->valor(etiqueta, consultas);
-            switch (v->registro) {
-            case Registro::Igual:
-                p.valor = valorBanco(valor, v->tipo);
-                break;
-            case Registro::ComoTexto:
-                p.valor = valorBanco(valor, TipoDadosParametro::String);
-                break;
-            case Registro::ComoData:
-                p.valor = vazio(valor) ? db::Value() : db::Value(valor.toDateTime().date().startOfDay());
-                break;
-            case Registro::Empresa:
-                p.valor =
-                    valorBanco(vazio(valor) || valor.toString().isEmpty() ? etiqueta.codigoEmpresa : valor,
-                               TipoDadosParametro::Float);
-                break;
-            case Registro::NaoLiga:
-                break;
+            try {
+                p.valor = valorRegistro(*v, valor, etiqueta);
+            } catch (const std::invalid_argument&) {
+                throw erroValor(nome, valor, v->tipo);
             }
         }
         parametros.push_back(std::move(p));

@@ -59,7 +59,7 @@ class TParametrosEtiquetaList {
     // the layout's author (for example a stored graphic): its value is written unchanged. Only the
     // default command characters (^ and ~) are recognised.
     //
-    // Returns true after the last row. Failures throw std::runtime_error-derived errors whose what()
+    // Returns true after the last row. Failures throw std::exception-derived errors whose what()
     // is the message (UTF-8): ErroLayoutEtiqueta for the layout's own checks, ErroPortaImpressora
     // from the port, db::Error from the database. Rows already sent stay printed.
     bool ImprimirLayout(Database& database, const QString& porta, const QString& sqlLayout,
@@ -67,6 +67,26 @@ class TParametrosEtiquetaList {
 
   private:
     std::vector<std::unique_ptr<TParametrosEtiqueta>> itens_;
+};
+
+// A ZPL text put together from pieces the layout wrote (its commands) and values, where a value never
+// becomes a command inside field data (after ^FD or ^FV, up to ^FS): with ^FH in the field its caret
+// and tilde are written hex-escaped with the field's indicator ("_5E", "_7E"), otherwise as blanks.
+// A value outside field data stands where the layout's author put commands and is written as it is
+// (its commands count). Only the default command characters (^ and ~) are recognised.
+class TextoZpl {
+  public:
+    void comandos(QStringView pedaco);
+    void valor(const QString& valor);
+    const QString& texto() const { return texto_; }
+
+  private:
+    void ler(QStringView pedaco);
+
+    QString texto_;
+    bool dadosCampo_ = false;
+    bool hexadecimal_ = false;
+    QChar indicador_ = QLatin1Char('_');
 };
 
 // Error of a layout's own checks (layout not found, blank SQL or template, parameter problems).
@@ -103,7 +123,9 @@ std::unique_ptr<TParametrosEtiquetaList> MontarParametrosEtiqueta(const TEtiquet
 // CODIGO_EMPRESA and EMPRESA from the production line, then codigoEmpresa when that reads as empty
 // text, internal labels included); DATA, RASTREABILIDADE, ID_TABELA_PCP, ID_ITEM_TABELA_PCP,
 // QUANTIDADE_ETIQUETAS, CODIGO_BARRA and names outside the vocabulary are bound null. Returns what was
-// bound, in the query's parameter order (for the "no row" message). Lookups run on `database`.
+// bound, in the query's parameter order (for the "no row" message). Lookups run on `database`. A value
+// that does not convert to its type throws ErroLayoutEtiqueta with the template layouts' message
+// ("Atenção Problemas no parâmetro " + name + " com valor " + value + " e tipo de dados " + type).
 std::vector<ParametroRegistro> BindParametrosRegistro(db::Query& query, const TEtiqueta& etiqueta,
                                                       Database& database);
 

@@ -105,17 +105,15 @@ TEST_P(ModeloLayout, EveryRowIsOneLabelAndOneUseMark) {
 }
 
 TEST_P(ModeloLayout, ValuesComeFromTheBoundParameters) {
-    inserirLayout(8,
-                  QStringLiteral("SELECT c.cracha AS CRACHA, :DATA_ABATE AS DATA_ABATE, :BANDA AS BANDA\n"
-                                 "  FROM (SELECT :CRACHA AS cracha {dual}) c"),
-                  1, QStringLiteral("^FD<<CRACHA>> <<DATA_ABATE>> <<BANDA>>^FS"));
+    const QString sql =
+        QStringLiteral("SELECT c.cracha AS CRACHA, :DATA_ABATE AS DATA_ABATE, :BANDA AS BANDA\n"
+                       "  FROM (SELECT :CRACHA AS cracha {dual}) c");
+    inserirLayout(8, sql, 1, QStringLiteral("^FD<<CRACHA>> <<DATA_ABATE>> <<BANDA>>^FS"));
     TEtiqueta etiqueta;
     etiqueta.cracha = QStringLiteral("0042");
     etiqueta.dataAbate = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9));
     etiqueta.banda = 2;
-    const auto lista = MontarParametrosEtiqueta(
-        etiqueta, database().connection().dialect().expand(u"SELECT :CRACHA, :DATA_ABATE, :BANDA {dual}"),
-        database());
+    const auto lista = MontarParametrosEtiqueta(etiqueta, sql, database());
     const QString porta = portaArquivo(QStringLiteral("param.prn"));
     EXPECT_TRUE(lista->ImprimirLayout(database(), porta, {}, QStringLiteral("1"), 8));
     EXPECT_EQ(conteudo(porta), QByteArray("^FD0042 05/03/2026 14:07:09 2^FS\r\n"));

@@ -170,6 +170,12 @@ TEST_P(RegistroLayout, WritesTheLinesOfTheRegisters) {
         const LayoutRegistroAberto aberto = abrir(id, c.linhasConsulta, c.forma);
         EXPECT_FALSE(aberto.consulta.modoDireto);
         EXPECT_EQ(aberto.resultado.rowCount(), c.linhasConsulta);
+        // Both backends give the repeated aliases as written (no counter appended): the groups come
+        // from the positions.
+        ASSERT_EQ(aberto.resultado.columnCount(),
+                  std::max<int>(1, static_cast<int>(aberto.consulta.colunas.size())));
+        for (size_t i = 0; i < aberto.consulta.colunas.size(); ++i)
+            EXPECT_EQ(aberto.resultado.columns()[i].name, aberto.consulta.colunas[i].alias);
         EXPECT_EQ(LinhasArquivoRegistro(aberto.resultado, aberto.consulta), c.esperado);
         QString arquivo;
         for (const QString& linha : c.esperado)
@@ -189,6 +195,20 @@ TEST_P(RegistroLayout, UnicodeFieldsSwitchToDirectText) {
     EXPECT_EQ(aberto.consulta.colunas[1].alias, QStringLiteral("X1UNICODE"));
     EXPECT_EQ(TextoDiretoRegistro(aberto.resultado, aberto.consulta),
               QStringLiteral("^FD Olá ^FSALCATRA         ^FD AB ^FSPICANHA D'OURO  "));
+}
+
+TEST_P(RegistroLayout, DirectTextKeepsValuesFromBecomingCommands) {
+    exec(QStringLiteral("UPDATE zelta_ven.dado_teste SET nome = :1 WHERE id = 1"), {QStringLiteral("A^B~C")});
+    inserirCampos(402, {{1, 0, "F", nullptr, 0, "^XA^FO1,1^FH^FD"},
+                        {1, 0, "V", nullptr, 0, "NOME"},
+                        {1, 0, "F", nullptr, 0, "^FS^FO1,9^FD"},
+                        {1, 0, "V", nullptr, 0, "NOME"},
+                        {1, 0, "F", nullptr, 0, "^FS"},
+                        {1, 0, "V", nullptr, 0, "NOME"}, // outside field data: the layout's own place
+                        {1, 0, "U", nullptr, 0, "HEX"}});
+    const LayoutRegistroAberto aberto = abrir(402, 1, FormaColunaLayout::Etiqueta);
+    EXPECT_EQ(TextoDiretoRegistro(aberto.resultado, aberto.consulta),
+              QStringLiteral("^XA^FO1,1^FH^FDA_5EB_7EC^FS^FO1,9^FDA B C^FSA^B~COlá"));
 }
 
 TEST_P(RegistroLayout, AFieldNamingNoColumnOfTheQueryFails) {
@@ -255,6 +275,67 @@ TEST_P(RegistroLayout, ExpressionsFollowTheFieldTable) {
         ASSERT_TRUE(coluna.has_value());
         EXPECT_EQ(coluna->expressao, x.esperado + QStringLiteral(" AS \"X3\""));
         EXPECT_EQ(coluna->grupo, 3);
+    }
+}
+
+TEST_P(RegistroLayout, BindsTheVocabularyAsRegisterLayoutsDo) {
+    inserirResolucao(1); // the terminal's scale parametrization: MAQUINA 9001
+    TEtiqueta e;
+    e.idLinhaProducao = 999; // no such line: the companies fall back to the record's
+    e.codigoEmpresa = 1;
+    e.etiquetaInterna = true; // EMPRESA stays the company for register layouts
+    e.codigoProduto = QStringLiteral("10101");
+    e.dataValidade = QDateTime(QDate(2026, 4, 1), QTime(10, 30));
+    e.dataProducao = QDateTime(QDate(2026, 3, 1), QTime(8, 0));
+    e.rastreabilidade = QStringLiteral("R1");
+    e.cracha = QStringLiteral("0042");
+    e.banda = 2;
+    const QString sql = QStringLiteral(
+        "SELECT :MAQUINA AS MAQUINA, :DATA_VALIDADE AS DATA_VALIDADE, :DATA AS DATA, :RASTREABILIDADE AS R,\n"
+        "       :XPTO AS XPTO, :EMPRESA AS EMPRESA, :CODIGO_EMPRESA AS CODIGO_EMPRESA, :CRACHA AS CRACHA,\n"
+        "       :BANDA AS BANDA {dual}");
+    struct Esperado {
+        const char* nome;
+        db::Value valor;
+    };
+    const Esperado esperados[] = {
+        {"MAQUINA", QStringLiteral("9001")},
+        {"DATA_VALIDADE", QDateTime(QDate(2026, 4, 1), QTime(0, 0))},
+        {"DATA", {}},
+        {"RASTREABILIDADE", {}},
+        {"XPTO", {}},
+        {"EMPRESA", 1},
+        {"CODIGO_EMPRESA", 1},
+        {"CRACHA", QStringLiteral("0042")},
+        {"BANDA", 2},
+    };
+    const std::vector<ParametroRegistro> parametros = ParametrosRegistro(sql, e, database());
+    ASSERT_EQ(parametros.size(), std::size(esperados));
+    for (size_t i = 0; i < parametros.size(); ++i) {
+        SCOPED_TRACE(esperados[i].nome);
+        EXPECT_EQ(parametros[i].nome, QString::fromLatin1(esperados[i].nome));
+        EXPECT_EQ(parametros[i].valor, esperados[i].valor);
+    }
+    // Bound on a query of the database (casts give the server the types of the select list).
+    db::Query q(
+        database().connection(),
+        QStringLiteral(
+            "SELECT CAST(:MAQUINA AS varchar(10)) AS MAQUINA, CAST(:EMPRESA AS integer) AS EMPRESA,\n"
+            "       CASE WHEN CAST(:DATA AS varchar(30)) IS NULL THEN 1 ELSE 0 END AS SEM_DATA {dual}"));
+    const std::vector<ParametroRegistro> ligados = BindParametrosRegistro(q, e, database());
+    EXPECT_EQ(ligados.size(), 3u);
+    q.open();
+    EXPECT_EQ(q.first(u"MAQUINA").toString(), QStringLiteral("9001"));
+    EXPECT_EQ(q.first(u"EMPRESA").toInt(), 1);
+    EXPECT_EQ(q.first(u"SEM_DATA").toInt(), 1);
+
+    e.idIdioma = QStringLiteral("abc");
+    try {
+        ParametrosRegistro(QStringLiteral("x = :ID_IDIOMA"), e, database());
+        ADD_FAILURE() << "no error";
+    } catch (const ErroLayoutEtiqueta& erro) {
+        EXPECT_EQ(erro.mensagem(),
+                  QStringLiteral("Atenção Problemas no parâmetro ID_IDIOMA com valor abc e tipo de dados 6"));
     }
 }
 
