@@ -146,11 +146,13 @@ const QString kProblemasEtiqueta = QStringLiteral("Problemas ao gerar Etiqueta T
 constexpr int kFonteProblemas = 12;
 
 // Several statements that stand or fall together (what the ERP runs as one PL/SQL block): a
-// transaction of its own, or a savepoint when the connection is already inside a transaction.
+// transaction of its own, or a savepoint when the connection is already inside a transaction, under
+// the database object's exclusive use (no other thread's statement runs in between).
 class Bloco {
   public:
     explicit Bloco(Database& database)
-        : conexao_(database.connection()), proprio_(!conexao_.inTransaction()) {
+        : exclusivo_(database.exclusivo()), conexao_(database.connection()),
+          proprio_(!conexao_.inTransaction()) {
         if (proprio_)
             conexao_.begin(db::TransactionMode::Write);
         else
@@ -183,6 +185,7 @@ class Bloco {
     }
 
   private:
+    std::unique_lock<std::recursive_mutex> exclusivo_;
     db::Connection& conexao_;
     bool proprio_;
     bool feito_ = false;
@@ -490,6 +493,8 @@ void CancelarEtiqueta(const TEtiqueta& etiqueta, const QString& motivo, Database
     }
 
     if (etiqueta.geraLoteEntrada) {
+        // Held until the variable is back to 0, also after a failure.
+        const auto exclusivo = database.exclusivo();
         db::Query cancelando(c, c.dialect().procedureCall(kSetaCancelando, u":valor"));
         try {
             Bloco bloco(database);

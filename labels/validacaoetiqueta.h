@@ -40,7 +40,10 @@ struct ResultadoValidacao {
 // checks run only while the label is still valid, except the raw-material return balance, which runs
 // also after an earlier failure. Side effect: an order item whose planned quantity (plus tolerance)
 // is exceeded by this label is closed ('C'). Nothing else is written. `mostraMensagem` is called with
-// no lock and no transaction held.
+// no lock and no transaction held. The server time is read first; a failure to read it passes to
+// the caller.
+// Unassigned date-times of the record are the zero date (30/12/1899): an unassigned expiry date is
+// refused.
 ResultadoValidacao ValidarEtiqueta(const TEtiqueta& etiqueta, Database& database,
                                    const MostraMensagem& mostraMensagem);
 

@@ -24,8 +24,7 @@ QStringList plantScripts(db::Backend backend) {
                 resource(QStringLiteral("postgresql/seed.sql")),
                 resource(QStringLiteral("postgresql/seed_postgresql.sql"))};
     return {resource(QStringLiteral("sqlite/schema.sql")), resource(QStringLiteral("sqlite/labels.sql")),
-            resource(QStringLiteral("sqlite/seed.sql")),
-            resource(QStringLiteral("sqlite/seed_sqlite.sql"))};
+            resource(QStringLiteral("sqlite/seed.sql")), resource(QStringLiteral("sqlite/seed_sqlite.sql"))};
 }
 
 QString postgresGrantsScript() {

@@ -282,7 +282,8 @@ TEST_P(RegistrosCaixa, ReprocessamentoEDesfeitoNoCancelamento) {
     EXPECT_EQ(conta(QStringLiteral(
                   "select count(*) from zelta_pcp.conta_corrente_lote where id_lote_entrada = 50")),
               1);
-    EXPECT_EQ(conta(QStringLiteral("select id_conta_corrente_lote from zelta_pcp.conta_corrente_lote")), 1000);
+    EXPECT_EQ(conta(QStringLiteral("select id_conta_corrente_lote from zelta_pcp.conta_corrente_lote")),
+              1000);
 }
 
 TEST_P(RegistrosCaixa, FalhaNaCaixaMostraCancelaEEncerra) {

@@ -63,6 +63,17 @@ class Validacao : public DadosTest {
         return ValidarEtiqueta(e, *database_, mostra());
     }
 
+    // Undoes what the cases of the table change in the plant.
+    void restaura() {
+        executa(
+            QStringLiteral("update zelta_pcp.item_tabela_pcp set situacao = 'A', quantidade_produzida = 0;"
+                           "delete from zelta_ven.produto_pcp;"
+                           "delete from zelta_pcp.historico_horas_tabela_pcp;"
+                           "delete from zelta_ven.produto where sequencial_produto = 970;"
+                           "delete from zelta_pcp.familia_materia_prima;"
+                           "delete from zelta_mat.material;"));
+    }
+
     void iniciaOrdem() {
         executa(
             QStringLiteral("insert into zelta_pcp.historico_horas_tabela_pcp (id_historico_horas_tabela_pcp, "
@@ -93,6 +104,9 @@ TEST_P(Validacao, CadaVerificacaoComSeuTextoEFonte) {
         {"ordem inexistente", [](TEtiqueta& e, DadosTest&) { e.idTabelaPcp = 999.0; },
          QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24},
         {"ordem não informada", [](TEtiqueta& e, DadosTest&) { e.idTabelaPcp = QVariant(); },
+         QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24},
+        // PostgreSQL refuses the text as an id: a failed lookup counts as no order.
+        {"ordem ilegível", [](TEtiqueta& e, DadosTest&) { e.idTabelaPcp = QStringLiteral("OP-1"); },
          QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24},
         {"lote inexistente", [](TEtiqueta& e, DadosTest&) { e.numeroLote = 78; },
          QStringLiteral("Informe o Lote!"), 35},
@@ -194,6 +208,9 @@ TEST_P(Validacao, CadaVerificacaoComSeuTextoEFonte) {
         {"validade à meia-noite de hoje",
          [](TEtiqueta& e, DadosTest&) { e.dataValidade = QDateTime(QDate::currentDate(), QTime(0, 0)); },
          QStringLiteral("Data de Validade(%1) inválida!!").arg(hoje), 20},
+        {"validade não informada (a data zero)",
+         [](TEtiqueta& e, DadosTest&) { e.dataValidade = QDateTime(); },
+         QStringLiteral("Data de Validade(30/12/1899) inválida!!"), 20},
         {"validade amanhã",
          [](TEtiqueta& e, DadosTest&) {
              e.dataValidade = QDateTime(QDate::currentDate().addDays(1), QTime(0, 0));
@@ -287,8 +304,7 @@ TEST_P(Validacao, CadaVerificacaoComSeuTextoEFonte) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        TearDown();
-        SetUp();
+        restaura();
         TEtiqueta e = valida();
         c.prepara(e, *this);
         const ResultadoValidacao r = valida(e);
@@ -324,6 +340,16 @@ TEST_P(Validacao, ParaNaPrimeiraFalhaNaOrdemDasVerificacoes) {
     e.tara = 0;
     valida(e);
     EXPECT_EQ(textos(), QStringList{QStringLiteral("Peso inválido!\rPeso 0(zerado)!")});
+}
+
+TEST_P(Validacao, ErroAoLerOItemFalhaComOTextoDoBanco) {
+    executa(QStringLiteral("drop table zelta_pcp.item_tabela_pcp"));
+    EXPECT_FALSE(valida(valida()).validouEtq);
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_TRUE(mensagens[0].texto.contains(QStringLiteral("item_tabela_pcp")))
+        << mensagens[0].texto.toStdString();
+    EXPECT_EQ(mensagens[0].tamanhoFonte, 12);
+    EXPECT_TRUE(mensagens[0].somErro);
 }
 
 TEST_P(Validacao, DataDeProducaoAlemDoHorizonteDeEstoque) {
