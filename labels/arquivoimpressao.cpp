@@ -240,7 +240,7 @@ ArquivoEtiquetaTemporario::ArquivoEtiquetaTemporario(const QString& numeroCaixa)
     : ArquivoEtiquetaTemporario(numeroCaixa, pastaArquivosEtiqueta(), Relogio::sistema()) {}
 
 ArquivoEtiquetaTemporario::ArquivoEtiquetaTemporario(const QString& numeroCaixa, const QString& pasta,
-                                                     Relogio relogio) {
+                                                     const Relogio& relogio) {
     QString raiz = pasta;
     if (!raiz.endsWith(QLatin1Char('/')))
         raiz += QLatin1Char('/');

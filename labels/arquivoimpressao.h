@@ -81,7 +81,7 @@ class ArquivoEtiquetaTemporario {
     };
 
     explicit ArquivoEtiquetaTemporario(const QString& numeroCaixa);
-    ArquivoEtiquetaTemporario(const QString& numeroCaixa, const QString& pasta, Relogio relogio);
+    ArquivoEtiquetaTemporario(const QString& numeroCaixa, const QString& pasta, const Relogio& relogio);
     ~ArquivoEtiquetaTemporario();
     ArquivoEtiquetaTemporario(const ArquivoEtiquetaTemporario&) = delete;
     ArquivoEtiquetaTemporario& operator=(const ArquivoEtiquetaTemporario&) = delete;

@@ -108,9 +108,7 @@ bool ImprimirRaw(const QString& nomeImpressora, const QByteArray& texto) noexcep
         }
         if (escolhida.isEmpty())
             return false;
-        TrabalhoCups trabalho;
-        return trabalho.criar(escolhida, QStringLiteral("Spooler Document Name")) &&
-               trabalho.enviar(texto, CUPS_FORMAT_RAW) && trabalho.concluir();
+        return imprimirTrabalho(escolhida, texto, CUPS_FORMAT_RAW, QStringLiteral("Spooler Document Name"));
     } catch (...) {
         return false;
     }
@@ -132,9 +130,8 @@ void definirImpressoraAtual(const QString& nome) {
 
 void imprimirTextoPadrao(const QString& texto, const QString& porta) {
     const QString impressora = impressoraAtual();
-    TrabalhoCups trabalho;
     if (TrabalhoCups::estadoFila(impressora) != EstadoFila::pronta ||
-        !trabalho.criar(impressora, QStringLiteral("Spooler Document Name")) ||
-        !trabalho.enviar(texto.toUtf8(), CUPS_FORMAT_TEXT) || !trabalho.concluir())
+        !imprimirTrabalho(impressora, texto.toUtf8(), CUPS_FORMAT_TEXT,
+                          QStringLiteral("Spooler Document Name")))
         throw erroPorta(porta);
 }

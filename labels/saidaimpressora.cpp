@@ -110,6 +110,30 @@ QStringList nomesImpressoras() {
     return nomes;
 }
 
+bool imprimirTrabalho(const QString& impressora, const QByteArray& dados, const char* formato,
+                      const QString& titulo) {
+    if (impressora.isEmpty())
+        return false;
+    const QByteArray nome = impressora.toUtf8();
+    const QByteArray recurso = recursoFila(nome);
+    const QByteArray nomeTrabalho = titulo.toUtf8();
+    ipp_t* pedido = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uriFila(nome).constData());
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, nomeTrabalho.constData());
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, formato);
+    // The length of the whole body: the request's attributes, then the document.
+    http_status_t status = cupsSendRequest(CUPS_HTTP_DEFAULT, pedido, recurso.constData(),
+                                           ippLength(pedido) + static_cast<size_t>(dados.size()));
+    ippDelete(pedido);
+    if (status == HTTP_STATUS_CONTINUE && !dados.isEmpty())
+        status =
+            cupsWriteRequestData(CUPS_HTTP_DEFAULT, dados.constData(), static_cast<size_t>(dados.size()));
+    // The response is read also after a failed write, so that the connection can take the next request.
+    const Resposta resposta(cupsGetResponse(CUPS_HTTP_DEFAULT, recurso.constData()));
+    return status == HTTP_STATUS_CONTINUE && resposta.ok();
+}
+
 EstadoFila TrabalhoCups::estadoFila(const QString& impressora) {
     if (impressora.isEmpty())
         return EstadoFila::inexistente;

@@ -25,6 +25,11 @@ QStringList nomesImpressoras();
 // ready.
 enum class EstadoFila { inexistente, parada, pronta };
 
+// One job of one document in one request (Print-Job): `dados` of MIME type `formato` on the queue
+// `impressora`, named `titulo`. False when the spooler refused it or the request failed.
+bool imprimirTrabalho(const QString& impressora, const QByteArray& dados, const char* formato,
+                      const QString& titulo);
+
 // One spooler job of one document through libcups, step by step, so that callers can tell which step
 // failed. Works on the calling thread's default connection to the spooler (CUPS_SERVER, client.conf).
 // A job created and not finished is cancelled when the object ends.

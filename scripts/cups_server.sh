@@ -18,6 +18,8 @@ case "$cmd" in
 start)
   port=${3:-}
   [ -x "$cupsd" ] || { echo "cupsd not found (Debian package cups-daemon)" >&2; exit 1; }
+  # A daemon still running for DIR is stopped first.
+  [ -f "$dir/cupsd.pid" ] && bash "$0" stop "$dir"
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
   mkdir -p "$dir/etc/ppd" "$dir/etc/ssl" "$dir/spool/tmp" "$dir/cache" "$dir/state/certs" "$dir/log" \
@@ -87,7 +89,7 @@ CONF
   done
   echo "cupsd did not start; its log:" >&2
   cat "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
-  "$0" stop "$dir" || true
+  bash "$0" stop "$dir" || true
   exit 1
   ;;
 stop)
