@@ -449,6 +449,35 @@ TEST_P(GeracaoEtiquetas, PassoDeImpressaoDeRegistro) {
     }
 }
 
+// A register layout that fails while its lines are built: the print error (font 9) with the layout's
+// id, description and the error's text, the box cancelled "03-", nothing sent.
+TEST_P(GeracaoEtiquetas, ErroNoLayoutDeRegistro) {
+    registroConstante(907, QStringLiteral("ETQ"));
+    exec(QStringLiteral(
+        "INSERT INTO zelta_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro,\n"
+        "       ordem, tipo, tamanho, conteudo, nome, elimina_espaco_vazio)\n"
+        "VALUES (90701, 9070, 2, 'V', 5, 'FALTA', 'VARIAVEL', 0)"));
+    const QString porta = portaArquivo(QStringLiteral("erro.prn"));
+    TEtiqueta e = registro(907, porta, 1);
+    comCaixa(e);
+    e.numeroCaixa = QStringLiteral("00000002");
+    auto x = iniciar(e);
+    ASSERT_TRUE(esperar(*x));
+    const QString mensagem =
+        QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r"
+                       "907 - LAYOUT 907!\r\r"
+                       "O campo FALTA do Layout de Etiqueta não existe no resultado do SQL "
+                       "do layout.");
+    ASSERT_EQ(avisos_.mensagens.size(), 1u) << avisos_.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(avisos_.mensagens[0].texto, mensagem);
+    EXPECT_EQ(avisos_.mensagens[0].tamanhoFonte, 9);
+    EXPECT_TRUE(avisos_.mensagens[0].somErro);
+    EXPECT_EQ(motivosCancelamento(), QStringList{QStringLiteral("03-") + mensagem});
+    EXPECT_EQ(conteudo(porta), QByteArray());
+    EXPECT_EQ(x->concluidas, std::vector<bool>{false});
+    EXPECT_EQ(usos(907), 1) << "the layout is marked used whatever the outcome";
+}
+
 // The hock label's second copy as its screen starts it: printing only, two copies, no box number.
 TEST_P(GeracaoEtiquetas, SegundaViaGarraoConsomeDoisNumerosEImprimeDuasEtiquetas) {
     modelo(901, QStringLiteral("SELECT :CRACHA AS CRACHA, :NUMERO_CAIXA AS CAIXA {dual}"),
