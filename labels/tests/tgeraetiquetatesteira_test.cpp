@@ -478,6 +478,40 @@ TEST_P(GeracaoEtiquetas, ErroNoLayoutDeRegistro) {
     EXPECT_EQ(usos(907), 1) << "the layout is marked used whatever the outcome";
 }
 
+// An internal label: one label carrying the number requested, with the screen's additional parameters
+// (read on the screen's thread). Without the internal-label argument those parameters are dropped.
+TEST_P(GeracaoEtiquetas, EtiquetaInternaUmaEtiquetaComOsParametrosAdicionais) {
+    modelo(901, QStringLiteral("SELECT :QUANTIDADE_ETIQUETAS AS QTD, :SETOR AS SETOR {dual}"),
+           QStringLiteral("<<QTD>> <<SETOR>>"));
+    DatasetTela adicionais;
+    adicionais.setProperty("linhas",
+                           QVariantList{QVariantMap{{QStringLiteral("PARAMETRO"), QStringLiteral("SETOR")},
+                                                    {QStringLiteral("VALOR"), QStringLiteral("DESOSSA")}}});
+    for (const bool interna : {true, false}) {
+        SCOPED_TRACE(interna ? "internal label" : "not internal");
+        avisos_.mensagens.clear();
+        devices::PseudoTerminal pty;
+        TEtiqueta e = registro(901, pty.caminho(), 5);
+        e.numeroCaixa = QStringLiteral("ISENTO");
+        e.Q_ParametrosAdicionais = &adicionais;
+        auto x = std::make_unique<Execucao>();
+        x->thread = new TGeraEtiquetaTesteira(e, interna, database(), avisos_, 0ms);
+        ASSERT_TRUE(esperar(*x));
+        if (interna) {
+            EXPECT_EQ(layouttest::lerPty(pty), QByteArray("5 DESOSSA\r\n"));
+            EXPECT_TRUE(avisos_.mensagens.empty()) << avisos_.textos().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(statusMostrados_.last(), QStringLiteral("Etiquetas Impressas: 1 de 1"));
+        } else {
+            // Neither the count nor the additional parameter is known to an ordinary label.
+            EXPECT_EQ(layouttest::lerPty(pty), QByteArray());
+            ASSERT_EQ(avisos_.mensagens.size(), 5u);
+            EXPECT_TRUE(
+                avisos_.mensagens[0].texto.startsWith(QStringLiteral("Parâmetro (QUANTIDADE_ETIQUETAS)")))
+                << avisos_.mensagens[0].texto.toStdString();
+        }
+    }
+}
+
 // The hock label's second copy as its screen starts it: printing only, two copies, no box number.
 TEST_P(GeracaoEtiquetas, SegundaViaGarraoConsomeDoisNumerosEImprimeDuasEtiquetas) {
     modelo(901, QStringLiteral("SELECT :CRACHA AS CRACHA, :NUMERO_CAIXA AS CAIXA {dual}"),
