@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -34,29 +35,42 @@ const QString kTabelaLinha = QStringLiteral("ZELTA_PCP.LINHA_PRODUCAO");
 // How a register layout binds a parameter of the vocabulary.
 enum class Registro { Igual, ComoTexto, ComoData, Empresa, NaoLiga };
 
-// Values a parameter may need beyond the label record: looked up once per list, only when used.
+// Values a parameter may need beyond the label record: looked up only when a parameter uses them,
+// once per list.
 class Consultas {
   public:
     Consultas(const TEtiqueta& etiqueta, Database& database) : etiqueta_(etiqueta), database_(database) {}
 
     QVariant maquina() {
-        return BuscaCampo(kTabelaBalanca, QStringLiteral("ID_PARAMETRO_BALANCA"),
-                          QStringLiteral("upper(ESTACAO)"), QString(), NomeEstacao().toUpper(), database_)
-            .toVariant();
+        if (!maquina_)
+            maquina_ =
+                BuscaCampo(kTabelaBalanca, QStringLiteral("ID_PARAMETRO_BALANCA"),
+                           QStringLiteral("upper(ESTACAO)"), QString(), NomeEstacao().toUpper(), database_)
+                    .toVariant();
+        return *maquina_;
     }
     QVariant empresa() {
-        if (etiqueta_.idLinhaProducao != 0)
-            return BuscaCampo(kTabelaLinha, QStringLiteral("CODIGO_EMPRESA"),
-                              QStringLiteral("ID_LINHA_PRODUCAO"), QString(),
-                              db::Value::fromNumber(etiqueta_.idLinhaProducao), database_)
-                .toVariant();
-        return etiqueta_.codigoEmpresa;
+        if (etiqueta_.idLinhaProducao == 0)
+            return etiqueta_.codigoEmpresa;
+        if (!empresa_)
+            empresa_ = BuscaCampo(kTabelaLinha, QStringLiteral("CODIGO_EMPRESA"),
+                                  QStringLiteral("ID_LINHA_PRODUCAO"), QString(),
+                                  db::Value::fromNumber(etiqueta_.idLinhaProducao), database_)
+                           .toVariant();
+        return *empresa_;
     }
-    QVariant empresaConectada() { return EmpresaAtual(database_).toVariant(); }
+    QVariant empresaConectada() {
+        if (!empresaConectada_)
+            empresaConectada_ = EmpresaAtual(database_).toVariant();
+        return *empresaConectada_;
+    }
 
   private:
     const TEtiqueta& etiqueta_;
     Database& database_;
+    std::optional<QVariant> maquina_;
+    std::optional<QVariant> empresa_;
+    std::optional<QVariant> empresaConectada_;
 };
 
 struct Vocabulo {

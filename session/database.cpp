@@ -63,7 +63,15 @@ class Database::Link final : public db::Connection {
     }
     void executeScript(const QString& script) override {
         Guard guard(*owner_.mutex_);
-        owner_.active().executeScript(script);
+        db::Connection& active = owner_.active();
+        const bool before = active.inTransaction();
+        try {
+            active.executeScript(script);
+        } catch (...) {
+            owner_.followTransaction(before);
+            throw;
+        }
+        owner_.followTransaction(before);
     }
     std::unique_ptr<db::Statement> prepare(const QString& sql) override {
         Guard guard(*owner_.mutex_);
@@ -79,7 +87,25 @@ Database::Database(QString databaseName)
     : name_(std::move(databaseName)), mutex_(std::make_shared<std::recursive_mutex>()),
       link_(std::make_unique<Link>(*this)) {}
 
-Database::~Database() = default;
+Database::~Database() {
+    if (holdingTransaction_) {
+        holdingTransaction_ = false;
+        mutex_->unlock();
+    }
+}
+
+void Database::followTransaction(bool before) {
+    const bool now = active_ && active_->inTransaction();
+    if (!holdingTransaction_ && !before && now) {
+        // A transaction begun through this object: the thread that began it keeps the session until
+        // it ends, so that statements of another thread never run inside it.
+        mutex_->lock();
+        holdingTransaction_ = true;
+    } else if (holdingTransaction_ && !now) {
+        holdingTransaction_ = false;
+        mutex_->unlock();
+    }
+}
 
 QString Database::param(const QString& name) const {
     for (const QString& line : params_) {
@@ -111,7 +137,12 @@ void Database::setBackend(db::Backend backend) {
 }
 
 void Database::replace(std::unique_ptr<db::Connection> next, bool adopted) {
+    Guard guard(*mutex_);
     active_ = std::move(next);
+    if (holdingTransaction_) { // the connection whose transaction it was is gone
+        holdingTransaction_ = false;
+        mutex_->unlock();
+    }
     adopted_ = adopted && active_;
     ++generation_;
 }

@@ -19,9 +19,12 @@
 // prepare, bind, execute and statement release going through connection(), and every change of the
 // connection behind it, holds one recursive lock of the object, so two threads never use the session
 // at the same moment. A block of several statements that must not be entered by another thread (a
-// transaction, a read followed by a write) holds exclusivo() for its whole length. Whoever holds that
-// lock, or has a transaction open, never waits for the screen thread (no blocking hand-over, no
-// message): the screen thread may be waiting for the same lock.
+// transaction, a read followed by a write) holds exclusivo() for its whole length. A transaction begun
+// through connection() (begin(), db::Transaction) holds the lock by itself, for the thread that began
+// it, until its commit or rollback through connection() (or until the connection goes); one the host
+// opened on its handle does not. Whoever holds that lock, or has a transaction open, never waits for
+// the screen thread (no blocking hand-over, no message): the screen thread may be waiting for the same
+// lock.
 class Database {
   public:
     explicit Database(QString databaseName = QStringLiteral("Data_Base"));
@@ -69,6 +72,9 @@ class Database {
     class Link;
     db::Connection& active();
     void replace(std::unique_ptr<db::Connection> next, bool adopted);
+    // Under the lock, after a script: takes the lock once more when a transaction began (it was not
+    // open `before`), gives that back when the transaction is over.
+    void followTransaction(bool before);
 
     QString name_;
     QStringList params_;
@@ -80,5 +86,6 @@ class Database {
     std::atomic<quint64> generation_ = 1;
     // Shared with the statements handed out, which may outlive the object.
     std::shared_ptr<std::recursive_mutex> mutex_;
+    bool holdingTransaction_ = false; // under mutex_
     std::unique_ptr<Link> link_;
 };

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -124,7 +125,8 @@ void medir(benchmark::State& state, const std::function<void()>& passo,
     }
     std::sort(ms.begin(), ms.end());
     const auto quantil = [&](double q) {
-        return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size() - 1) + 0.5))];
+        const auto posicao = static_cast<size_t>(std::lround(q * static_cast<double>(ms.size() - 1)));
+        return ms[std::min(ms.size() - 1, posicao)];
     };
     state.counters["median_ms"] = quantil(0.5);
     state.counters["p99_ms"] = quantil(0.99);

@@ -341,23 +341,23 @@ TEST_F(Spooler, ImprimirRawEscolheAPrimeiraQueContemONomeOuFicaComAAtual) {
 
 TEST_F(Spooler, VariasThreadsImprimemAoMesmoTempoCadaUmaComSuaConexao) {
     FilaCupsTeste fila;
-    constexpr int porThread = 5;
+    constexpr size_t porThread = 5;
     std::vector<QByteArray> enviados;
-    for (int t = 0; t < 2; ++t)
-        for (int i = 0; i < porThread; ++i)
+    for (size_t t = 0; t < 2; ++t)
+        for (size_t i = 0; i < porThread; ++i)
             enviados.push_back(QStringLiteral("^XA^FDthread %1 etiqueta %2^FS^XZ").arg(t).arg(i).toUtf8());
     std::atomic<int> aceitos{0};
     {
         std::vector<std::jthread> threads;
-        for (int t = 0; t < 2; ++t)
+        for (size_t t = 0; t < 2; ++t)
             threads.emplace_back([&, t] {
-                for (int i = 0; i < porThread; ++i)
-                    if (ImprimirRaw("GENERIC", enviados[static_cast<size_t>(t * porThread + i)]))
+                for (size_t i = 0; i < porThread; ++i)
+                    if (ImprimirRaw("GENERIC", enviados[t * porThread + i]))
                         ++aceitos;
             });
     }
-    EXPECT_EQ(aceitos.load(), 2 * porThread);
-    ASSERT_TRUE(fila.esperarTrabalhos(2 * porThread));
+    EXPECT_EQ(aceitos.load(), static_cast<int>(2 * porThread));
+    ASSERT_TRUE(fila.esperarTrabalhos(static_cast<qsizetype>(2 * porThread)));
     std::vector<QByteArray> recebidos(fila.trabalhos().begin(), fila.trabalhos().end());
     std::sort(recebidos.begin(), recebidos.end());
     std::sort(enviados.begin(), enviados.end());
@@ -395,7 +395,9 @@ TEST_F(Spooler, TrabalhoDeTextoSemImpressoraFalha) {
 TEST_F(Spooler, ArquivoVaiAFilaComOsBytesSemAlteracao) {
     FilaCupsTeste fila;
     definirImpressoraAtual(fila.nome());
-    const QByteArray conteudo = "^XA\r\n" + zpl + "\r\n\x00\x01\xff~JA\n";
+    // Also bytes no text has: a NUL, a control character, a byte that is not UTF-8.
+    const QByteArray conteudo = "^XA\r\n" + zpl + QByteArrayLiteral("\r\n\x00\x01\xff~JA\n");
+    ASSERT_EQ(conteudo.right(9), QByteArray("\r\n\0\x01\xff~JA\n", 9));
     gravar(arquivo, conteudo);
     EXPECT_EQ(ImprimirArquivoSpool(arquivo, mensagens.mostra()), 0);
     ASSERT_TRUE(fila.esperarTrabalhos(1));

@@ -6,6 +6,7 @@
 #include "cupsteste.h"
 #include "numerocaixa.h"
 #include "query.h"
+#include "registroscaixa.h"
 #include "tgeraetiquetatesteira.h"
 
 #include <QApplication>
@@ -448,6 +449,69 @@ TEST_P(GeracaoEtiquetas, PassoDeImpressaoDeRegistro) {
     }
 }
 
+// A register layout that fails while its lines are built: the print error (font 9) with the layout's
+// id, description and the error's text, the box cancelled "03-", nothing sent.
+TEST_P(GeracaoEtiquetas, ErroNoLayoutDeRegistro) {
+    registroConstante(907, QStringLiteral("ETQ"));
+    exec(QStringLiteral(
+        "INSERT INTO zelta_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_registro,\n"
+        "       ordem, tipo, tamanho, conteudo, nome, elimina_espaco_vazio)\n"
+        "VALUES (90701, 9070, 2, 'V', 5, 'FALTA', 'VARIAVEL', 0)"));
+    const QString porta = portaArquivo(QStringLiteral("erro.prn"));
+    TEtiqueta e = registro(907, porta, 1);
+    comCaixa(e);
+    e.numeroCaixa = QStringLiteral("00000002");
+    auto x = iniciar(e);
+    ASSERT_TRUE(esperar(*x));
+    const QString mensagem =
+        QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !\r"
+                       "907 - LAYOUT 907!\r\r"
+                       "O campo FALTA do Layout de Etiqueta não existe no resultado do SQL "
+                       "do layout.");
+    ASSERT_EQ(avisos_.mensagens.size(), 1u) << avisos_.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(avisos_.mensagens[0].texto, mensagem);
+    EXPECT_EQ(avisos_.mensagens[0].tamanhoFonte, 9);
+    EXPECT_TRUE(avisos_.mensagens[0].somErro);
+    EXPECT_EQ(motivosCancelamento(), QStringList{QStringLiteral("03-") + mensagem});
+    EXPECT_EQ(conteudo(porta), QByteArray());
+    EXPECT_EQ(x->concluidas, std::vector<bool>{false});
+    EXPECT_EQ(usos(907), 1) << "the layout is marked used whatever the outcome";
+}
+
+// An internal label: one label carrying the number requested, with the screen's additional parameters
+// (read on the screen's thread). Without the internal-label argument those parameters are dropped.
+TEST_P(GeracaoEtiquetas, EtiquetaInternaUmaEtiquetaComOsParametrosAdicionais) {
+    modelo(901, QStringLiteral("SELECT :QUANTIDADE_ETIQUETAS AS QTD, :SETOR AS SETOR {dual}"),
+           QStringLiteral("<<QTD>> <<SETOR>>"));
+    DatasetTela adicionais;
+    adicionais.setProperty("linhas",
+                           QVariantList{QVariantMap{{QStringLiteral("PARAMETRO"), QStringLiteral("SETOR")},
+                                                    {QStringLiteral("VALOR"), QStringLiteral("DESOSSA")}}});
+    for (const bool interna : {true, false}) {
+        SCOPED_TRACE(interna ? "internal label" : "not internal");
+        avisos_.mensagens.clear();
+        devices::PseudoTerminal pty;
+        TEtiqueta e = registro(901, pty.caminho(), 5);
+        e.numeroCaixa = QStringLiteral("ISENTO");
+        e.Q_ParametrosAdicionais = &adicionais;
+        auto x = std::make_unique<Execucao>();
+        x->thread = new TGeraEtiquetaTesteira(e, interna, database(), avisos_, 0ms);
+        ASSERT_TRUE(esperar(*x));
+        if (interna) {
+            EXPECT_EQ(layouttest::lerPty(pty), QByteArray("5 DESOSSA\r\n"));
+            EXPECT_TRUE(avisos_.mensagens.empty()) << avisos_.textos().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(statusMostrados_.last(), QStringLiteral("Etiquetas Impressas: 1 de 1"));
+        } else {
+            // Neither the count nor the additional parameter is known to an ordinary label.
+            EXPECT_EQ(layouttest::lerPty(pty), QByteArray());
+            ASSERT_EQ(avisos_.mensagens.size(), 5u);
+            EXPECT_TRUE(
+                avisos_.mensagens[0].texto.startsWith(QStringLiteral("Parâmetro (QUANTIDADE_ETIQUETAS)")))
+                << avisos_.mensagens[0].texto.toStdString();
+        }
+    }
+}
+
 // The hock label's second copy as its screen starts it: printing only, two copies, no box number.
 TEST_P(GeracaoEtiquetas, SegundaViaGarraoConsomeDoisNumerosEImprimeDuasEtiquetas) {
     modelo(901, QStringLiteral("SELECT :CRACHA AS CRACHA, :NUMERO_CAIXA AS CAIXA {dual}"),
@@ -500,6 +564,79 @@ TEST_P(GeracaoEtiquetas, DatasetsDaTelaReabertosNaTela) {
     }
     EXPECT_EQ(x->concluidas, (std::vector<bool>{true, true}))
         << "the pallet's dataset does not stop the labels";
+}
+
+// Labels that fail their checks are skipped: nothing recorded, nothing printed, no panel. For a
+// raw-material return, the first failed label ends the run.
+TEST_P(GeracaoEtiquetas, EtiquetaReprovadaNaoGravaNemImprime) {
+    modelo(901, kModeloCaixa, QStringLiteral("<<CAIXA>>"));
+    for (const bool retornoMateriaPrima : {false, true}) {
+        SCOPED_TRACE(retornoMateriaPrima ? "raw-material return" : "ordinary label");
+        avisos_.mensagens.clear();
+        gravadorPainel_.mostrado = 0;
+        const QString porta = portaArquivo(QStringLiteral("reprovada.prn"));
+        QFile::remove(porta);
+        TEtiqueta e = registro(901, porta, 2);
+        comCaixa(e);
+        e.validaTesteira = true; // no production order: the checks refuse it
+        e.etiquetaRetornoMateriaPrima = retornoMateriaPrima;
+        e.pesoRetornoMateriaPrima = 100;
+        e.qtdeEtiquetaRetorno = 5;
+        auto x = iniciar(e);
+        ASSERT_TRUE(esperar(*x));
+        EXPECT_FALSE(avisos_.mensagens.empty());
+        for (const Mensagem& m : avisos_.mensagens)
+            EXPECT_TRUE(m.naTela);
+        EXPECT_EQ(x->concluidas,
+                  (retornoMateriaPrima ? std::vector<bool>{} : std::vector<bool>{false, false}));
+        EXPECT_EQ(conteudo(porta), QByteArray());
+        EXPECT_EQ(escalar(QStringLiteral("SELECT count(*) FROM zelta_pcp.lote_entrada")).toInt(), 0);
+        EXPECT_EQ(gravadorPainel_.mostrado, 0);
+        EXPECT_TRUE(*x->terminadoAoFim);
+    }
+}
+
+// A second copy of a box: marked before printing; the mark is taken back when the print failed, and
+// the second-copy row stays.
+TEST_P(GeracaoEtiquetas, MarcasDeSegundaViaDaCaixa) {
+    modelo(901, kModeloCaixa, QStringLiteral("<<CAIXA>>"));
+    modelo(903, QStringLiteral("SELECT :XPTO AS CAIXA {dual}"), QStringLiteral("<<CAIXA>>"));
+    TEtiqueta caixa;
+    comCaixa(caixa);
+    caixa.numeroCaixa = QStringLiteral("00000055");
+    caixa.producao = 1;
+    ASSERT_TRUE(GerarLoteEntrada(caixa, database(), [](const QString&, int, bool) {}));
+    const qint64 id = caixa.idLoteEntradaGerado.toLongLong();
+    struct Caso {
+        const char* nome;
+        int layout;
+        int marca;
+        int linhas;
+    };
+    const Caso casos[] = {{"printed: the mark stays", 901, 1, 1},
+                          {"print failed: the mark is taken back", 903, 0, 2}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TEtiqueta e = registro(c.layout, portaArquivo(QStringLiteral("segundavia.prn")), 1);
+        e.numeroCaixa = caixa.numeroCaixa;
+        e.seta2ViaImpressa = true;
+        e.idLoteEntrada = id;
+        e.idMotivoSegundaVia = 3;
+        e.nomeTerminal = QStringLiteral("T1");
+        auto x = iniciar(e);
+        ASSERT_TRUE(esperar(*x));
+        EXPECT_EQ(escalar(QStringLiteral(
+                              "SELECT segunda_via FROM zelta_pcp.lote_entrada WHERE id_lote_entrada = %1")
+                              .arg(id))
+                      .toInt(),
+                  c.marca);
+        EXPECT_EQ(
+            escalar(QStringLiteral("SELECT count(*) FROM zelta_pcp.segunda_via WHERE id_lote_entrada = %1 "
+                                   "AND id_motivo_segunda_via = 3 AND estacao = 'T1'")
+                        .arg(id))
+                .toInt(),
+            c.linhas);
+    }
 }
 
 // A register layout spooled to a CUPS queue of the test: the queue's device receives the file's

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -82,11 +83,12 @@ TEST_P(DatabaseThreads, ConcurrentStatementsAllComplete) {
     EXPECT_EQ(count(102), kRounds);
 }
 
-// Thread A opens a transaction under exclusivo(), lets B start its insert, keeps working inside the
-// transaction and rolls it back. B's row must neither show inside A's transaction nor vanish with
-// its rollback: B ran after the block, never inside it.
-TEST_P(DatabaseThreads, TransactionUnderExclusivoIsNotEnteredByTheOtherThread) {
-    constexpr int kRounds = 5;
+// Thread A opens a transaction (under exclusivo(), or a plain db::Transaction, which holds the session
+// by itself), lets B start its insert, keeps working inside the transaction and rolls it back. B's row
+// must neither show inside A's transaction nor vanish with its rollback: B ran after the block, never
+// inside it.
+TEST_P(DatabaseThreads, TransactionIsNotEnteredByTheOtherThread) {
+    constexpr int kRounds = 6;
     constexpr int kReadsInsideTransaction = 40;
     for (int round = 0; round < kRounds; ++round) {
         const qint64 chaveA = 200 + round * 2;
@@ -117,8 +119,11 @@ TEST_P(DatabaseThreads, TransactionUnderExclusivoIsNotEnteredByTheOtherThread) {
 
         int seenInside = 0;
         bool bFinishedInside = false;
+        const bool underExclusivo = round % 2 == 0;
         {
-            auto held = database_.exclusivo();
+            std::unique_lock<std::recursive_mutex> held;
+            if (underExclusivo)
+                held = database_.exclusivo();
             db::Transaction transaction(database_.connection());
             Query ins(database_.connection(), insertSql());
             insert(ins, chaveA, 1);
@@ -134,7 +139,7 @@ TEST_P(DatabaseThreads, TransactionUnderExclusivoIsNotEnteredByTheOtherThread) {
                 std::lock_guard lock(m);
                 bFinishedInside = bDone;
             }
-            // The transaction rolls back at the end of the block, still under the lock.
+            // The transaction rolls back at the end of the block (under exclusivo(), still locked).
         }
         b.join();
         if (bFailure) {
@@ -149,6 +154,22 @@ TEST_P(DatabaseThreads, TransactionUnderExclusivoIsNotEnteredByTheOtherThread) {
         EXPECT_EQ(count(chaveA), 0) << "round " << round << ": rolled back";
         EXPECT_EQ(count(chaveB), 1) << "round " << round << ": the other thread's row is kept";
     }
+}
+
+// A transaction's hold ends with its commit, and with its connection when the object lets that go.
+TEST_P(DatabaseThreads, TransactionHoldEndsWithCommitOrConnection) {
+    auto otherThreadGetsTheSession = [this] {
+        auto done = std::async(std::launch::async, [this] { return count(1); });
+        return done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    };
+    database_.connection().begin();
+    database_.connection().commit();
+    EXPECT_TRUE(otherThreadGetsTheSession()) << "after the commit";
+
+    database_.connection().begin();
+    database_.clearHandle();
+    database_.setHandle(GetParam(), host_->nativeHandle());
+    EXPECT_TRUE(otherThreadGetsTheSession()) << "after the connection went";
 }
 
 // A statement may be released on another thread than the one that prepared it, and after the
