@@ -696,11 +696,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::mostraExibicao() {
     lblPesoAbate_->setText(e.pesoAbate);
     lblPesoAbate_->setVisible(e.pesoAbateVisivel);
     lblPesoAbateCaption_->setVisible(e.pesoAbateVisivel);
-    // The two captions of the F1 button, as the presenter gives them.
-    static const char* const captions[] = {QT_TR_NOOP("F1-&Abrir Pesagem"),
-                                           QT_TR_NOOP("F1-E&ncerrar Pesagem")};
-    Q_UNUSED(captions);
-    btnAbrirPesagem_->setText(tr(e.captionAbrirPesagem.toUtf8().constData()));
+    btnAbrirPesagem_->setText(e.captionAbrirPesagem);
     colore(btnAbrirPesagem_,
            presenter_->pesagemAberta() ? kVermelho : (pesagemJaEncerrada_ ? kVerde : kMarinho));
 }
@@ -806,7 +802,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::translateTexts() {
                                       tr("Conferir"), tr("Conferidas"), tr("Restantes")});
     cxGridResumoCamara_->setBands({{tr("Resumo por Câmara"), 0, static_cast<int>(std::size(kCamposResumo))}});
     if (presenter_)
-        mostraExibicao();
+        presenter_->traduzTextos();
     else
         btnAbrirPesagem_->setText(tr("F1-&Abrir Pesagem"));
     mostraEstadoBalanca();

@@ -7,6 +7,7 @@
 #include "query.h"
 #include "u_zelta.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cmath>
@@ -18,8 +19,8 @@ using calculo_peso::formataPeso;
 
 namespace {
 
-const QChar kAspas = QLatin1Char('"');
-const QString kRecusa = QStringLiteral("\rOperação não permitida! ");
+// A refusal's text starts on a new line of its message.
+const QChar kNovaLinha = QLatin1Char('\r');
 
 QString textoErro(const std::exception& e) {
     if (const auto* erroBanco = dynamic_cast<const db::Error*>(&e))
@@ -51,6 +52,15 @@ db::Value idValue(double id) {
     if (std::trunc(id) == id && std::fabs(id) < 9e15)
         return db::Value(static_cast<qint64>(id));
     return db::Value(id);
+}
+
+// The refusal of a half that another weighing already checked, with that weighing's date and terminal.
+QString recusaJaLida(const db::Query& jaLida) {
+    return kNovaLinha +
+           QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                       "Operação não permitida! Esta Etiqueta foi lida em %1 no "
+                                       "terminal %2")
+               .arg(jaLida.first(u"data_conferencia").toString(), jaLida.first(u"nome_terminal").toString());
 }
 
 std::optional<double> opcional(const db::Value& v) {
@@ -101,6 +111,7 @@ ConferenciaCarcacaDetalhePresenter::ConferenciaCarcacaDetalhePresenter(Database&
     }
     espera_.setSingleShot(true);
     connect(&espera_, &QTimer::timeout, this, &ConferenciaCarcacaDetalhePresenter::proximaLeitura);
+    mostraCaptions(false);
     silencio_.setSingleShot(true);
     connect(&silencio_, &QTimer::timeout, this, [this] {
         // No reading for the limit: the weight on screen is no longer confirmable.
@@ -119,7 +130,6 @@ void ConferenciaCarcacaDetalhePresenter::abre() {
     estorno_ = false;
     pesoMinimoNovaPesagem_ = 0;
     pesagemAberta_ = false;
-    exibicao_.captionAbrirPesagem = QStringLiteral("F1-&Abrir Pesagem");
     pesando_ = false;
     manual_ = contexto_.tipoLeitor == QLatin1String("L");
     LimpaPesagem();
@@ -140,29 +150,47 @@ void ConferenciaCarcacaDetalhePresenter::btnAbrirPesagemClick() {
     emit focoEtiqueta();
     if (!pesagemAberta_) {
         pesagemAberta_ = true;
-        exibicao_.captionAbrirPesagem = QStringLiteral("F1-E&ncerrar Pesagem");
         novaPesagem_ = true;
         pesando_ = false;
-        exibicao_.pesagemDesativada.clear();
-        exibicao_.captionBruto = QStringLiteral("Peso Bruto");
-        exibicao_.captionTara = QStringLiteral("Tara");
-        exibicao_.captionLiquido = QStringLiteral("Líquido");
+        mostraCaptions(false);
         exibicao_.pesoBruto = exibicao_.tara = exibicao_.pesoLiquido = QStringLiteral("0.000");
     } else {
         pesagemAberta_ = false;
-        exibicao_.captionAbrirPesagem = QStringLiteral("F1-&Abrir Pesagem");
         novaPesagem_ = false;
         pesando_ = false;
-        exibicao_.pesagemDesativada = QStringLiteral("Pesagem Desativada");
-        exibicao_.captionBruto.clear();
-        exibicao_.captionTara.clear();
-        exibicao_.captionLiquido.clear();
+        mostraCaptions(true);
         exibicao_.pesoBruto.clear();
         exibicao_.tara.clear();
         exibicao_.pesoLiquido.clear();
     }
     atualizaExibicao();
     emit estadoAlterado();
+}
+
+void ConferenciaCarcacaDetalhePresenter::mostraCaptions(bool desativada) {
+    exibicao_.captionAbrirPesagem =
+        pesagemAberta_
+            ? QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter", "F1-E&ncerrar Pesagem")
+            : QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter", "F1-&Abrir Pesagem");
+    if (desativada) {
+        exibicao_.pesagemDesativada =
+            QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter", "Pesagem Desativada");
+        exibicao_.captionBruto.clear();
+        exibicao_.captionTara.clear();
+        exibicao_.captionLiquido.clear();
+    } else {
+        exibicao_.pesagemDesativada.clear();
+        exibicao_.captionBruto =
+            QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter", "Peso Bruto");
+        exibicao_.captionTara = QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter", "Tara");
+        exibicao_.captionLiquido =
+            QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter", "Líquido");
+    }
+}
+
+void ConferenciaCarcacaDetalhePresenter::traduzTextos() {
+    mostraCaptions(!exibicao_.pesagemDesativada.isEmpty());
+    atualizaExibicao();
 }
 
 void ConferenciaCarcacaDetalhePresenter::setEtiqueta(const QString& texto) {
@@ -258,8 +286,11 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
 
     // Prefix, taken from the text as it stands (a leading blank is no prefix).
     if (etiqueta.left(1).trimmed().toUpper() != QLatin1String("R")) {
-        recusa(kRecusa + QStringLiteral("A Etiqueta Lida ") + kAspas + etiqueta + kAspas +
-                   QStringLiteral(" não é uma etiqueta de Rastreabilidade válida!"),
+        recusa(kNovaLinha +
+                   QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                               "Operação não permitida! A Etiqueta Lida \"%1\" não é "
+                                               "uma etiqueta de Rastreabilidade válida!")
+                       .arg(etiqueta),
                12, 18);
         return false;
     }
@@ -275,8 +306,11 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     registro_.EtiquetaLida = etiqueta;
 
     if (banda != 1 && banda != 2) {
-        recusa(kRecusa + QStringLiteral("Etiqueta inválida, banda não pode ser igual a ") +
-                   QString::number(banda),
+        recusa(kNovaLinha +
+                   QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                               "Operação não permitida! Etiqueta inválida, banda não "
+                                               "pode ser igual a %1")
+                       .arg(banda),
                10, 16);
         return false;
     }
@@ -285,9 +319,7 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     jaLida.bind(u"id_registro_abate", registro_.id_registro_abate).bind(u"banda", banda);
     jaLida.open();
     if (!jaLida.isEmpty()) {
-        const QString texto = kRecusa + QStringLiteral("Esta Etiqueta foi lida em ") +
-                              jaLida.first(u"data_conferencia").toString() + QStringLiteral(" no terminal ") +
-                              jaLida.first(u"nome_terminal").toString();
+        const QString texto = recusaJaLida(jaLida);
         jaLida.close();
         recusa(texto, 12, 18);
         return false;
@@ -298,8 +330,11 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     linha.bind(u"id_registro_abate", registro_.id_registro_abate);
     linha.open();
     if (!linha.isEmpty() && linha.first(u"id_linha_producao").toInt() != contexto_.idLinhaProducao) {
-        const QString texto = kRecusa + QStringLiteral("Esta Etiqueta pertence à linha de produção ") +
-                              linha.first(u"linha_producao_etiqueta").toString();
+        const QString texto = kNovaLinha + QCoreApplication::translate(
+                                               "ConferenciaCarcacaDetalhePresenter",
+                                               "Operação não permitida! Esta Etiqueta pertence à linha de "
+                                               "produção %1")
+                                               .arg(linha.first(u"linha_producao_etiqueta").toString());
         linha.close();
         recusa(texto, 12, 18);
         return false;
@@ -312,7 +347,11 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     if (dados.isEmpty()) {
         dadosEtiqueta_.reset();
         emit dadosEtiquetaAlterados();
-        recusa(kRecusa + QStringLiteral("Etiqueta inválida, carcaça não localizada!"), 10, 16);
+        recusa(kNovaLinha +
+                   QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                               "Operação não permitida! Etiqueta inválida, carcaça não "
+                                               "localizada!"),
+               10, 16);
         return false;
     }
     dadosEtiqueta_ =
@@ -322,20 +361,28 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     emit dadosEtiquetaAlterados();
 
     if (contexto_.bloqueiaQuarteioPesagemConf == 2 && dados.first(u"conferir_pesagem").toInt() == 0) {
-        recusa(kRecusa + QStringLiteral("Etiqueta Lida ") + kAspas + etiqueta + kAspas +
-                   QStringLiteral(" não foi marcada para conferência, verifique na abertura da câmara!"),
+        recusa(kNovaLinha +
+                   QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                               "Operação não permitida! Etiqueta Lida \"%1\" não foi "
+                                               "marcada para conferência, verifique na abertura da "
+                                               "câmara!")
+                       .arg(etiqueta),
                12, 18);
         return false;
     }
     if (dados.first(u"carcaca_quarteada").toInt() == 1) {
-        recusa(kRecusa + QStringLiteral("A Carcaça da Etiqueta Lida ") + kAspas + etiqueta + kAspas +
-                   QStringLiteral(" foi Quarteada!"),
+        recusa(kNovaLinha + QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                        "Operação não permitida! A Carcaça da Etiqueta Lida "
+                                                        "\"%1\" foi Quarteada!")
+                                .arg(etiqueta),
                12, 18);
         return false;
     }
     if (dados.first(u"carcaca_baixada").toInt() == 1) {
-        recusa(kRecusa + QStringLiteral("A Carcaça da Etiqueta Lida ") + kAspas + etiqueta + kAspas +
-                   QStringLiteral(" foi baixada do estoque!"),
+        recusa(kNovaLinha + QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                        "Operação não permitida! A Carcaça da Etiqueta Lida "
+                                                        "\"%1\" foi baixada do estoque!")
+                                .arg(etiqueta),
                12, 18);
         return false;
     }
@@ -345,9 +392,12 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     lote.open();
     if (!lote.isEmpty()) {
         const QString texto =
-            kRecusa + QStringLiteral("O lote sequência ") + lote.first(u"sequencia").toString() +
-            QStringLiteral(" - ") + lote.first(u"pecuarista").toString() + QStringLiteral(" do abate de ") +
-            lote.first(u"data").toString() + QStringLiteral(" não está encerrado na Pesagem do Abate");
+            kNovaLinha +
+            QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                        "Operação não permitida! O lote sequência %1 - %2 do abate "
+                                        "de %3 não está encerrado na Pesagem do Abate")
+                .arg(lote.first(u"sequencia").toString(), lote.first(u"pecuarista").toString(),
+                     lote.first(u"data").toString());
         lote.close();
         recusa(texto, 10, 16);
         return false;
@@ -468,7 +518,9 @@ void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& l
         atualizaExibicao();
     } catch (const std::exception& e) {
         avisos_->mostraMensagem({MensagemEstacao::Forma::CaixaErro,
-                                 QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:") + textoErro(e),
+                                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                             "Erro na Rotina de Pesagem Genérica. Erro:%1")
+                                     .arg(textoErro(e)),
                                  0, 0, false});
     }
 }
@@ -496,20 +548,25 @@ void ConferenciaCarcacaDetalhePresenter::btnConfirmaClick() {
     erroCodigoBarras_ = false;
     if (tara_ < 0) {
         avisos_->mostraMensagem({MensagemEstacao::Forma::UmaLinha,
-                                 QStringLiteral("Valor Tara (") + calculo_peso::formataMilhar(tara_, 2) +
-                                     QStringLiteral(") não pode ser menor que zero!"),
+                                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                             "Valor Tara (%1) não pode ser menor que zero!")
+                                     .arg(calculo_peso::formataMilhar(tara_, 2)),
                                  12, 0, false});
         erro_ = true;
     }
     if (!erro_ && etiqueta_.trimmed().isEmpty()) {
         avisos_->mostraMensagem({MensagemEstacao::Forma::UmaLinha,
-                                 QStringLiteral("É necessário informar o Código de Barras!"), 24, 0, false});
+                                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                             "É necessário informar o Código de Barras!"),
+                                 24, 0, false});
         erro_ = true;
         erroCodigoBarras_ = true;
     }
     if (!erro_ && pesoLiquidoAtual_ <= 0) {
         avisos_->mostraMensagem({MensagemEstacao::Forma::Padrao,
-                                 QStringLiteral("Peso Zerado(0)!\rPeso Inválido!!"), 24, 0, true});
+                                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                             "Peso Zerado(0)!\rPeso Inválido!!"),
+                                 24, 0, true});
         erro_ = true;
     }
     if (!erro_ && !IdentificaCarcaca(etiqueta_))
@@ -521,8 +578,10 @@ void ConferenciaCarcacaDetalhePresenter::btnConfirmaClick() {
         pesoLiquidoAtual_ > calculo_peso::arredonda(registro_.pesoQuente.toDouble(), 3)) {
         avisos_->mostraMensagem(
             {MensagemEstacao::Forma::VariasLinhas,
-             QStringLiteral(
-                 "\rAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"),
+             kNovaLinha +
+                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                             "Atenção! Carcaça com peso frio maior que o peso de abate! A "
+                                             "mesma não será liberada!"),
              12, 18, false});
         situacao = QStringLiteral("P");
     }
@@ -558,9 +617,7 @@ void ConferenciaCarcacaDetalhePresenter::grava(const QString& situacao) {
         jaLida.bind(u"id_registro_abate", registro_.id_registro_abate).bind(u"banda", registro_.banda);
         jaLida.open();
         if (!jaLida.isEmpty()) {
-            jaConferida = kRecusa + QStringLiteral("Esta Etiqueta foi lida em ") +
-                          jaLida.first(u"data_conferencia").toString() + QStringLiteral(" no terminal ") +
-                          jaLida.first(u"nome_terminal").toString();
+            jaConferida = recusaJaLida(jaLida);
             jaLida.close();
             conexao.rollback();
         } else {
@@ -577,9 +634,10 @@ void ConferenciaCarcacaDetalhePresenter::grava(const QString& situacao) {
                 .bind(u"etiqueta_rastreabilidade", registro_.EtiquetaLida)
                 .bind(u"situacao", situacao);
             g.exec();
-            mensagemLinha = QStringLiteral("Etiqueta : ") + etiqueta_ + QStringLiteral(". Peso Liquido: ") +
-                            QString::number(calculo_peso::arredonda(pesoLiquidoAtual_, 2), 'f', 2) +
-                            QStringLiteral(", Gravada com Sucesso");
+            mensagemLinha =
+                QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                            "Etiqueta : %1. Peso Liquido: %2, Gravada com Sucesso")
+                    .arg(etiqueta_, QString::number(calculo_peso::arredonda(pesoLiquidoAtual_, 2), 'f', 2));
             if (conexao.inTransaction())
                 conexao.commit();
         }
@@ -618,10 +676,7 @@ void ConferenciaCarcacaDetalhePresenter::LimpaPesagem() {
     erro_ = false;
     pesando_ = false;
     novaPesagem_ = false;
-    exibicao_.pesagemDesativada.clear();
-    exibicao_.captionBruto = QStringLiteral("Peso Bruto");
-    exibicao_.captionTara = QStringLiteral("Tara");
-    exibicao_.captionLiquido = QStringLiteral("Líquido");
+    mostraCaptions(false);
     exibicao_.pesoBruto = exibicao_.tara = exibicao_.pesoLiquido = QStringLiteral("0.000");
     exibicao_.liquidoVermelho = false;
     desarmaConfirmacao();

@@ -84,7 +84,8 @@ struct ResumoCamaraLinha {
     std::optional<double> conferir;
 };
 
-// What the weighing panel shows.
+// What the weighing panel shows. Captions and messages are in the screen language in force when they
+// were set (the defaults are the Portuguese source texts).
 struct ExibicaoPesagem {
     QString captionBruto = QStringLiteral("Peso Bruto");
     QString captionTara = QStringLiteral("Tara");
@@ -191,6 +192,9 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     bool PermiteSegundaVia(const QString& usuario);
 
     const ExibicaoPesagem& exibicao() const { return exibicao_; }
+    // Puts the panel's captions (the F1 button's, the weights', "Pesagem Desativada") in the screen
+    // language in force; the form calls it when the language changes.
+    void traduzTextos();
     double pesoLiquidoAtual() const { return pesoLiquidoAtual_; }
     const QString& tipoFator() const { return tipoFator_; }
     double k() const { return vK_; }
@@ -237,6 +241,9 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     // it first, or the database fails, shows its message and stores nothing.
     void grava(const QString& situacao);
     void atualizaExibicao() { emit exibicaoAlterada(); }
+    // The panel's captions for the weighing's state: open or closed (F1), and whether the display is
+    // blanked by a closing.
+    void mostraCaptions(bool desativada);
 
     Database* database_;
     std::unique_ptr<Consultas> q_;

@@ -4,14 +4,14 @@
 #include "pesagemconferenciaqueries.h"
 #include "query.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <stdexcept>
 
 namespace pc = pesagem_conferencia;
 
 namespace {
-
-const QString kNaoPermitida = QStringLiteral("Operação não permitida! ");
 
 MensagemEstacao mensagem20(const QString& texto) {
     return {MensagemEstacao::Forma::UmaLinha, texto, 20, 0, false};
@@ -139,8 +139,10 @@ bool EstornoPresenter::LocalizaEtiqueta(const QString& etiqueta) {
         emit alterado();
         avisos_->mostraMensagem(
             {MensagemEstacao::Forma::Etiquetas,
-             QStringLiteral("Número de Etiqueta inexistente ou não foi lida na Conferência de Abate !"), 0, 0,
-             false});
+             QCoreApplication::translate(
+                 "EstornoPresenter",
+                 "Número de Etiqueta inexistente ou não foi lida na Conferência de Abate !"),
+             0, 0, false});
         return false;
     }
     // The newest check weighing of the half comes first; in latest-weighing mode the one found there.
@@ -175,22 +177,25 @@ void EstornoPresenter::SpeedButton2Click() {
     } fim{estacao_};
 
     if (etiqueta_.trimmed().isEmpty()) {
-        avisos_->mostraMensagem(mensagem20(kNaoPermitida + QStringLiteral("Etiqueta não informada!")));
+        avisos_->mostraMensagem(mensagem20(QCoreApplication::translate(
+            "EstornoPresenter", "Operação não permitida! Etiqueta não informada!")));
         return;
     }
     if (!LocalizaEtiqueta(etiqueta_))
         return;
     if (dados_->quarteada) {
-        avisos_->mostraMensagem(mensagem20(kNaoPermitida + QStringLiteral("Esta Carcaça já foi quarteada!")));
+        avisos_->mostraMensagem(mensagem20(QCoreApplication::translate(
+            "EstornoPresenter", "Operação não permitida! Esta Carcaça já foi quarteada!")));
         return;
     }
     if (dados_->baixada) {
-        avisos_->mostraMensagem(
-            mensagem20(kNaoPermitida + QStringLiteral("Esta Carcaça foi baixada do estoque!")));
+        avisos_->mostraMensagem(mensagem20(QCoreApplication::translate(
+            "EstornoPresenter", "Operação não permitida! Esta Carcaça foi baixada do estoque!")));
         return;
     }
     q_->estorna.bind(u"id_carcaca_pesagem_conferencia", dados_->idCarcacaPesagemConferencia);
     q_->estorna.exec();
-    avisos_->mostraMensagem(mensagem20(QStringLiteral("Estorno realizado com sucesso!")));
+    avisos_->mostraMensagem(
+        mensagem20(QCoreApplication::translate("EstornoPresenter", "Estorno realizado com sucesso!")));
     estacao_->Atualiza_Grids();
 }

@@ -2,6 +2,123 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es" sourcelanguage="pt_BR">
 <context>
+    <name>AvisosTela</name>
+    <message>
+        <source>Erro</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>ConferenciaCarcacaDetalhePresenter</name>
+    <message>
+        <source>Operação não permitida! Esta Etiqueta foi lida em %1 no terminal %2</source>
+        <translation>¡Operación no permitida! Esta Etiqueta fue leída el %1 en el terminal %2</translation>
+    </message>
+    <message>
+        <source>F1-E&amp;ncerrar Pesagem</source>
+        <translation>F1-Fi&amp;nalizar Pesaje</translation>
+    </message>
+    <message>
+        <source>F1-&amp;Abrir Pesagem</source>
+        <translation>F1-&amp;Abrir Pesaje</translation>
+    </message>
+    <message>
+        <source>Pesagem Desativada</source>
+        <translation>Pesaje Desactivado</translation>
+    </message>
+    <message>
+        <source>Peso Bruto</source>
+        <translation>Peso Bruto</translation>
+    </message>
+    <message>
+        <source>Tara</source>
+        <translation>Tara</translation>
+    </message>
+    <message>
+        <source>Líquido</source>
+        <translation>Neto</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! A Etiqueta Lida &quot;%1&quot; não é uma etiqueta de Rastreabilidade válida!</source>
+        <translation>¡Operación no permitida! ¡La Etiqueta Leída &quot;%1&quot; no es una etiqueta de Trazabilidad válida!</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! Etiqueta inválida, banda não pode ser igual a %1</source>
+        <translation>¡Operación no permitida! Etiqueta inválida, la media res no puede ser igual a %1</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! Esta Etiqueta pertence à linha de produção %1</source>
+        <translation>¡Operación no permitida! Esta Etiqueta pertenece a la línea de producción %1</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! Etiqueta inválida, carcaça não localizada!</source>
+        <translation>¡Operación no permitida! ¡Etiqueta inválida, canal no encontrada!</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! Etiqueta Lida &quot;%1&quot; não foi marcada para conferência, verifique na abertura da câmara!</source>
+        <translation>¡Operación no permitida! ¡La Etiqueta Leída &quot;%1&quot; no fue marcada para conferencia, verifique en la apertura de la cámara!</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! A Carcaça da Etiqueta Lida &quot;%1&quot; foi Quarteada!</source>
+        <translation>¡Operación no permitida! ¡La Canal de la Etiqueta Leída &quot;%1&quot; fue Cuarteada!</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! A Carcaça da Etiqueta Lida &quot;%1&quot; foi baixada do estoque!</source>
+        <translation>¡Operación no permitida! ¡La Canal de la Etiqueta Leída &quot;%1&quot; fue dada de baja del stock!</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! O lote sequência %1 - %2 do abate de %3 não está encerrado na Pesagem do Abate</source>
+        <translation>¡Operación no permitida! El lote secuencia %1 - %2 de la faena del %3 no está cerrado en el Pesaje de Faena</translation>
+    </message>
+    <message>
+        <source>Erro na Rotina de Pesagem Genérica. Erro:%1</source>
+        <translation>Error en la Rutina de Pesaje Genérica. Error:%1</translation>
+    </message>
+    <message>
+        <source>Valor Tara (%1) não pode ser menor que zero!</source>
+        <translation>¡El valor de Tara (%1) no puede ser menor que cero!</translation>
+    </message>
+    <message>
+        <source>É necessário informar o Código de Barras!</source>
+        <translation>¡Es necesario informar el Código de Barras!</translation>
+    </message>
+    <message>
+        <source>Peso Zerado(0)!<byte value="xd"/>Peso Inválido!!</source>
+        <translation>¡Peso en Cero(0)!<byte value="xd"/>¡¡Peso Inválido!!</translation>
+    </message>
+    <message>
+        <source>Atenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!</source>
+        <translation>¡Atención! ¡Canal con peso frío mayor que el peso de faena! ¡La misma no será liberada!</translation>
+    </message>
+    <message>
+        <source>Etiqueta : %1. Peso Liquido: %2, Gravada com Sucesso</source>
+        <translation>Etiqueta : %1. Peso Neto: %2, Grabada con Éxito</translation>
+    </message>
+</context>
+<context>
+    <name>EstornoPresenter</name>
+    <message>
+        <source>Número de Etiqueta inexistente ou não foi lida na Conferência de Abate !</source>
+        <translation>¡Número de Etiqueta inexistente o no fue leída en la Conferencia de Faena!</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! Etiqueta não informada!</source>
+        <translation>¡Operación no permitida! ¡Etiqueta no informada!</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! Esta Carcaça já foi quarteada!</source>
+        <translation>¡Operación no permitida! ¡Esta Canal ya fue cuarteada!</translation>
+    </message>
+    <message>
+        <source>Operação não permitida! Esta Carcaça foi baixada do estoque!</source>
+        <translation>¡Operación no permitida! ¡Esta Canal fue dada de baja del stock!</translation>
+    </message>
+    <message>
+        <source>Estorno realizado com sucesso!</source>
+        <translation>¡Extorno realizado con éxito!</translation>
+    </message>
+</context>
+<context>
     <name>TF_PesagemConferenciaCarcaca</name>
     <message>
         <source>Erro</source>
@@ -63,8 +180,250 @@
         <translation>Detalles del Pesaje Conferencia Faena</translation>
     </message>
     <message>
-        <source>A estação de pesagem ainda não está disponível nesta versão.</source>
-        <translation>La estación de pesaje todavía no está disponible en esta versión.</translation>
+        <source>Usuário sem permissão para emitir segunda via de etiqueta! Verifique as permissões no cadastro de funcionário!</source>
+        <translation>¡Usuario sin permiso para emitir segunda vía de etiqueta! ¡Verifique los permisos en el registro de empleados!</translation>
+    </message>
+    <message>
+        <source>A segunda via da etiqueta do garrão ainda não está disponível nesta versão.</source>
+        <translation>La segunda vía de la etiqueta del garrón todavía no está disponible en esta versión.</translation>
+    </message>
+    <message>
+        <source>Informação</source>
+        <translation>Información</translation>
+    </message>
+    <message>
+        <source>Sem balança</source>
+        <translation>Sin balanza</translation>
+    </message>
+    <message>
+        <source>Balança conectada</source>
+        <translation>Balanza conectada</translation>
+    </message>
+    <message>
+        <source>Balança sem leitura</source>
+        <translation>Balanza sin lectura</translation>
+    </message>
+    <message>
+        <source>Balança não conectada</source>
+        <translation>Balanza no conectada</translation>
+    </message>
+    <message>
+        <source>Inicia Leitura de Pesos da Balança</source>
+        <translation>Inicia la Lectura de Pesos de la Balanza</translation>
+    </message>
+    <message>
+        <source>Ctrl+F2-&amp;E&amp;storno</source>
+        <translation>Ctrl+F2-&amp;E&amp;xtorno</translation>
+    </message>
+    <message>
+        <source>Estorna última Pesagem</source>
+        <translation>Extorna el último Pesaje</translation>
+    </message>
+    <message>
+        <source>F10-2ª Via Etiq.&amp;Garrão</source>
+        <translation>F10-2ª Vía Etiq.&amp;Garrón</translation>
+    </message>
+    <message>
+        <source>Imprimir Segunda Via Etiqueta Garrão</source>
+        <translation>Imprimir Segunda Vía Etiqueta Garrón</translation>
+    </message>
+    <message>
+        <source>Etiqueta Carcaça &lt;F2&gt;</source>
+        <translation>Etiqueta Canal &lt;F2&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;F6&gt;&amp;Manual ID</source>
+        <translation>&lt;F6&gt;ID &amp;Manual</translation>
+    </message>
+    <message>
+        <source>Espécie:</source>
+        <translation>Especie:</translation>
+    </message>
+    <message>
+        <source>Banda:</source>
+        <translation>Media Res:</translation>
+    </message>
+    <message>
+        <source>Data Abate:</source>
+        <translation>Fecha Faena:</translation>
+    </message>
+    <message>
+        <source>Lote:</source>
+        <translation>Lote:</translation>
+    </message>
+    <message>
+        <source>Sequencia Abate:</source>
+        <translation>Secuencia Faena:</translation>
+    </message>
+    <message>
+        <source>Pesagem</source>
+        <translation>Pesaje</translation>
+    </message>
+    <message>
+        <source>Peso Abate</source>
+        <translation>Peso Faena</translation>
+    </message>
+    <message>
+        <source>Tara &lt;F8&gt;:</source>
+        <translation>Tara &lt;F8&gt;:</translation>
+    </message>
+    <message>
+        <source>&lt;F5&gt; - &amp;Confirma</source>
+        <translation>&lt;F5&gt; - &amp;Confirma</translation>
+    </message>
+    <message>
+        <source>Confirma Pesagem</source>
+        <translation>Confirma Pesaje</translation>
+    </message>
+    <message>
+        <source>Pesagem Automática</source>
+        <translation>Pesaje Automático</translation>
+    </message>
+    <message>
+        <source>Data Abate</source>
+        <translation>Fecha Faena</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Especie</translation>
+    </message>
+    <message>
+        <source>Lote</source>
+        <translation>Lote</translation>
+    </message>
+    <message>
+        <source>Sequência</source>
+        <translation>Secuencia</translation>
+    </message>
+    <message>
+        <source>Banda</source>
+        <translation>Media Res</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Serial</translation>
+    </message>
+    <message>
+        <source>Peso</source>
+        <translation>Peso</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Pesagem Conferência</source>
+        <translation>Pesaje Conferencia</translation>
+    </message>
+    <message>
+        <source>Câmara</source>
+        <translation>Cámara</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Total Câmara</source>
+        <translation>Total Cámara</translation>
+    </message>
+    <message>
+        <source>Conferir</source>
+        <translation>A Conferir</translation>
+    </message>
+    <message>
+        <source>Conferidas</source>
+        <translation>Conferidas</translation>
+    </message>
+    <message>
+        <source>Restantes</source>
+        <translation>Restantes</translation>
+    </message>
+    <message>
+        <source>Resumo por Câmara</source>
+        <translation>Resumen por Cámara</translation>
+    </message>
+    <message>
+        <source>F1-&amp;Abrir Pesagem</source>
+        <translation>F1-&amp;Abrir Pesaje</translation>
+    </message>
+</context>
+<context>
+    <name>TF_PesagemConferenciaCarcacaDetalheEstorno</name>
+    <message>
+        <source>Estorno Pesagem</source>
+        <translation>Extorno Pesaje</translation>
+    </message>
+    <message>
+        <source>&lt;F5&gt; &amp;OK</source>
+        <translation>&lt;F5&gt; &amp;OK</translation>
+    </message>
+    <message>
+        <source>&lt;F4&gt; &amp;Cancel</source>
+        <translation>&lt;F4&gt; &amp;Cancelar</translation>
+    </message>
+    <message>
+        <source>Entrada</source>
+        <translation>Entrada</translation>
+    </message>
+    <message>
+        <source>Leitor</source>
+        <translation>Lector</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Estorno</source>
+        <translation>Extorno</translation>
+    </message>
+    <message>
+        <source>&lt;F2&gt; Última Pesagem</source>
+        <translation>&lt;F2&gt; Último Pesaje</translation>
+    </message>
+    <message>
+        <source>&lt;F3&gt; Etiqueta</source>
+        <translation>&lt;F3&gt; Etiqueta</translation>
+    </message>
+    <message>
+        <source>Pesquisar</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Detalhes da Etiqueta</source>
+        <translation>Detalles de la Etiqueta</translation>
+    </message>
+    <message>
+        <source>Espécie:</source>
+        <translation>Especie:</translation>
+    </message>
+    <message>
+        <source>Banda:</source>
+        <translation>Media Res:</translation>
+    </message>
+    <message>
+        <source>Data Abate:</source>
+        <translation>Fecha Faena:</translation>
+    </message>
+    <message>
+        <source>Lote:</source>
+        <translation>Lote:</translation>
+    </message>
+    <message>
+        <source>Sequencia Abate:</source>
+        <translation>Secuencia Faena:</translation>
+    </message>
+</context>
+<context>
+    <name>TF_QuarteioImpressora</name>
+    <message>
+        <source>Impressora</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>Porta Impressora</source>
+        <translation>Puerto Impresora</translation>
     </message>
 </context>
 <context>
