@@ -184,14 +184,6 @@
         <translation>User not allowed to print a second copy of a label! Check the permissions in the employee register!</translation>
     </message>
     <message>
-        <source>A segunda via da etiqueta do garrão ainda não está disponível nesta versão.</source>
-        <translation>The second copy of the hock label is not available in this version yet.</translation>
-    </message>
-    <message>
-        <source>Informação</source>
-        <translation>Information</translation>
-    </message>
-    <message>
         <source>Sem balança</source>
         <translation>No scale</translation>
     </message>
@@ -416,17 +408,6 @@
     </message>
 </context>
 <context>
-    <name>TF_QuarteioImpressora</name>
-    <message>
-        <source>Impressora</source>
-        <translation>Printer</translation>
-    </message>
-    <message>
-        <source>Porta Impressora</source>
-        <translation>Printer Port</translation>
-    </message>
-</context>
-<context>
     <name>TF_PesagemGancheiraSegundaViaGarrao</name>
     <message>
         <source>Impressão 2ª Via Etiqueta Garrão</source>
@@ -479,6 +460,17 @@
     <message>
         <source>B</source>
         <translation>B</translation>
+    </message>
+</context>
+<context>
+    <name>TF_QuarteioImpressora</name>
+    <message>
+        <source>Impressora</source>
+        <translation>Printer</translation>
+    </message>
+    <message>
+        <source>Porta Impressora</source>
+        <translation>Printer Port</translation>
     </message>
 </context>
 </TS>

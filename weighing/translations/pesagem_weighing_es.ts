@@ -184,14 +184,6 @@
         <translation>¡Usuario sin permiso para emitir segunda vía de etiqueta! ¡Verifique los permisos en el registro de empleados!</translation>
     </message>
     <message>
-        <source>A segunda via da etiqueta do garrão ainda não está disponível nesta versão.</source>
-        <translation>La segunda vía de la etiqueta del garrón todavía no está disponible en esta versión.</translation>
-    </message>
-    <message>
-        <source>Informação</source>
-        <translation>Información</translation>
-    </message>
-    <message>
         <source>Sem balança</source>
         <translation>Sin balanza</translation>
     </message>
@@ -416,17 +408,6 @@
     </message>
 </context>
 <context>
-    <name>TF_QuarteioImpressora</name>
-    <message>
-        <source>Impressora</source>
-        <translation>Impresora</translation>
-    </message>
-    <message>
-        <source>Porta Impressora</source>
-        <translation>Puerto Impresora</translation>
-    </message>
-</context>
-<context>
     <name>TF_PesagemGancheiraSegundaViaGarrao</name>
     <message>
         <source>Impressão 2ª Via Etiqueta Garrão</source>
@@ -479,6 +460,17 @@
     <message>
         <source>B</source>
         <translation>B</translation>
+    </message>
+</context>
+<context>
+    <name>TF_QuarteioImpressora</name>
+    <message>
+        <source>Impressora</source>
+        <translation>Impresora</translation>
+    </message>
+    <message>
+        <source>Porta Impressora</source>
+        <translation>Puerto Impresora</translation>
     </message>
 </context>
 </TS>
