@@ -12,11 +12,15 @@
 #include "u_zelta.h"
 #include "validacaoetiqueta.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QVariant>
 
 #include <exception>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -69,6 +73,22 @@ bool reabrir(QObject* dataset) {
 
 } // namespace
 
+namespace {
+
+// The runs of the process that have not been freed yet, so that the library can end them before
+// the database object they work on goes away.
+struct Execucoes {
+    std::mutex mutex;
+    std::vector<TGeraEtiquetaTesteira*> vivas;
+};
+
+Execucoes& execucoes() {
+    static Execucoes instancia;
+    return instancia;
+}
+
+} // namespace
+
 TFixCriticalSection& TFixCriticalSection::instancia() {
     static TFixCriticalSection trava;
     return trava;
@@ -92,10 +112,40 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& registro, bool eti
         dataBaseNameThread = QStringLiteral("data_base");
     // The object frees itself once the run has ended; the caller keeps no handle.
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    {
+        std::lock_guard trava(execucoes().mutex);
+        execucoes().vivas.push_back(this);
+    }
     start();
 }
 
-TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() = default;
+TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
+    // A thread object is only freed after its run has ended (deleteLater on finished, or by
+    // encerrarTodas()).
+    wait();
+    std::lock_guard trava(execucoes().mutex);
+    std::erase(execucoes().vivas, this);
+}
+
+void TGeraEtiquetaTesteira::encerrarTodas() {
+    std::vector<QPointer<TGeraEtiquetaTesteira>> execucoesVivas;
+    {
+        std::lock_guard trava(execucoes().mutex);
+        for (TGeraEtiquetaTesteira* e : execucoes().vivas)
+            execucoesVivas.emplace_back(e);
+    }
+    for (const QPointer<TGeraEtiquetaTesteira>& e : execucoesVivas)
+        if (e)
+            e->requestInterruption();
+    for (const QPointer<TGeraEtiquetaTesteira>& e : execucoesVivas) {
+        // The run may be waiting for the screen thread (a screen update, a message): let it through.
+        while (e && !e->wait(10))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    // Their deleteLater, asked for when they finished.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void TGeraEtiquetaTesteira::run() {
     Execute();

@@ -78,6 +78,11 @@ class TGeraEtiquetaTesteira final : public QThread {
     // messages in the standard message dialog with its font size and sound.
     static TGeraEtiquetaTesteira* CriarEtq(const TEtiqueta& etiqueta, bool etiquetaInterna);
 
+    // Ends every run of the process: each is asked to stop before its next label, and the call returns
+    // once all have ended and been freed. Called on the screen thread (the runs hand their screen
+    // work and messages over to it meanwhile), before the database object they use goes away.
+    static void encerrarTodas();
+
     // False while the run is going on, true when it has ended (normally, terminated or by an error).
     bool FprocessoTerminado() const { return processoTerminado_.load(); }
 

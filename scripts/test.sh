@@ -47,7 +47,7 @@ bash "$root/devices/fuzz/run_fuzz.sh" "${PESAGEM_FUZZ_SECONDS:-60}" || status=$?
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
 
 # Sanitizers, leak detection included. Any report ends the test program with a failure.
-asan_folders="erp;testsupport;session;devices;dialogs"
+asan_folders="erp;testsupport;session;devices;dialogs;labels"
 sanitized=0
 cmake -S "$root" -G Ninja -B "$ASAN_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DPESAGEM_SANITIZE=ON \
   -DPESAGEM_FOLDERS="$asan_folders" >/dev/null && cmake --build "$ASAN_BUILD_DIR" -j"$(nproc)" || sanitized=$?

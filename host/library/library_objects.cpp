@@ -1,5 +1,7 @@
 #include "library_objects.h"
 
+#include "tgeraetiquetatesteira.h"
+
 #include "errorhandler.h"
 #include "feedback.h"
 #include "gridtexts.h"
@@ -146,6 +148,8 @@ void exit() {
         releaseApplication();
         return;
     }
+    // Label runs still printing work on the library's database object: they end first.
+    TGeraEtiquetaTesteira::encerrarTodas();
     releaseObjects();
     isLoaded() = false;
     // Check lists opened without a modal session belong to the library's application object: they

@@ -348,6 +348,29 @@ TEST_P(GeracaoEtiquetas, InterrupcaoEntreEtiquetasTerminaAExecucaoESoltaATrava) 
     TFixCriticalSection::instancia().Release();
 }
 
+// The library's exit ends the runs still printing before the database object they use goes away:
+// every run stops before its next label, has ended and has been freed when the call returns.
+TEST_P(GeracaoEtiquetas, EncerrarTodasTerminaELiberaAsExecucoesEmAndamento) {
+    modelo(901, kModeloCaixa, QStringLiteral("<<CAIXA>>"));
+    devices::PseudoTerminal pty;
+    TEtiqueta a = registro(901, pty.caminho(), 200);
+    TEtiqueta b = registro(901, pty.caminho(), 200);
+    a.numeroCaixa = b.numeroCaixa = QStringLiteral("ISENTO");
+    a.BarraStatus = b.BarraStatus = nullptr;
+    auto x = iniciar(a, 20ms);
+    auto y = iniciar(b, 20ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !x->caixas.empty(); }, 60000))
+        << "the first label was not printed";
+    TGeraEtiquetaTesteira::encerrarTodas();
+    EXPECT_TRUE(x->thread.isNull()) << "a run was left alive";
+    EXPECT_TRUE(y->thread.isNull()) << "a run was left alive";
+    EXPECT_TRUE(*x->terminadoAoFim);
+    EXPECT_TRUE(*y->terminadoAoFim);
+    EXPECT_LT(x->caixas.size() + y->caixas.size(), 400u) << "the runs were not asked to stop";
+    ASSERT_TRUE(TFixCriticalSection::instancia().TryEnter()) << "the print lock was released";
+    TFixCriticalSection::instancia().Release();
+}
+
 TEST_P(GeracaoEtiquetas, DuasExecucoesParaPortasNaoSeIntercalam) {
     modelo(901, kModeloCaixa, QStringLiteral("A<<CAIXA>>"));
     modelo(902, kModeloCaixa, QStringLiteral("B<<CAIXA>>"));
