@@ -14,6 +14,7 @@ constexpr qint64 kRegistroHistorico = 3000000000000;
 constexpr qint64 kLoteFrescas = 200000;
 constexpr qint64 kCarcacaFrescas = 20000000;
 constexpr qint64 kRegistroFrescas = 4000000000000;
+constexpr qint64 kItemAberturaHistorico = 100000000;
 
 // clang-format off
 const char* const kPostgres[] = {
@@ -103,6 +104,21 @@ void gera(db::Connection& connection, qint64 carcacas, qint64 porDia, qint64 lot
                                                      "       id_carcaca_pesagem_conferencia + :desloca"
                                                      " where id_carcaca_pesagem_conferencia < 1000"));
         desloca.bind(u"desloca", 1000 + 2 * carcacas + 2).exec();
+        // Every half of the season went into a chamber opened with an item for it.
+        db::Query abertura(
+            connection, QStringLiteral("insert into zelta_pec.historico_abertura_camara_item"
+                                       " (id_historico_abertura_camara_item, id_historico_abertura_camara,"
+                                       " id_registro_abate, banda, conferir_pesagem)"
+                                       " select :base + 2 * (r.id_registro_abate - :registro) + b.banda, 1,"
+                                       "        r.id_registro_abate, b.banda, 1"
+                                       "   from zelta_pec.registro_abate r"
+                                       "  cross join (select 1 banda union all select 2 banda) b"
+                                       "  where r.id_registro_abate >= :registro"
+                                       "    and r.id_registro_abate < :registro + :carcacas"));
+        abertura.bind(u"base", kItemAberturaHistorico)
+            .bind(u"registro", registro)
+            .bind(u"carcacas", carcacas)
+            .exec();
         db::Query sequencia(connection,
                             postgres
                                 ? QStringLiteral("select setval('zelta_pec.sq_carcaca_pesagem_conferencia',"
@@ -145,7 +161,10 @@ void gera(db::Connection& connection, qint64 carcacas, qint64 porDia, qint64 lot
         marcadas.bind(u"registro", registro).bind(u"lote", lote).exec();
     }
     t.commit();
-    connection.executeScript(QStringLiteral("ANALYZE"));
+    // After a bulk load, as an administrator would: statistics, and on a server the visibility map too,
+    // so that the server's background vacuum does not set about the new rows in the middle of a
+    // measurement.
+    connection.executeScript(postgres ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
 }
 
 } // namespace

@@ -10,7 +10,8 @@ namespace erp {
 
 // A season of history on line 1: `quantidade` released check weighings (both halves of
 // quantidade / 2 carcasses, 2000 halves a day, checked the day after slaughter), with their lots
-// (closed), slaughter weighings and records, all dated before yesterday. Their ids come before the
+// (closed), slaughter weighings, records and chamber opening items (every half marked for
+// checking), all dated before yesterday. Their ids come before the
 // seeded weighings of today, which move above them with the sequence. Statistics are refreshed.
 void geraHistoricoConferencias(db::Connection& connection, qint64 quantidade);
 

@@ -15,6 +15,12 @@ QStringList routineParts(QStringView qualified) {
     return parts;
 }
 
+// The text of a date and time as the backends store and bind it: milliseconds only when not zero.
+QString dateTimeText(const QDateTime& dateTime) {
+    return dateTime.toString(dateTime.time().msec() != 0 ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                                         : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
 class PostgresDialect final : public Dialect {
   public:
     Backend backend() const override { return Backend::PostgreSQL; }
@@ -58,6 +64,10 @@ class SqliteDialect final : public Dialect {
     }
     // The embedded plant has no server: its clock is the ERP extension's.
     QString serverDateTime() const override { return QStringLiteral("zelta__sysdate()"); }
+    // Dates are stored as text; a literal is that text, as a bound date and time is.
+    QString dateTimeLiteral(const QDateTime& dateTime) const override {
+        return QLatin1Char('\'') + dateTimeText(dateTime) + QLatin1Char('\'');
+    }
     QString sessionUser() const override { return QStringLiteral("zelta__user()"); }
     QString roleActivation(QStringView, QStringView) const override { return {}; }
     QString loginStatement() const override {
@@ -101,6 +111,14 @@ QString Dialect::beginTransaction(TransactionMode) const {
 
 QString Dialect::limitRows(QStringView sql, QStringView countParameter) const {
     return QStringLiteral("SELECT * FROM (\n%1\n) limited_rows LIMIT %2").arg(sql, countParameter);
+}
+
+QString Dialect::limitRows(QStringView sql, qint64 count) const {
+    return limitRows(sql, QString::number(count));
+}
+
+QString Dialect::dateTimeLiteral(const QDateTime& dateTime) const {
+    return QStringLiteral("TIMESTAMP '%1'").arg(dateTimeText(dateTime));
 }
 
 QString Dialect::rpad(QStringView text, QStringView width) const {

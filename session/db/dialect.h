@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -23,7 +24,10 @@ enum class TransactionMode { Default, Write };
 //                     backend's naming convention, see routineName()
 //   {forupdate}       at the end of a select: lock the rows read until the transaction ends
 //                     (" FOR UPDATE"; nothing on SQLite, whose write transactions lock the file)
-// Macros are program constants; values never go into SQL text.
+// Macros are program constants; values never go into SQL text, with one exception: a date and time
+// or a row count that the program itself makes (a day's bounds from a date, a count from an integer
+// setting) may be written as a literal (dateTimeLiteral, limitRows with a count), where the server has
+// to know it when the statement is prepared to plan it well once for all its runs.
 class Dialect {
   public:
     virtual ~Dialect() = default;
@@ -48,6 +52,11 @@ class Dialect {
     // `sql` limited to the first rows, the count bound as `countParameter` (":n"). Default: an outer
     // select with LIMIT.
     virtual QString limitRows(QStringView sql, QStringView countParameter) const;
+    // `sql` limited to its first `count` rows, the count written into the text.
+    QString limitRows(QStringView sql, qint64 count) const;
+    // Literal of `dateTime` (to the millisecond) that compares with the backend's date columns as a
+    // bound value does. Default: TIMESTAMP 'yyyy-MM-dd hh:mm:ss[.zzz]'.
+    virtual QString dateTimeLiteral(const QDateTime& dateTime) const;
     // Log-in statement run right after opening a connection as a named user (":user", ":password"),
     // for backends whose server does not authenticate by itself; empty elsewhere.
     virtual QString loginStatement() const = 0;

@@ -8,6 +8,10 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 using db::Backend;
 using db::Query;
 using db::Type;
@@ -127,6 +131,58 @@ TEST_P(DatabaseLayer, HalfOpenDayRangeKeepsLastMinuteOfTheDay) {
     ASSERT_EQ(q.rowCount(), 2);
     EXPECT_EQ(q.result().at(0, 0).toInt(), 1);
     EXPECT_EQ(q.result().at(1, 0).toInt(), 3);
+}
+
+// The grids write a day's bounds and their row count into the text: the literals must select exactly
+// what the same values bound as parameters select, milliseconds included.
+TEST_P(DatabaseLayer, DateTimeLiteralsAndRowCountsSelectWhatBoundValuesSelect) {
+    Query insert(*conn_, QStringLiteral("insert into pesagem (id, quando) values (:id, :quando)"));
+    const QDate day(2026, 12, 15);
+    const QDateTime momentos[] = {
+        QDateTime(day, QTime(0, 0)),
+        QDateTime(day, QTime(0, 0, 0, 1)),
+        QDateTime(day, QTime(12, 30, 15)),
+        QDateTime(day, QTime(23, 59, 59, 999)),
+        QDateTime(day.addDays(1), QTime(0, 0)),
+        QDateTime(day.addDays(-1), QTime(23, 59, 59)),
+    };
+    qint64 id = 0;
+    for (const QDateTime& m : momentos)
+        insert.bind(u"id", ++id).bind(u"quando", m).exec();
+
+    const db::Dialect& dialect = conn_->dialect();
+    const auto ids = [](Query& q) {
+        q.open();
+        std::vector<qint64> v;
+        for (int r = 0; r < q.rowCount(); ++r)
+            v.push_back(q.result().at(r, 0).toInt());
+        return v;
+    };
+    const std::pair<QDateTime, QDateTime> faixas[] = {
+        {day.startOfDay(), day.addDays(1).startOfDay()},
+        {QDateTime(day, QTime(0, 0, 0, 1)), QDateTime(day, QTime(23, 59, 59, 999))},
+        {QDateTime(day, QTime(12, 30, 15)), QDateTime(day, QTime(12, 30, 16))},
+    };
+    for (const auto& [inicio, fim] : faixas) {
+        SCOPED_TRACE(qPrintable(inicio.toString(Qt::ISODateWithMs)));
+        Query bound(*conn_, QStringLiteral("select id from pesagem where quando >= :inicio and quando < :fim "
+                                           "order by id"));
+        bound.bind(u"inicio", inicio).bind(u"fim", fim);
+        Query literal(*conn_, QStringLiteral("select id from pesagem where quando >= %1 and quando < %2 "
+                                             "order by id")
+                                  .arg(dialect.dateTimeLiteral(inicio), dialect.dateTimeLiteral(fim)));
+        const std::vector<qint64> esperado = ids(bound);
+        EXPECT_FALSE(esperado.empty());
+        EXPECT_EQ(ids(literal), esperado);
+    }
+    Query igual(*conn_, QStringLiteral("select id from pesagem where quando = %1")
+                            .arg(dialect.dateTimeLiteral(QDateTime(day, QTime(23, 59, 59, 999)))));
+    EXPECT_EQ(ids(igual), std::vector<qint64>{4});
+
+    for (const qint64 n : {qint64{0}, qint64{2}, std::numeric_limits<qint64>::max()}) {
+        Query limitado(*conn_, dialect.limitRows(u"select id from pesagem order by id", n));
+        EXPECT_EQ(static_cast<qint64>(ids(limitado).size()), std::min<qint64>(n, 6));
+    }
 }
 
 TEST_P(DatabaseLayer, TransactionsCommitRollBackAndReport) {

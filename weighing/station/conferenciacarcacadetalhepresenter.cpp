@@ -81,9 +81,8 @@ struct ConferenciaCarcacaDetalhePresenter::Consultas {
           tara(c, QString::fromUtf8(pc::kQryTaraGrupoEspecie)),
           codigoBarras(c, QString::fromUtf8(pc::kQ_ParametoCodigoBarras)),
           grava(c, QString::fromUtf8(pc::kQ_GravaDados)),
-          parametroPesagem(c, QString::fromUtf8(pc::kParametroPesagem)), pesagens(c),
-          resumo(c, QString::fromUtf8(pc::kQ_ResumoCamara)),
-          segundaVia(c, QString::fromUtf8(pc::kPermiteSegundaVia)) {}
+          parametroPesagem(c, QString::fromUtf8(pc::kParametroPesagem)), pesagens(c), datasResumo(c),
+          resumo(c), segundaVia(c, QString::fromUtf8(pc::kPermiteSegundaVia)) {}
     db::Query dados;
     db::Query jaLida;
     db::Query bloqueio;
@@ -94,6 +93,7 @@ struct ConferenciaCarcacaDetalhePresenter::Consultas {
     db::Query grava;
     db::Query parametroPesagem;
     db::Query pesagens;
+    db::Query datasResumo;
     db::Query resumo;
     db::Query segundaVia;
 };
@@ -695,12 +695,15 @@ void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
     const qint64 limite = exibir == 1   ? std::max<qint64>(contexto_.quantidadePesagensExibicao, 0)
                           : exibir == 0 ? std::numeric_limits<qint64>::max()
                                         : 0;
+    // The statements of the station's day: a new day (or count) prepares them anew.
+    const db::Dialect& dialeto = database_->connection().dialect();
+    const auto doDia = [&](const char* sql) {
+        return QString::fromUtf8(sql).arg(dialeto.dateTimeLiteral(inicio), dialeto.dateTimeLiteral(fim));
+    };
 
     db::Query& p = q_->pesagens;
-    p.setSql(database_->connection().dialect().limitRows(QString::fromUtf8(pc::kQ_PesagemConferenciaAbate),
-                                                         pc::kLimiteRegistros));
-    p.bind(u"inicio", inicio).bind(u"fim", fim).bind(u"id_linha_producao", contexto_.idLinhaProducao);
-    p.bind(u"exibir_ultimas_pesagens", exibir).bind(u"limite_registros", limite);
+    p.setSql(dialeto.limitRows(doDia(pc::kQ_PesagemConferenciaAbate), limite));
+    p.bind(u"id_linha_producao", contexto_.idLinhaProducao).bind(u"exibir_ultimas_pesagens", exibir);
     p.open();
     pesagens_.clear();
     const db::ResultSet& rp = p.result();
@@ -711,17 +714,33 @@ void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
              rp.at(r, u"numero_lote").toInt(), rp.at(r, u"sequencia").toInt(), rp.at(r, u"banda").toInt(),
              rp.at(r, u"etiqueta_rastreabilidade").toString(), rp.at(r, u"peso_conferencia").toDouble(),
              rp.at(r, u"peso_frio_maior").toInt() == 1, rp.at(r, u"situacao").toString()});
+    p.close();
 
-    db::Query& s = q_->resumo;
-    s.bind(u"inicio", inicio).bind(u"fim", fim).bind(u"id_linha_producao", contexto_.idLinhaProducao);
-    s.open();
+    // The summary one slaughter date at a time, oldest first; each date's rows come by chamber.
+    db::Query& d = q_->datasResumo;
+    d.setSql(doDia(pc::kQ_DatasResumoCamara));
+    d.bind(u"id_linha_producao", contexto_.idLinhaProducao);
+    d.open();
+    std::vector<db::Value> datasAbate;
+    for (int r = 0; r < d.result().rowCount(); ++r)
+        datasAbate.push_back(d.result().at(r, u"data_abate"));
+    d.close();
     resumo_.clear();
-    const db::ResultSet& rs = s.result();
-    for (int r = 0; r < rs.rowCount(); ++r)
-        resumo_.push_back({rs.at(r, u"data_abate").toDateTime(), rs.at(r, u"codigo_camara").toString(),
-                           rs.at(r, u"descricao_camara").toString(), rs.at(r, u"cabecas_camara").toDouble(),
-                           rs.at(r, u"cabecas_pesadas").toDouble(), opcional(rs.at(r, u"restantes")),
-                           opcional(rs.at(r, u"conferir"))});
+    db::Query& s = q_->resumo;
+    s.setSql(doDia(pc::kQ_ResumoCamara));
+    s.bind(u"id_linha_producao", contexto_.idLinhaProducao);
+    for (const db::Value& dataAbate : datasAbate) {
+        s.bind(u"data_abate", dataAbate);
+        s.open();
+        const db::ResultSet& rs = s.result();
+        for (int r = 0; r < rs.rowCount(); ++r)
+            resumo_.push_back({rs.at(r, u"data_abate").toDateTime(), rs.at(r, u"codigo_camara").toString(),
+                               rs.at(r, u"descricao_camara").toString(),
+                               rs.at(r, u"cabecas_camara").toDouble(),
+                               rs.at(r, u"cabecas_pesadas").toDouble(), opcional(rs.at(r, u"restantes")),
+                               opcional(rs.at(r, u"conferir"))});
+        s.close();
+    }
     emit gradesAtualizadas();
 }
 

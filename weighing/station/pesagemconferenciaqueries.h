@@ -3,8 +3,11 @@
 // SQL of the weighing station and of the reversal, written once for every backend: ANSI joins
 // (LEFT JOIN for the outer joins), COALESCE and CASE, dialect macros for the session user, ERP
 // functions and row locks. Day filters take the half-open range [:inicio, :fim) of the check date,
-// bound from C++. The latest weighings get their row limit from the dialect (limitRows) when the
-// query is prepared.
+// bound from C++. The grids' statements, which run after every weighing, have the range written in
+// as literals instead: %1 and %2 take the dialect's literals of the day's bounds (dateTimeLiteral),
+// and the latest weighings their row count (limitRows), when the statement is prepared. Knowing the
+// day and the count, the server plans them once and reuses the plan; with those as parameters it
+// cannot tell a day's few rows from a season's and plans every run again.
 namespace pesagem_conferencia {
 
 // SQL texts keep their own layout, one clause a line.
@@ -139,6 +142,11 @@ inline constexpr const char* kParametroPesagem = "select p.tipo_fator\n"
 // gives all rows, 1 the newest (the caller binds the count to the dialect's row limit), any other
 // value none. PESO_FRIO_MAIOR is 1 when the check weight is above the half's hot weight; a missing
 // situation reads as pending.
+// The day's weighings are taken first through the date index and put in id order inside their own
+// derived table; the joins then run in that order and stop at the row limit. Written as one join, a
+// prepared plan (which cannot know how few rows a day holds) walks the whole table backwards by id
+// looking for the day, which on a season's table costs hundreds of milliseconds whenever the day
+// has fewer weighings than the limit.
 inline constexpr const char* kQ_PesagemConferenciaAbate =
     "select la.data data_abate\n"
     "      ,cp.id_especie_gado\n"
@@ -152,7 +160,16 @@ inline constexpr const char* kQ_PesagemConferenciaAbate =
     "            then 1 else 0 end peso_frio_maior\n"
     "      ,case COALESCE(cpc.situacao, 'P') when 'P' then 'Pendente' else 'Liberada' end situacao\n"
     "      ,cpc.id_carcaca_pesagem_conferencia\n"
-    "  from zelta_pec.carcaca_pesagem_conferencia cpc\n"
+    "  from (select d.id_carcaca_pesagem_conferencia\n"
+    "              ,d.id_carcaca_pesagem\n"
+    "              ,d.banda\n"
+    "              ,d.etiqueta_rastreabilidade\n"
+    "              ,d.peso_conferencia\n"
+    "              ,d.situacao\n"
+    "          from zelta_pec.carcaca_pesagem_conferencia d\n"
+    "         where d.data_conferencia >= %1\n"
+    "           and d.data_conferencia < %2\n"
+    "         order by d.id_carcaca_pesagem_conferencia desc) cpc\n"
     "  join zelta_pec.carcaca_pesagem cp on cp.id_carcaca_pesagem = cpc.id_carcaca_pesagem\n"
     "  join zelta_pec.registro_abate r on r.id_carcaca_pesagem = cp.id_carcaca_pesagem\n"
     "  join zelta_pec.lote_abate la on la.id_lote_abate = cp.id_lote_abate\n"
@@ -160,30 +177,32 @@ inline constexpr const char* kQ_PesagemConferenciaAbate =
     "  join zelta_pec.especie_gado eg on eg.id_especie_gado = cp.id_especie_gado\n"
     "  left join zelta_mat.endereco_almoxarifado ea on ea.id_endereco_almoxarifado = cp.id_endereco_almoxarifado\n"
     "  left join zelta_mat.camara c on c.id_camara = ea.id_camara\n"
-    " where cpc.data_conferencia >= :inicio\n"
-    "   and cpc.data_conferencia < :fim\n"
-    "   and oc.id_linha_producao = :id_linha_producao\n"
+    " where oc.id_linha_producao = :id_linha_producao\n"
     "   and (:exibir_ultimas_pesagens = 0 or :exibir_ultimas_pesagens = 1)\n"
     " order by cpc.id_carcaca_pesagem_conferencia desc";
-// Name of the row-limit parameter of kQ_PesagemConferenciaAbate.
-inline constexpr const char16_t* kLimiteRegistros = u":limite_registros";
 
-// Chamber summary of a line and check date: per slaughter date and chamber, the halves in the
-// chamber (with an opening item), how many are to be checked, how many were checked and released
-// on the check date, and how many remain. Slaughter dates are those of the line with any check
-// weighing on the check date. Half 2 lies at its own address or at half 1's; it counts in the
-// chamber only when a cattle parameter row says so (not restricted by company). Only chambers with
-// a released check weighing on the date appear. The slaughter dates are read once (datas).
+// Slaughter dates of the chamber summary: those of the line's lots with any check weighing on the
+// check date, oldest first.
+inline constexpr const char* kQ_DatasResumoCamara =
+    "select distinct ll.data data_abate\n"
+    "  from zelta_pec.carcaca_pesagem_conferencia cpcc\n"
+    "  join zelta_pec.registro_abate rr on rr.id_registro_abate = cpcc.id_registro_abate\n"
+    "  join zelta_pec.lote_abate ll on ll.id_lote_abate = rr.id_lote_abate\n"
+    "  join zelta_pec.ordem_compra_gado occ on occ.id_ordem_compra_gado = ll.id_ordem_compra_gado\n"
+    " where occ.id_linha_producao = :id_linha_producao\n"
+    "   and cpcc.data_conferencia >= %1\n"
+    "   and cpcc.data_conferencia < %2\n"
+    " order by data_abate";
+
+// Chamber summary of a line, check date and one of its slaughter dates (:data_abate, from
+// kQ_DatasResumoCamara): per chamber, the halves in the chamber (with an opening item), how many are
+// to be checked, how many were checked and released on the check date, and how many remain. Half 2
+// lies at its own address or at half 1's; it counts in the chamber only when a cattle parameter row
+// says so (not restricted by company). Only chambers with a released check weighing on the date
+// appear. One slaughter date at a time, by equality: a prepared plan then reaches the halves through
+// the date's lots, where a list of dates read inside the query would leave it guessing and scanning
+// whole tables.
 inline constexpr const char* kQ_ResumoCamara =
-    "with datas as\n"
-    "     (select distinct ll.data\n"
-    "        from zelta_pec.carcaca_pesagem_conferencia cpcc\n"
-    "        join zelta_pec.registro_abate rr on rr.id_registro_abate = cpcc.id_registro_abate\n"
-    "        join zelta_pec.lote_abate ll on ll.id_lote_abate = rr.id_lote_abate\n"
-    "        join zelta_pec.ordem_compra_gado occ on occ.id_ordem_compra_gado = ll.id_ordem_compra_gado\n"
-    "       where occ.id_linha_producao = :id_linha_producao\n"
-    "         and cpcc.data_conferencia >= :inicio\n"
-    "         and cpcc.data_conferencia < :fim)\n"
     "select z.data_abate\n"
     "      ,z.codigo_camara\n"
     "      ,z.descricao_camara\n"
@@ -210,7 +229,7 @@ inline constexpr const char* kQ_ResumoCamara =
     "          left join zelta_mat.endereco_almoxarifado e on e.id_endereco_almoxarifado = cp.id_endereco_almoxarifado\n"
     "          left join zelta_mat.camara c on c.id_camara = e.id_camara\n"
     "         where oc.id_linha_producao = :id_linha_producao\n"
-    "           and la.data in (select d.data from datas d)\n"
+    "           and la.data = :data_abate\n"
     "         group by c.codigo_camara, c.descricao, la.data, p.bloqueia_quarteio_pesagem_conf\n"
     "        union all\n"
     "        select c.codigo_camara\n"
@@ -234,7 +253,7 @@ inline constexpr const char* kQ_ResumoCamara =
     "                 on e.id_endereco_almoxarifado = COALESCE(cp.id_endereco_almoxarifado_b, cp.id_endereco_almoxarifado)\n"
     "          left join zelta_mat.camara c on c.id_camara = e.id_camara\n"
     "         where oc.id_linha_producao = :id_linha_producao\n"
-    "           and la.data in (select d.data from datas d)\n"
+    "           and la.data = :data_abate\n"
     "         group by c.codigo_camara, c.descricao, la.data, p2.bloqueia_quarteio_pesagem_conf\n"
     "        union all\n"
     "        select c.codigo_camara\n"
@@ -252,10 +271,10 @@ inline constexpr const char* kQ_ResumoCamara =
     "          join zelta_mat.camara c on c.id_camara = ea.id_camara\n"
     "         where cpc.banda = 1\n"
     "           and cpc.situacao = 'L'\n"
-    "           and cpc.data_conferencia >= :inicio\n"
-    "           and cpc.data_conferencia < :fim\n"
+    "           and cpc.data_conferencia >= %1\n"
+    "           and cpc.data_conferencia < %2\n"
     "           and oc.id_linha_producao = :id_linha_producao\n"
-    "           and la.data in (select d.data from datas d)\n"
+    "           and la.data = :data_abate\n"
     "         group by c.codigo_camara, c.descricao, la.data\n"
     "        union all\n"
     "        select c.codigo_camara\n"
@@ -274,14 +293,14 @@ inline constexpr const char* kQ_ResumoCamara =
     "          join zelta_mat.camara c on c.id_camara = ea.id_camara\n"
     "         where cpc.banda = 2\n"
     "           and cpc.situacao = 'L'\n"
-    "           and cpc.data_conferencia >= :inicio\n"
-    "           and cpc.data_conferencia < :fim\n"
+    "           and cpc.data_conferencia >= %1\n"
+    "           and cpc.data_conferencia < %2\n"
     "           and oc.id_linha_producao = :id_linha_producao\n"
-    "           and la.data in (select d.data from datas d)\n"
+    "           and la.data = :data_abate\n"
     "         group by c.codigo_camara, c.descricao, la.data) z\n"
     " group by z.data_abate, z.codigo_camara, z.descricao_camara\n"
     "having sum(z.cabecas_pesadas) > 0\n"
-    " order by z.data_abate, z.codigo_camara";
+    " order by z.codigo_camara";
 
 // Whether an employee (by user name) may print the second copy of the hock label.
 inline constexpr const char* kPermiteSegundaVia = "select permite_impressao_2_via\n"

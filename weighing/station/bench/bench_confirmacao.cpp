@@ -2,7 +2,8 @@
 // insert, commit, both grid refreshes) on two plants of one backend: one with a small season of
 // check weighings, one with a large one. Cycles alternate between the plants, so the machine's noise
 // falls on both alike. Prints p50 and p99 of each and the large/small ratio (median of the per-pair
-// ratios, with its interquartile spread).
+// ratios, with its interquartile spread). The first cycles after the station opens are run apart and
+// only their slowest is printed.
 //
 //   bench_confirmacao [sqlite|postgresql|both] [small=10000] [large=1000000] [cycles=300]
 //
@@ -86,12 +87,24 @@ double quantil(std::vector<double> v, double q) {
     return v[std::min(i, v.size() - 1)];
 }
 
+// Cycles run on each plant before the measured ones: a station's first weighings after it opens
+// also prepare its statements on the server, which later weighings reuse.
+constexpr int kAquecimento = 10;
+
 void mede(db::Backend backend, qint64 pequeno, qint64 grande, int ciclos) {
     std::printf("%s\n", testsupport::backendName(backend));
-    Estacao a(backend, pequeno, ciclos);
-    Estacao b(backend, grande, ciclos);
+    Estacao a(backend, pequeno, kAquecimento + ciclos);
+    Estacao b(backend, grande, kAquecimento + ciclos);
+    double aquecimentoA = 0, aquecimentoB = 0;
+    for (int i = 0; i < kAquecimento; ++i) {
+        const QString r1 = erp::rotuloCarcacaParaConferir(i, 1);
+        aquecimentoA = std::max(aquecimentoA, a.ciclo(r1));
+        aquecimentoB = std::max(aquecimentoB, b.ciclo(r1));
+    }
+    std::printf("  first %d cycles after opening (not measured): slowest %.0f us / %.0f us\n", kAquecimento,
+                aquecimentoA, aquecimentoB);
     std::vector<double> ta, tb, razoes;
-    for (int i = 0; i < ciclos; ++i) {
+    for (int i = kAquecimento; i < kAquecimento + ciclos; ++i) {
         // Half 1 of carcass i on both plants, each plant first in turn.
         const bool aPrimeiro = i % 2 == 0;
         const QString r1 = erp::rotuloCarcacaParaConferir(i, 1);
