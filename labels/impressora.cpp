@@ -91,6 +91,20 @@ void EnviarTextoPorta(const QString& texto, const QString& porta) {
         throw erroPorta(porta);
 }
 
+void enviarDadosPorta(const QByteArray& dados, const QString& porta) {
+    switch (escreverNaPorta(caminhoPortaImpressora(porta), dados)) {
+    case FalhaPorta::nenhuma:
+        return;
+    case FalhaPorta::abrir:
+        throw ErroPortaImpressora(QStringLiteral("Problemas ao abrir a porta ") + porta +
+                                  QStringLiteral(" da impressora !"));
+    case FalhaPorta::escrever:
+        throw ErroPortaImpressora(QStringLiteral("Problemas ao enviar dados para a impressora !"));
+    case FalhaPorta::fechar:
+        throw ErroPortaImpressora(QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+    }
+}
+
 bool ImprimirRaw(const QString& nomeImpressora, const QByteArray& texto) noexcept {
     try {
         QString escolhida;

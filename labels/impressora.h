@@ -31,6 +31,14 @@ QString caminhoPortaImpressora(const QString& porta);
 // "Problemas ao abrir conexão com a porta " + porta + " da impressora !".
 void EnviarTextoPorta(const QString& texto, const QString& porta);
 
+// Writes `dados` as they are to the printer port `porta`, a device or a file (caminhoPortaImpressora;
+// not one of the spooler's names): opened for writing (a file is created or emptied; nothing is
+// created under /dev, where a missing device fails to open), written whole within the printer write
+// time limit, closed. Empty `dados` only open and close the port. Throws ErroPortaImpressora naming
+// the step that failed: "Problemas ao abrir a porta " + porta + " da impressora !", "Problemas ao
+// enviar dados para a impressora !" or "Problemas ao fechar a conexão com a impressora !".
+void enviarDadosPorta(const QByteArray& dados, const QString& porta);
+
 // Raw job of `texto` (bytes unchanged, no terminator) on the first installed printer whose name,
 // upper-cased, contains `nomeImpressora` upper-cased; when none does, the current printer. The chosen
 // printer becomes the current printer. Never throws; a missing printer or a refused job is silent (a

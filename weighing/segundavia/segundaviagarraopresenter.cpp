@@ -8,8 +8,6 @@
 #include "segundaviaqueries.h"
 #include "u_zelta.h"
 
-#include <QFile>
-
 namespace sv = segunda_via;
 
 const char* const SegundaViaGarraoPresenter::kTituloInformacao = "..::Informação::..";
@@ -73,51 +71,36 @@ void bindRegistro(db::Query& q, const RegistroAbate& r) {
 }
 
 // The output of a register layout: the plain-text job of the current printer for "TSPRN", else the
-// port opened as a file for writing (a device such as LPT1 or COM1 through the printer port map, or
-// a file). Lines go out in the plant's 8-bit code page (Latin-1), each followed by CR LF. Left
-// without fecha() (an error), a port is closed and a plain-text job is dropped.
+// port (a device such as LPT1 or COM1 through the printer port map, or a file) written through the
+// label layer's port writer, which creates nothing under /dev and gives up on a device that stops
+// taking data. The port is tried (opened, a file emptied, closed) before anything is read, so that
+// a missing port is reported first; the lines, in the plant's 8-bit code page (Latin-1), each
+// followed by CR LF, go out at fecha(). Left without fecha() (an error), nothing more is written and
+// a plain-text job is dropped.
 class SaidaImpressora {
   public:
     explicit SaidaImpressora(const QString& porta)
         : porta_(porta), textoPadrao_(porta == QStringLiteral("TSPRN")) {
-        if (textoPadrao_)
-            return;
-        arquivo_.setFileName(caminhoPortaImpressora(porta));
-        if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ErroPortaImpressora(QStringLiteral("Problemas ao abrir a porta ") + porta +
-                                      QStringLiteral(" da impressora !"));
+        if (!textoPadrao_)
+            enviarDadosPorta({}, porta_);
     }
     SaidaImpressora(const SaidaImpressora&) = delete;
     SaidaImpressora& operator=(const SaidaImpressora&) = delete;
     ~SaidaImpressora() = default;
 
-    void escreve(const QString& linha) {
-        const QByteArray dados = linha.toLatin1() + QByteArrayLiteral("\r\n");
-        if (textoPadrao_) {
-            texto_ += dados;
-            return;
-        }
-        if (arquivo_.write(dados) != dados.size())
-            throw ErroPortaImpressora(QStringLiteral("Problemas ao enviar dados para a impressora !"));
-    }
+    void escreve(const QString& linha) { dados_ += linha.toLatin1() + QByteArrayLiteral("\r\n"); }
 
     void fecha() {
-        if (textoPadrao_) {
-            if (!texto_.isEmpty())
-                imprimirTextoPadrao(QString::fromLatin1(texto_), porta_);
-            return;
-        }
-        const bool gravado = arquivo_.flush();
-        arquivo_.close();
-        if (!gravado || arquivo_.error() != QFileDevice::NoError)
-            throw ErroPortaImpressora(QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+        if (!textoPadrao_)
+            enviarDadosPorta(dados_, porta_);
+        else if (!dados_.isEmpty())
+            imprimirTextoPadrao(QString::fromLatin1(dados_), porta_);
     }
 
   private:
     QString porta_;
     bool textoPadrao_;
-    QFile arquivo_;
-    QByteArray texto_;
+    QByteArray dados_;
 };
 
 } // namespace

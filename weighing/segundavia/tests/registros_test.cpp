@@ -5,7 +5,9 @@
 #include "layoutregistro.h"
 #include "query.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using db::Backend;
@@ -118,15 +120,24 @@ TEST_P(Registros, AFieldNamingNoColumnClosesTheOutputAndGoesOnAsAnError) {
 
 TEST_P(Registros, APortThatCannotBeOpenedIsAnError) {
     registros(910, kDoisRegistros);
-    const QString porta = pasta_.filePath(QStringLiteral("sem-pasta/etiqueta.prn"));
-    try {
-        presenter().B_ConfirmarClick(entrada(porta));
-        ADD_FAILURE() << "no error";
-    } catch (const ErroPortaImpressora& erro) {
-        EXPECT_EQ(erro.mensagem(),
-                  QStringLiteral("Problemas ao abrir a porta ") + porta + QStringLiteral(" da impressora !"));
+    // A file in a missing folder; a device that is not there, which is never created as a file (not
+    // even for a user allowed to write in /dev).
+    const QString portas[] = {
+        pasta_.filePath(QStringLiteral("sem-pasta/etiqueta.prn")),
+        QStringLiteral("/dev/pesagem-segunda-via-%1").arg(QCoreApplication::applicationPid()),
+    };
+    for (const QString& porta : portas) {
+        SCOPED_TRACE(qPrintable(porta));
+        try {
+            presenter().B_ConfirmarClick(entrada(porta));
+            ADD_FAILURE() << "no error";
+        } catch (const ErroPortaImpressora& erro) {
+            EXPECT_EQ(erro.mensagem(), QStringLiteral("Problemas ao abrir a porta ") + porta +
+                                           QStringLiteral(" da impressora !"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(porta));
+        EXPECT_TRUE(dataUtilizacao(910).isNull());
     }
-    EXPECT_TRUE(dataUtilizacao(910).isNull());
 }
 
 TEST_P(Registros, ALayoutWithoutFieldsPrintsOneEmptyLinePerRow) {
