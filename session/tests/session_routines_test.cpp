@@ -203,6 +203,27 @@ TEST_P(SessionRoutines, InListRowsByValueType) {
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.clausula_in where chave = 5")), 0);
 }
 
+// Two stations fill the same key of the IN lists at once (the second copy of the hock label uses
+// fixed keys): neither clears nor reads the other's list.
+TEST_P(SessionRoutines, EachStationKeepsItsOwnInLists) {
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the embedded plant serves one station";
+    attach();
+    auto otherStation = plant_->openAsOperator();
+    LimpaClausulaIn(1);
+    InsereClausulaIn(1, QVariant(1));
+    Query(*otherStation, QStringLiteral("delete from zelta.clausula_in where chave = 1")).exec();
+    for (const int cut : {2, 3})
+        Query(*otherStation,
+              QStringLiteral("insert into zelta.clausula_in (chave, numero) values (1, %1)").arg(cut))
+            .exec();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.clausula_in where chave = 1")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select sum(numero) from zelta.clausula_in where chave = 1")), 1);
+    Query others(*otherStation, QStringLiteral("select sum(numero) from zelta.clausula_in where chave = 1"));
+    others.open();
+    EXPECT_EQ(others.result().at(0, 0).toInt(), 5);
+}
+
 TEST_P(SessionRoutines, SelfLoginSetsTheDefaultCompany) {
     struct Case {
         const char* defaultCompany;

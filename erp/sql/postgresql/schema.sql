@@ -27,14 +27,19 @@ ALTER TABLE zelta.zelta_session ENABLE ROW LEVEL SECURITY;
 CREATE POLICY zelta_session_own_rows ON zelta.zelta_session
     USING (sid = pg_backend_pid()) WITH CHECK (sid = pg_backend_pid());
 
--- Scratch lists used as the source of IN lists.
+-- Scratch lists used as the source of IN lists. Private to each connection, as the ERP's are: two
+-- stations that fill the same key at the same moment never clear or read each other's list.
 CREATE TABLE zelta.clausula_in (
     chave    integer NOT NULL,
     numero   numeric,
     data     timestamp,
-    caracter varchar(4000)
+    caracter varchar(4000),
+    sid      bigint NOT NULL DEFAULT pg_backend_pid()
 );
-CREATE INDEX ix_clausula_in_chave ON zelta.clausula_in (chave);
+CREATE INDEX ix_clausula_in_chave ON zelta.clausula_in (sid, chave);
+ALTER TABLE zelta.clausula_in ENABLE ROW LEVEL SECURITY;
+CREATE POLICY clausula_in_own_rows ON zelta.clausula_in
+    USING (sid = pg_backend_pid()) WITH CHECK (sid = pg_backend_pid());
 
 -- One-row configuration of the ERP installation.
 CREATE TABLE zelta.config_zelta (

@@ -54,7 +54,7 @@ TEST_P(SegundaVia, InputChecksInTheirOrderShowTheirTextAndTouchNothing) {
     layout(900, QString::fromUtf8(kSqlPecasBandas), 1, 1);
     parametros(900, 1);
     // A filter row of an earlier print: a refused input must not rewrite the filter.
-    executa(QStringLiteral("insert into zelta.clausula_in (chave, numero) values (1, 7)"));
+    executaNaEstacao(QStringLiteral("insert into zelta.clausula_in (chave, numero) values (1, 7)"));
     for (const EntradaRecusada& caso : casos) {
         SCOPED_TRACE(caso.caso);
         feedback_.boxes.clear();
@@ -73,9 +73,10 @@ TEST_P(SegundaVia, InputChecksInTheirOrderShowTheirTextAndTouchNothing) {
 TEST_P(SegundaVia, FilterRowsHoldTheCheckedCutsAsNumbersAndTheSidesAsText) {
     layout(900, QString::fromUtf8(kSqlPecasBandas), 1, 1);
     parametros(900, 1);
-    executa(QStringLiteral("insert into zelta.clausula_in (chave, numero) values (1, 7)"));
-    executa(QStringLiteral("insert into zelta.clausula_in (chave, caracter) values (2, 'X')"));
-    executa(QStringLiteral("insert into zelta.clausula_in (chave, caracter) values (3, 'outra chave')"));
+    executaNaEstacao(QStringLiteral("insert into zelta.clausula_in (chave, numero) values (1, 7)"));
+    executaNaEstacao(QStringLiteral("insert into zelta.clausula_in (chave, caracter) values (2, 'X')"));
+    executaNaEstacao(
+        QStringLiteral("insert into zelta.clausula_in (chave, caracter) values (3, 'outra chave')"));
     EntradaSegundaVia e = entrada();
     e.pontaAgulha = false;
     e.bandaB = false;

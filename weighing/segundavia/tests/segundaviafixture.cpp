@@ -107,9 +107,13 @@ db::ResultSet SegundaViaTest::linhas(const QString& sql) {
     return q.result();
 }
 
+void SegundaViaTest::executaNaEstacao(const QString& sql) {
+    db::Query(*host_, sql).exec();
+}
+
 QStringList SegundaViaTest::clausulaIn(int chave) {
-    db::Query q(*admin_, QStringLiteral("select numero, caracter from zelta.clausula_in where chave = :chave "
-                                        "order by numero, caracter"));
+    db::Query q(*host_, QStringLiteral("select numero, caracter from zelta.clausula_in where chave = :chave "
+                                       "order by numero, caracter"));
     q.bind(u"chave", chave);
     q.open();
     QStringList valores;

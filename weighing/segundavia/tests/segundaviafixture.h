@@ -42,9 +42,12 @@ class SegundaViaTest : public ::testing::TestWithParam<db::Backend> {
     db::Value dataUtilizacao(qint64 idLayout);
 
     void executa(const QString& sql);
+    // `sql` run on the station's own connection (the IN lists are private to a connection).
+    void executaNaEstacao(const QString& sql);
     // Rows of `sql` run on the presenter's database, with ID_CARCACA_PESAGEM and CRACHA bound when
     // used (as the label thread binds them).
     db::ResultSet linhas(const QString& sql);
+    // The station's IN list under `chave`.
     QStringList clausulaIn(int chave);
 
     std::unique_ptr<testsupport::Plant> plant_;

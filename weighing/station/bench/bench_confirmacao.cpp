@@ -41,6 +41,10 @@ struct Estacao {
         t.start();
         erp::geraHistoricoConferencias(*admin, conferencias);
         erp::geraCarcacasParaConferir(*admin, carcacas);
+        // The load's pages written out now rather than by the server's background writer in the
+        // middle of the measured cycles (the plant's administrator is a superuser on the test server).
+        if (backend == db::Backend::PostgreSQL)
+            admin->executeScript(QStringLiteral("CHECKPOINT"));
         std::printf("  %s plant with %lld check weighings ready in %.1f s\n",
                     testsupport::backendName(backend), static_cast<long long>(conferencias),
                     static_cast<double>(t.elapsed()) / 1000.0);
