@@ -58,6 +58,10 @@ const std::vector<CasoResumo>& casosResumo() {
         {"sem_banda_2",
          "update zelta_pec.parametros set utiliza_desclassificacao_banda = 0",
          {{-1, "C01", 4, 3, 4, 1}, {0, "C01", 6, 2, 6, 4}, {0, "C02", 3, 1, 2, 1}}},
+        // Half 2 counts once for each cattle parameter row that says so (both companies' rows now).
+        {"banda_2_duas_vezes",
+         "update zelta_pec.parametros set utiliza_desclassificacao_banda = 1",
+         {{-1, "C01", 12, 3, 12, 9}, {0, "C01", 16, 2, 16, 14}, {0, "C02", 11, 1, 8, 7}}},
         // A chamber without a released weighing is absent (6/2 pending now).
         {"sem_liberada",
          "update zelta_pec.carcaca_pesagem_conferencia set situacao = 'P' "
