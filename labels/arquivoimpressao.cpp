@@ -149,19 +149,9 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& porta, const Mo
                 avisar(fechar);
             return falhou;
         }
-        switch (escreverNaPorta(caminhoPortaImpressora(porta), dados)) {
-        case FalhaPorta::nenhuma:
-            break;
-        case FalhaPorta::abrir:
-            avisar(abrir);
-            break;
-        case FalhaPorta::escrever:
-            avisar(enviar);
-            break;
-        case FalhaPorta::fechar:
-            avisar(fechar);
-            break;
-        }
+        enviarDadosPorta(dados, porta);
+    } catch (const ErroPortaImpressora& e) {
+        avisar(e.mensagem());
     } catch (const std::exception&) {
         avisar(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
                QStringLiteral(" da impressora !"));

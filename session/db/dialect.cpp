@@ -15,12 +15,6 @@ QStringList routineParts(QStringView qualified) {
     return parts;
 }
 
-// The text of a date and time as the backends store and bind it: milliseconds only when not zero.
-QString dateTimeText(const QDateTime& dateTime) {
-    return dateTime.toString(dateTime.time().msec() != 0 ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
-                                                         : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
 class PostgresDialect final : public Dialect {
   public:
     Backend backend() const override { return Backend::PostgreSQL; }
@@ -168,6 +162,11 @@ QString Dialect::expand(QStringView sql) const {
             i = end + 1;
         }
     });
+}
+
+QString dateTimeText(const QDateTime& dateTime) {
+    return dateTime.toString(dateTime.time().msec() != 0 ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                                         : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 std::unique_ptr<Dialect> makeDialect(Backend backend) {

@@ -88,4 +88,8 @@ class Dialect {
 
 std::unique_ptr<Dialect> makeDialect(Backend backend);
 
+// Text of a date and time as SQLite stores and binds it, and as dateTimeLiteral writes it:
+// "yyyy-MM-dd hh:mm:ss", with ".zzz" only when the milliseconds are not zero.
+QString dateTimeText(const QDateTime& dateTime);
+
 } // namespace db

@@ -1,5 +1,6 @@
 #include "sqlite_connection.h"
 
+#include "dialect.h"
 #include "error.h"
 #include "query.h"
 
@@ -98,10 +99,7 @@ class SqliteStatement final : public Statement {
             break;
         }
         case Type::DateTime: {
-            const QDateTime& dt = std::get<QDateTime>(value.data());
-            const QString format = dt.time().msec() != 0 ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
-                                                         : QStringLiteral("yyyy-MM-dd hh:mm:ss");
-            const QByteArray text = dt.toString(format).toLatin1();
+            const QByteArray text = dateTimeText(std::get<QDateTime>(value.data())).toLatin1();
             rc = sqlite3_bind_text(stmt_, index, text.constData(), static_cast<int>(text.size()),
                                    SQLITE_TRANSIENT);
             break;
