@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Throwaway PostgreSQL cluster for the tests.
 #   pg_cluster.sh start DIR PORT   initdb + start in DIR, listening on 127.0.0.1:PORT and a Unix socket in DIR
+#   pg_cluster.sh restart DIR      restart it (fast shutdown: sessions are ended), waiting until it is up
 #   pg_cluster.sh stop DIR         stop it (and leave DIR for the caller to remove)
 # Prints the environment to export: PESAGEM_PG_ADMIN (superuser over the socket, no password) and
 # PESAGEM_PG_HOST/PESAGEM_PG_PORT (loopback TCP, where every role must give its password).
@@ -41,10 +42,13 @@ CONF
   echo "export PESAGEM_PG_HOST=127.0.0.1"
   echo "export PESAGEM_PG_PORT=$port"
   ;;
+restart)
+  as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 60 restart >/dev/null
+  ;;
 stop)
   if [ -f "$dir/data/postmaster.pid" ]; then
     as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
   fi
   ;;
-*) echo "usage: $0 start DIR PORT | stop DIR" >&2; exit 2 ;;
+*) echo "usage: $0 start DIR PORT | restart DIR | stop DIR" >&2; exit 2 ;;
 esac
