@@ -441,11 +441,12 @@ class Carga : public QObject {
         encerrando_ = true;
         if (QFile marca(parada()); !marca.open(QIODevice::WriteOnly))
             diz("cannot create the stop file\n");
-        auto espera = [](QProcess* p, const char* nome) {
+        const qint64 prazo = agora() + 30000;
+        auto espera = [prazo](QProcess* p, const char* nome) {
             if (!p || p->state() == QProcess::NotRunning)
                 return;
-            if (!p->waitForFinished(20000)) {
-                diz("  %s (pid %lld) did not end within 20 s of the stop: killed\n", nome,
+            if (!p->waitForFinished(static_cast<int>(std::max<qint64>(prazo - agora(), 1)))) {
+                diz("  %s (pid %lld) did not end within 30 s of the stop: killed\n", nome,
                     static_cast<long long>(p->processId()));
                 kill(static_cast<pid_t>(p->processId()), SIGKILL);
                 p->waitForFinished(5000);

@@ -159,6 +159,12 @@ QString textoJanela(QWidget* janela) {
     return limpo(janela->objectName() + QStringLiteral(": ") + partes.join(QLatin1Char(' ')));
 }
 
+// A key as the keyboard sends it: to the focus widget of the window.
+void tecla(QWidget* janela, Qt::Key key) {
+    QWidget* foco = QApplication::focusWidget();
+    QTest::keyClick(foco && foco->window() == janela ? foco : janela, key);
+}
+
 void fechaJanela(QWidget* janela) {
     for (const char* botao : {"btnOkMsg", "SpeedButton1", "btnOk", "btnSim"})
         if (auto* b = filho<QAbstractButton>(janela, botao); b && b->isVisible() && b->isEnabled()) {
@@ -219,6 +225,14 @@ class Operador : public QObject {
   private:
     enum class Estado { Abrindo, Preparando, Livre, Identificando, Assentando, Pendurando, Confirmando, Retirando, Saindo };
 
+    // Asks the window system to activate the window (keys need it), at most every half second.
+    void ativa(QWidget* janela) {
+        if (agora() - ativacao_ < 500)
+            return;
+        ativacao_ = agora();
+        janela->activateWindow();
+        janela->raise();
+    }
     void depois(std::function<void()> f) { QTimer::singleShot(0, this, std::move(f)); }
     void balanca(const char* comandos) {
         if (fifo_ >= 0)
@@ -226,8 +240,55 @@ class Operador : public QObject {
     }
     bool parar() const { return QFileInfo::exists(args_.parada); }
 
+    // The window the operator faces: the station's window-modal screens do not always appear as the
+    // application's active modal widget, so the visible windows are ranked: a box over the
+    // second-copy and password screens, over the station, over the check list.
+    static int nivel(const QWidget* w) {
+        const QString nome = w->objectName();
+        if (nome == QLatin1String("F_PesagemConferenciaCarcaca"))
+            return 1;
+        if (nome == QLatin1String("F_PesagemConferenciaCarcacaDetalhe"))
+            return 2;
+        if (nome == QLatin1String("F_PesagemGancheiraSegundaViaGarrao"))
+            return 3;
+        if (nome == QLatin1String("F_VerificaSenha"))
+            return 4;
+        return 5;
+    }
+    static QWidget* janelaAtual() {
+        QWidget* melhor = QApplication::activeModalWidget();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+                continue;
+            if (!qobject_cast<QDialog*>(w) && nivel(w) == 5)
+                continue;
+            if (!melhor || nivel(w) > nivel(melhor))
+                melhor = w;
+        }
+        return melhor;
+    }
+
     void passo() {
-        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* modal = janelaAtual();
+        if (rastro_) {
+            const QString agoraVisto = QStringLiteral("%1 active=%2 state=%3")
+                                           .arg(modal ? modal->objectName() : QStringLiteral("-"),
+                                                QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
+                                                                             : QStringLiteral("-"))
+                                           .arg(static_cast<int>(estado_)) +
+                                       [] {
+                                           QStringList v;
+                                           for (QWidget* w : QApplication::topLevelWidgets())
+                                               if (w->isVisible())
+                                                   v << w->objectName() + QLatin1Char('/') +
+                                                            QString::fromLatin1(w->metaObject()->className());
+                                           return QStringLiteral(" visible: ") + v.join(QLatin1Char(' '));
+                                       }();
+            if (agoraVisto != visto_) {
+                visto_ = agoraVisto;
+                std::fprintf(stderr, "%lld %s\n", static_cast<long long>(agora()), qPrintable(visto_));
+            }
+        }
         if (!modal || !modal->isVisible())
             return;
         const QString nome = modal->objectName();
@@ -236,7 +297,6 @@ class Operador : public QObject {
         } else if (nome == QLatin1String("F_PesagemConferenciaCarcacaDetalhe")) {
             if (modal != estacao_) {
                 estacao_ = modal;
-                modal->activateWindow();
                 estado_ = Estado::Preparando;
                 desde_ = agora();
                 if (auto* e = filho<QLineEdit>(modal, "edtManualID"))
@@ -246,7 +306,7 @@ class Operador : public QObject {
                     });
             }
             if (QApplication::activeWindow() != modal) {
-                modal->activateWindow();
+                ativa(modal);
                 return;
             }
             if (args_.segundaVia.isEmpty())
@@ -284,12 +344,21 @@ class Operador : public QObject {
             });
             return;
         }
-        // The station closed (or not opened yet): "&Pesagem".
+        // The station closed (or not opened yet): "&Pesagem", once; again only if it has not shown
+        // within ten seconds.
+        if (agora() - cliquePesagem_ < 10000) {
+            acaoLista_ = false;
+            return;
+        }
+        cliquePesagem_ = agora();
         depois([this, j] {
             acaoLista_ = false;
-            if (j)
-                if (auto* b = filho<QAbstractButton>(j, "btnPesagem"))
-                    QTest::mouseClick(b, Qt::LeftButton);
+            auto* b = j ? filho<QAbstractButton>(j, "btnPesagem") : nullptr;
+            if (rastro_)
+                std::fprintf(stderr, "btnPesagem %p visible %d enabled %d\n", static_cast<void*>(b),
+                             b ? b->isVisible() : -1, b ? b->isEnabled() : -1);
+            if (b)
+                b->click();
         });
     }
 
@@ -337,10 +406,17 @@ class Operador : public QObject {
                 automatica->setChecked(true);
             } else if (t - desde_ > 300) {
                 desde_ = t;
+                if (rastro_) {
+                    auto* f1 = filho<QAbstractButton>(e, "btnAbrirPesagem");
+                    auto* estado = filho<QLabel>(e, "lblEstadoBalanca");
+                    std::fprintf(stderr, "F1: button enabled %d, scale '%s', focus %s\n", f1 ? f1->isEnabled() : -1,
+                                 estado ? qPrintable(estado->text()) : "?",
+                                 QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-");
+                }
                 QPointer<QWidget> j(e);
                 depois([j] {
                     if (j)
-                        QTest::keyClick(j, Qt::Key_F1);
+                        tecla(j, Qt::Key_F1);
                 });
             }
             return;
@@ -433,7 +509,7 @@ class Operador : public QObject {
         QPointer<QWidget> j(e);
         depois([j] {
             if (j)
-                QTest::keyClick(j, Qt::Key_F10);
+                tecla(j, Qt::Key_F10);
         });
     }
     void senha(QWidget* s) {
@@ -458,11 +534,9 @@ class Operador : public QObject {
         if (s != telaSegundaVia_) {
             telaSegundaVia_ = s;
             preenchida_ = false;
-            s->activateWindow();
-            return;
         }
         if (QApplication::activeWindow() != s) {
-            s->activateWindow();
+            ativa(s);
             return;
         }
         const QFileInfo arquivoPorta(args_.segundaVia);
@@ -480,7 +554,7 @@ class Operador : public QObject {
                 evento(QStringLiteral("P\t%1\t%2\t%3").arg(agora()).arg(execucoes_).arg(gravacoes_));
                 depois([j] {
                     if (j)
-                        QTest::keyClick(j, Qt::Key_Escape);
+                        tecla(j, Qt::Key_Escape);
                 });
             }
             return;
@@ -517,7 +591,7 @@ class Operador : public QObject {
             depois([j] {
                 if (j)
                     if (auto* b = filho<QAbstractButton>(j, "B_Confirmar"))
-                        QTest::mouseClick(b, Qt::LeftButton);
+                        b->click();
             });
         }
     }
@@ -545,6 +619,10 @@ class Operador : public QObject {
     int execucoes_ = 0;
     int gravacoes_ = 0;
     qint64 marcaPorta_ = 0;
+    qint64 ativacao_ = 0;
+    qint64 cliquePesagem_ = 0;
+    bool rastro_ = qEnvironmentVariableIsSet("PESAGEM_BENCH_TRACE");
+    QString visto_;
 };
 
 struct Biblioteca {
