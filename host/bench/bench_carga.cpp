@@ -4,12 +4,12 @@
 // mode and a serial label reader on a pseudo-terminal, weigh their share of a generated plant while
 // one more process prints second copies of hock labels to a port mapped to a file. When half the
 // halves have been confirmed the PostgreSQL server is restarted once (pg_ctl restart through
-// scripts/pg_cluster.sh), and some seconds later the first station's scale simulator is killed by
-// its pid and started again on its port. Prints what was stored, lost and doubled, the stations that
-// had to be restarted, the confirmation latency and the time to recover after each fault. It
-// asserts nothing: it prints what it measured.
+// scripts/pg_cluster.sh); once every station weighs again (or 90 s later), and five seconds more, the
+// first station's scale simulator is killed by its pid and started again on its port two seconds later.
+// Prints what was stored, lost and doubled, the stations that had to be restarted, the confirmation latency
+// and the time to recover after each fault. It asserts nothing: it prints what it measured.
 //
-//   bench_carga [halves per station=150] [stations=4] [time limit in s=600]
+//   bench_carga [halves per station=250] [stations=4] [time limit in s=720]
 //
 // PostgreSQL: its own throwaway cluster (scripts/pg_cluster.sh in a temporary folder, port
 // $PESAGEM_BENCH_PG_PORT or 55439), or the one named by PESAGEM_BENCH_PG_DIR (a pg_cluster.sh folder,
@@ -47,7 +47,9 @@
 
 namespace {
 
-qint64 agora() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 agora() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 [[gnu::format(printf, 1, 2)]] void diz(const char* formato, ...) {
     va_list args;
@@ -57,9 +59,13 @@ qint64 agora() { return QDateTime::currentMSecsSinceEpoch(); }
     std::fflush(stdout);
 }
 
-double segundosDe(qint64 ms) { return static_cast<double>(ms) / 1000.0; }
+double segundosDe(qint64 ms) {
+    return static_cast<double>(ms) / 1000.0;
+}
 
-size_t indice(int i) { return static_cast<size_t>(i); }
+size_t indice(int i) {
+    return static_cast<size_t>(i);
+}
 
 constexpr const char* kTerminal = "SOAK";
 constexpr const char* kTerminalSegundaVia = "SOAKP";
@@ -67,7 +73,7 @@ constexpr double kTara = 2.5; // the species group's tare of the generated carca
 constexpr qint64 kSemProgressoMs = 30000;
 constexpr int kReinicios = 3;
 constexpr qint64 kBalancaForaMs = 2000;
-constexpr qint64 kBalancaDepoisDoBancoMs = 15000;
+constexpr qint64 kBalancaDepoisDoBancoMs = 5000;
 
 struct Meia {
     QString etiqueta;
@@ -125,7 +131,8 @@ class Carga : public QObject {
             if (s.fifoFd >= 0)
                 close(s.fifoFd);
         if (clusterProprio_) {
-            QProcess::execute(QStringLiteral("bash"), {scriptCluster(), QStringLiteral("stop"), pastaCluster_});
+            QProcess::execute(QStringLiteral("bash"),
+                              {scriptCluster(), QStringLiteral("stop"), pastaCluster_});
             QDir(pastaCluster_).removeRecursively();
         }
         // The processes' logs stay for a look after the run.
@@ -147,7 +154,8 @@ class Carga : public QObject {
             QProcess p;
             p.start(QStringLiteral("bash"), {scriptCluster(), QStringLiteral("start"), pastaCluster_, porta});
             if (!p.waitForFinished(120000) || p.exitCode() != 0)
-                throw std::runtime_error("pg_cluster.sh start failed: " + p.readAllStandardError().toStdString());
+                throw std::runtime_error("pg_cluster.sh start failed: " +
+                                         p.readAllStandardError().toStdString());
             const QRegularExpression linha(QStringLiteral("export (\\w+)='?([^'\\n]*)'?"));
             for (const auto& m : linha.globalMatch(QString::fromUtf8(p.readAllStandardOutput())))
                 qputenv(m.captured(1).toUtf8().constData(), m.captured(2).toUtf8());
@@ -156,13 +164,13 @@ class Carga : public QObject {
         portaPg_ = qEnvironmentVariable("PESAGEM_PG_PORT");
         if (admin_.isEmpty() || portaPg_.isEmpty())
             throw std::runtime_error("PESAGEM_PG_ADMIN / PESAGEM_PG_PORT not set");
-        diz("PostgreSQL: %s cluster in %s, port %s\n", clusterProprio_ ? "own" : "given", qPrintable(pastaCluster_),
-            qPrintable(portaPg_));
+        diz("PostgreSQL: %s cluster in %s, port %s\n", clusterProprio_ ? "own" : "given",
+            qPrintable(pastaCluster_), qPrintable(portaPg_));
     }
 
     std::unique_ptr<db::Connection> conectaAdmin(const QString& banco) const {
-        return db::Connection::open(db::Backend::PostgreSQL,
-                                    {{QStringLiteral("SERVER NAME"), admin_ + QStringLiteral(" dbname=") + banco}});
+        return db::Connection::open(db::Backend::PostgreSQL, {{QStringLiteral("SERVER NAME"),
+                                                               admin_ + QStringLiteral(" dbname=") + banco}});
     }
 
     void preparaPlanta() {
@@ -179,9 +187,10 @@ class Carga : public QObject {
         // Half i of the plant: carcass i / 2, side i % 2 + 1; each with a gross weight of its own,
         // so a row stored with another half's weight shows. All within the hot weight (released).
         for (int i = 0; i < meiasPorEstacao_ * nEstacoes_; ++i)
-            meias_.push_back({erp::rotuloCarcacaParaConferir(i / 2, i % 2 + 1), 100.0 + 0.005 * i,
-                              i / meiasPorEstacao_});
-        diz("plant %s: %d carcasses ready in %.1f s\n", qPrintable(banco_), carcacas, segundosDe(cron.elapsed()));
+            meias_.push_back(
+                {erp::rotuloCarcacaParaConferir(i / 2, i % 2 + 1), 100.0 + 0.005 * i, i / meiasPorEstacao_});
+        diz("plant %s: %d carcasses ready in %.1f s\n", qPrintable(banco_), carcacas,
+            segundosDe(cron.elapsed()));
     }
 
     void iniciaSimulador(Simulador& s) {
@@ -215,25 +224,31 @@ class Carga : public QObject {
         auto admin = conectaAdmin(banco_);
         for (int i = 0; i <= nEstacoes_; ++i) {
             const bool segundaVia = i == nEstacoes_;
-            const QString terminal =
-                segundaVia ? QString::fromLatin1(kTerminalSegundaVia) : QString::fromLatin1(kTerminal) + QString::number(i + 1);
+            const QString terminal = segundaVia ? QString::fromLatin1(kTerminalSegundaVia)
+                                                : QString::fromLatin1(kTerminal) + QString::number(i + 1);
             const int id = 100 + i;
             // The workstation BALANCA01 of the seed, renamed, with its reader on COM2 ending labels with
             // CR and a network scale (the second-copy station shares the last station's scale).
             admin->executeScript(QStringLiteral(
                 "create temp table pb as select * from zelta_pcp.parametro_balanca where id_parametro_balanca = 1"));
-            db::Query muda(*admin, QStringLiteral("update pb set id_parametro_balanca = :id, estacao = :terminal,"
-                                                  " porta_leitor = 'COM2', tipo_leitor = 'S', string_fim_leitor = :fim"));
+            db::Query muda(
+                *admin,
+                QStringLiteral("update pb set id_parametro_balanca = :id, estacao = :terminal,"
+                               " porta_leitor = 'COM2', tipo_leitor = 'S', string_fim_leitor = :fim"));
             muda.bind(u"id", id).bind(u"terminal", terminal).bind(u"fim", QStringLiteral("\r")).exec();
-            admin->executeScript(QStringLiteral("insert into zelta_pcp.parametro_balanca select * from pb; drop table pb"));
-            db::Query item(*admin,
-                           QStringLiteral("insert into zelta_pcp.parametro_balanca_item (id_parametro_balanca_item,"
-                                          " id_parametro_balanca, id_balanca, descricao, padrao, porta, bits_segundos,"
-                                          " comunicacao, ip, ip_porta, detectar_porta_serial, protocolo_captura_peso,"
-                                          " comando_leitura_balanca, tamanho_buffer)"
-                                          " values (:id, :id, 1, 'BALANCA DE REDE', 1, NULL, NULL, 'I', '127.0.0.1',"
-                                          " :porta, 0, 0, 0, 0)"));
-            item.bind(u"id", id).bind(u"porta", int(simuladores_[indice(std::min(i, nEstacoes_ - 1))].porta)).exec();
+            admin->executeScript(
+                QStringLiteral("insert into zelta_pcp.parametro_balanca select * from pb; drop table pb"));
+            db::Query item(
+                *admin,
+                QStringLiteral("insert into zelta_pcp.parametro_balanca_item (id_parametro_balanca_item,"
+                               " id_parametro_balanca, id_balanca, descricao, padrao, porta, bits_segundos,"
+                               " comunicacao, ip, ip_porta, detectar_porta_serial, protocolo_captura_peso,"
+                               " comando_leitura_balanca, tamanho_buffer)"
+                               " values (:id, :id, 1, 'BALANCA DE REDE', 1, NULL, NULL, 'I', '127.0.0.1',"
+                               " :porta, 0, 0, 0, 0)"));
+            item.bind(u"id", id)
+                .bind(u"porta", int(simuladores_[indice(std::min(i, nEstacoes_ - 1))].porta))
+                .exec();
             if (!segundaVia) {
                 auto e = std::make_unique<Estacao>();
                 e->numero = i;
@@ -266,13 +281,16 @@ class Carga : public QObject {
         std::set<QString> gravadas;
         try {
             auto admin = conectaAdmin(banco_);
-            db::Query q(*admin, QStringLiteral("select distinct etiqueta_rastreabilidade from"
-                                               " zelta_pec.carcaca_pesagem_conferencia where nome_terminal like 'SOAK%'"));
+            db::Query q(
+                *admin,
+                QStringLiteral("select distinct etiqueta_rastreabilidade from"
+                               " zelta_pec.carcaca_pesagem_conferencia where nome_terminal like 'SOAK%'"));
             q.open();
             for (int r = 0; r < q.rowCount(); ++r)
                 gravadas.insert(q.result().at(r, 0).toString());
         } catch (const db::Error& erro) {
-            diz("  (rows not read before starting station %d: %s)\n", e.numero + 1, qPrintable(erro.message()));
+            diz("  (rows not read before starting station %d: %s)\n", e.numero + 1,
+                qPrintable(erro.message()));
         }
         QFile lista(pasta_.filePath(QStringLiteral("labels%1-%2.txt").arg(e.numero + 1).arg(e.reinicios)));
         if (!lista.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -280,7 +298,8 @@ class Carga : public QObject {
         int restantes = 0;
         for (int m : e.meias) {
             const Meia& meia = meias_[indice(m)];
-            if (gravadas.count(meia.etiqueta) || e.confirmadas.count(meia.etiqueta) || e.desistidas.count(meia.etiqueta))
+            if (gravadas.count(meia.etiqueta) || e.confirmadas.count(meia.etiqueta) ||
+                e.desistidas.count(meia.etiqueta))
                 continue;
             lista.write(meia.etiqueta.toLatin1() + ' ' + QByteArray::number(meia.peso, 'f', 3) + '\n');
             ++restantes;
@@ -290,7 +309,8 @@ class Carga : public QObject {
         e.pendente.clear();
         e.ultimoProgresso = agora();
         e.processo = std::make_unique<QProcess>();
-        e.processo->setProcessEnvironment(ambiente(QString::fromLatin1(kTerminal) + QString::number(e.numero + 1)));
+        e.processo->setProcessEnvironment(
+            ambiente(QString::fromLatin1(kTerminal) + QString::number(e.numero + 1)));
         e.processo->setStandardErrorFile(pasta_.filePath(QStringLiteral("station%1.err").arg(e.numero + 1)),
                                          QIODevice::Append);
         QProcess* p = e.processo.get();
@@ -305,9 +325,10 @@ class Carga : public QObject {
             e.terminou = true;
             terminouEstacao(e);
         });
-        p->start(QStringLiteral(ESTACAO_PATH), {QStringLiteral("--database"), conninfo(), QStringLiteral("--fifo"),
-                                                 simuladores_[indice(e.numero)].fifo, QStringLiteral("--labels"),
-                                                 lista.fileName(), QStringLiteral("--stop"), parada()});
+        p->start(QStringLiteral(ESTACAO_PATH),
+                 {QStringLiteral("--database"), conninfo(), QStringLiteral("--fifo"),
+                  simuladores_[indice(e.numero)].fifo, QStringLiteral("--labels"), lista.fileName(),
+                  QStringLiteral("--stop"), parada()});
         diz("%7.1f s  station %d started (pid %lld) with %d halves\n", t(agora()), e.numero + 1,
             static_cast<long long>(p->processId()), restantes);
     }
@@ -323,7 +344,8 @@ class Carga : public QObject {
         segundaVia_->setStandardErrorFile(pasta_.filePath(QStringLiteral("second-copy.err")));
         connect(segundaVia_.get(), &QProcess::readyReadStandardOutput, this, [this] {
             while (segundaVia_->canReadLine()) {
-                const QStringList c = QString::fromUtf8(segundaVia_->readLine().trimmed()).split(QLatin1Char('\t'));
+                const QStringList c =
+                    QString::fromUtf8(segundaVia_->readLine().trimmed()).split(QLatin1Char('\t'));
                 if (c.value(0) == QLatin1String("P")) {
                     execucoesSegundaVia_ = c.value(2).toInt();
                     gravacoesSegundaVia_ = c.value(3).toInt();
@@ -334,9 +356,9 @@ class Carga : public QObject {
                 }
             }
         });
-        segundaVia_->start(QStringLiteral(ESTACAO_PATH), {QStringLiteral("--database"), conninfo(),
-                                                          QStringLiteral("--second-copy"), portaSegundaVia_,
-                                                          QStringLiteral("--stop"), parada()});
+        segundaVia_->start(QStringLiteral(ESTACAO_PATH),
+                           {QStringLiteral("--database"), conninfo(), QStringLiteral("--second-copy"),
+                            portaSegundaVia_, QStringLiteral("--stop"), parada()});
         diz("%7.1f s  second-copy process started (pid %lld)\n", t(agora()),
             static_cast<long long>(segundaVia_->processId()));
     }
@@ -377,7 +399,9 @@ class Carga : public QObject {
         diz("%7.1f s  station %d ended (exit %d, %d confirmed, %d given up)\n", t(agora()), e.numero + 1,
             e.processo->exitCode(), int(e.confirmadas.size()), int(e.desistidas.size()));
         if (restam > 0 && !encerrando_ && e.reinicios < kReinicios) {
-            reinicia(e, QStringLiteral("ended with %1 halves left (exit %2)").arg(restam).arg(e.processo->exitCode()));
+            reinicia(e, QStringLiteral("ended with %1 halves left (exit %2)")
+                            .arg(restam)
+                            .arg(e.processo->exitCode()));
             return;
         }
         if (std::all_of(estacoes_.begin(), estacoes_.end(), [](const auto& x) { return x->terminou; }))
@@ -409,6 +433,9 @@ class Carga : public QObject {
         if (!bancoReiniciado_ && confirmadas_.size() * 2 >= meias_.size()) {
             bancoReiniciado_ = true;
             falhaBanco_ = t0;
+            execucoesAntes_ = execucoesSegundaVia_;
+            gravacoesAntes_ = gravacoesSegundaVia_;
+            caixasAntes_ = int(caixasSegundaVia_.size());
             diz("%7.1f s  %d halves confirmed: restarting PostgreSQL\n", t(t0), int(confirmadas_.size()));
             reinicioBanco_ = std::make_unique<QProcess>();
             connect(reinicioBanco_.get(), &QProcess::finished, this, [this](int codigo) {
@@ -416,13 +443,19 @@ class Carga : public QObject {
                 diz("%7.1f s  PostgreSQL back (pg_ctl restart exit %d, %.1f s)\n", t(bancoDeVolta_), codigo,
                     segundosDe(bancoDeVolta_ - falhaBanco_));
             });
-            reinicioBanco_->start(QStringLiteral("bash"), {scriptCluster(), QStringLiteral("restart"), pastaCluster_});
+            reinicioBanco_->start(QStringLiteral("bash"),
+                                  {scriptCluster(), QStringLiteral("restart"), pastaCluster_});
         }
-        // Some seconds later the first station's scale simulator is killed and started again.
-        if (bancoReiniciado_ && falhaBalanca_ == 0 && t0 - falhaBanco_ >= kBalancaDepoisDoBancoMs) {
+        // Once every station weighs again after the restart (or 90 s after it), and some seconds later,
+        // the first station's scale simulator is killed and started again.
+        if (bancoReiniciado_ && bancoDeVolta_ > 0 && recuperadoEm_ == 0 &&
+            (recuperacao(bancoDeVolta_, -1) >= 0 || t0 - falhaBanco_ >= 90000))
+            recuperadoEm_ = t0;
+        if (recuperadoEm_ > 0 && falhaBalanca_ == 0 && t0 - recuperadoEm_ >= kBalancaDepoisDoBancoMs) {
             falhaBalanca_ = t0;
             Simulador& s = simuladores_[0];
-            diz("%7.1f s  killing scale simulator 1 (pid %lld)\n", t(t0), static_cast<long long>(s.processo->processId()));
+            diz("%7.1f s  killing scale simulator 1 (pid %lld)\n", t(t0),
+                static_cast<long long>(s.processo->processId()));
             kill(static_cast<pid_t>(s.processo->processId()), SIGKILL);
             s.processo->waitForFinished(5000);
         }
@@ -478,14 +511,15 @@ class Carga : public QObject {
 
     // Seconds from `desde` to the first confirmation after it of station `estacao` (-1: every station;
     // the time until the last of them weighs again), or a negative number when there was none.
-    double recuperacao(qint64 desde, int estacao) const {
+    double recuperacao(qint64 desde, int estacao, qint64 contarApos = 0) const {
         double pior = 0;
         for (const auto& e : estacoes_) {
             if (estacao >= 0 && e->numero != estacao)
                 continue;
             qint64 primeira = 0;
             for (const auto& c : confirmadas_)
-                if (c.estacao == e->numero && c.quando > desde && (primeira == 0 || c.quando < primeira))
+                if (c.estacao == e->numero && c.quando > std::max(desde, contarApos) &&
+                    (primeira == 0 || c.quando < primeira))
                     primeira = c.quando;
             if (primeira == 0)
                 return -1;
@@ -504,8 +538,10 @@ class Carga : public QObject {
         int linhasOutras = 0;
         try {
             auto admin = conectaAdmin(banco_);
-            db::Query q(*admin, QStringLiteral("select etiqueta_rastreabilidade, situacao, peso_conferencia from"
-                                               " zelta_pec.carcaca_pesagem_conferencia where nome_terminal like 'SOAK%'"));
+            db::Query q(
+                *admin,
+                QStringLiteral("select etiqueta_rastreabilidade, situacao, peso_conferencia from"
+                               " zelta_pec.carcaca_pesagem_conferencia where nome_terminal like 'SOAK%'"));
             q.open();
             std::map<QString, double> esperado;
             for (const Meia& m : meias_)
@@ -560,7 +596,8 @@ class Carga : public QObject {
             perdidas);
         diz("  doubled releases            %6d   (halves with two or more released rows; %d with more than one row of any kind)\n",
             dobradas, variasLinhas);
-        diz("  stored with a wrong weight  %6d   (a row whose weight is not its own half's net weight)\n", pesoErrado);
+        diz("  stored with a wrong weight  %6d   (a row whose weight is not its own half's net weight)\n",
+            pesoErrado);
         diz("  halves without a row        %6d   (never confirmed: given up after %s, or left when the run ended)\n",
             naoPesadas, "20 attempts");
         if (linhasOutras)
@@ -580,28 +617,31 @@ class Carga : public QObject {
             return s < 0 ? QStringLiteral("not recovered") : QStringLiteral("%1 s").arg(s, 0, 'f', 1);
         };
         if (bancoReiniciado_) {
-            diz("  PostgreSQL restart at %.1f s (pg_ctl restart took %.1f s): first station weighing again after %s, every station after %s\n",
+            diz("  PostgreSQL restart at %.1f s (pg_ctl restart took %.1f s): from the restart to the first half confirmed after the server was back: first station %s, last station %s\n",
                 t(falhaBanco_), segundosDe(bancoDeVolta_ - falhaBanco_), qPrintable(segundos([&] {
                     double melhor = -1;
                     for (int i = 0; i < nEstacoes_; ++i) {
-                        const double r = recuperacao(falhaBanco_, i);
+                        const double r = recuperacao(falhaBanco_, i, bancoDeVolta_);
                         if (r >= 0 && (melhor < 0 || r < melhor))
                             melhor = r;
                     }
                     return melhor;
                 }())),
-                qPrintable(segundos(recuperacao(falhaBanco_, -1))));
+                qPrintable(segundos(recuperacao(falhaBanco_, -1, bancoDeVolta_))));
         } else {
             diz("  PostgreSQL restart: not reached (half the halves were never confirmed)\n");
         }
         if (falhaBalanca_ > 0)
-            diz("  scale 1 killed at %.1f s, started again after %.1f s: station 1 weighing again %s after the kill\n",
+            diz("  scale 1 killed at %.1f s, started again after %.1f s: from the kill to station 1's first half confirmed after the scale was back: %s\n",
                 t(falhaBalanca_), segundosDe(balancaDeVolta_ - falhaBalanca_),
-                qPrintable(segundos(recuperacao(falhaBalanca_, 0))));
+                qPrintable(segundos(recuperacao(falhaBalanca_, 0, balancaDeVolta_))));
         else
             diz("  scale kill: not reached\n");
-        diz("  second copies: %d runs confirmed, %d rewrites of the port file seen, %d boxes\n",
-            execucoesSegundaVia_, gravacoesSegundaVia_, int(caixasSegundaVia_.size()));
+        diz("  second copies: %d runs confirmed, %d rewrites of the port file seen, %d boxes; after the PostgreSQL"
+            " restart: %d runs, %d rewrites, %d boxes\n",
+            execucoesSegundaVia_, gravacoesSegundaVia_, int(caixasSegundaVia_.size()),
+            execucoesSegundaVia_ - execucoesAntes_, gravacoesSegundaVia_ - gravacoesAntes_,
+            int(caixasSegundaVia_.size()) - caixasAntes_);
         QStringList unicas = caixasSegundaVia_;
         unicas.removeDuplicates();
         for (const QString& c : unicas.mid(0, 5))
@@ -638,6 +678,9 @@ class Carga : public QObject {
     int caixas_ = 0;
     int execucoesSegundaVia_ = 0;
     int gravacoesSegundaVia_ = 0;
+    int execucoesAntes_ = 0;
+    int gravacoesAntes_ = 0;
+    int caixasAntes_ = 0;
     QStringList caixasSegundaVia_;
     qint64 inicio_ = 0;
     qint64 fim_ = 0;
@@ -645,6 +688,7 @@ class Carga : public QObject {
     bool bancoReiniciado_ = false;
     qint64 falhaBanco_ = 0;
     qint64 bancoDeVolta_ = 0;
+    qint64 recuperadoEm_ = 0;
     qint64 falhaBalanca_ = 0;
     qint64 balancaDeVolta_ = 0;
 };
@@ -654,11 +698,12 @@ class Carga : public QObject {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const int meias = args.value(1, QStringLiteral("150")).toInt();
+    const int meias = args.value(1, QStringLiteral("250")).toInt();
     const int estacoes = args.value(2, QStringLiteral("4")).toInt();
-    const int limite = args.value(3, QStringLiteral("600")).toInt();
+    const int limite = args.value(3, QStringLiteral("720")).toInt();
     if (meias < 2 || estacoes < 1 || limite < 10) {
-        std::fprintf(stderr, "usage: bench_carga [halves per station=150] [stations=4] [time limit in s=600]\n");
+        std::fprintf(stderr,
+                     "usage: bench_carga [halves per station=250] [stations=4] [time limit in s=720]\n");
         return 2;
     }
     try {

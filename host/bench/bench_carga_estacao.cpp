@@ -64,7 +64,9 @@
 
 namespace {
 
-qint64 agora() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 agora() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 QString limpo(QString texto) {
     texto.replace(QLatin1Char('\t'), QLatin1Char(' '))
@@ -186,10 +188,10 @@ struct Meia {
 // Limits of one half's steps (ms).
 constexpr qint64 kLimiteIdentificacao = 5000;
 constexpr qint64 kLimiteConfirmacao = 8000;
-constexpr qint64 kAssentaVazia = 250;   // the empty scale's stable readings after identification
+constexpr qint64 kAssentaVazia = 250;    // the empty scale's stable readings after identification
 constexpr qint64 kPenduraInstavel = 200; // unstable readings while the half swings
 constexpr qint64 kRetira = 250;          // removal, then empty and stable again
-constexpr int kTentativas = 20; // about 20 s of retries of one label
+constexpr int kTentativas = 20;          // about 20 s of retries of one label
 
 class Operador : public QObject {
   public:
@@ -223,7 +225,17 @@ class Operador : public QObject {
     Operador& operator=(const Operador&) = delete;
 
   private:
-    enum class Estado { Abrindo, Preparando, Livre, Identificando, Assentando, Pendurando, Confirmando, Retirando, Saindo };
+    enum class Estado {
+        Abrindo,
+        Preparando,
+        Livre,
+        Identificando,
+        Assentando,
+        Pendurando,
+        Confirmando,
+        Retirando,
+        Saindo
+    };
 
     // Asks the window system to activate the window (keys need it), at most every half second.
     void ativa(QWidget* janela) {
@@ -271,19 +283,20 @@ class Operador : public QObject {
     void passo() {
         QWidget* modal = janelaAtual();
         if (rastro_) {
-            const QString agoraVisto = QStringLiteral("%1 active=%2 state=%3")
-                                           .arg(modal ? modal->objectName() : QStringLiteral("-"),
-                                                QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
-                                                                             : QStringLiteral("-"))
-                                           .arg(static_cast<int>(estado_)) +
-                                       [] {
-                                           QStringList v;
-                                           for (QWidget* w : QApplication::topLevelWidgets())
-                                               if (w->isVisible())
-                                                   v << w->objectName() + QLatin1Char('/') +
-                                                            QString::fromLatin1(w->metaObject()->className());
-                                           return QStringLiteral(" visible: ") + v.join(QLatin1Char(' '));
-                                       }();
+            const QString agoraVisto =
+                QStringLiteral("%1 active=%2 state=%3")
+                    .arg(modal ? modal->objectName() : QStringLiteral("-"),
+                         QApplication::activeWindow() ? QApplication::activeWindow()->objectName()
+                                                      : QStringLiteral("-"))
+                    .arg(static_cast<int>(estado_)) +
+                [] {
+                    QStringList v;
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible())
+                            v << w->objectName() + QLatin1Char('/') +
+                                     QString::fromLatin1(w->metaObject()->className());
+                    return QStringLiteral(" visible: ") + v.join(QLatin1Char(' '));
+                }();
             if (agoraVisto != visto_) {
                 visto_ = agoraVisto;
                 std::fprintf(stderr, "%lld %s\n", static_cast<long long>(agora()), qPrintable(visto_));
@@ -409,9 +422,11 @@ class Operador : public QObject {
                 if (rastro_) {
                     auto* f1 = filho<QAbstractButton>(e, "btnAbrirPesagem");
                     auto* estado = filho<QLabel>(e, "lblEstadoBalanca");
-                    std::fprintf(stderr, "F1: button enabled %d, scale '%s', focus %s\n", f1 ? f1->isEnabled() : -1,
-                                 estado ? qPrintable(estado->text()) : "?",
-                                 QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "-");
+                    std::fprintf(stderr, "F1: button enabled %d, scale '%s', focus %s\n",
+                                 f1 ? f1->isEnabled() : -1, estado ? qPrintable(estado->text()) : "?",
+                                 QApplication::focusWidget()
+                                     ? qPrintable(QApplication::focusWidget()->objectName())
+                                     : "-");
                 }
                 QPointer<QWidget> j(e);
                 depois([j] {
@@ -441,8 +456,8 @@ class Operador : public QObject {
                 retira();
             } else if (caixas_ != caixasAntes_) {
                 falha(QStringLiteral("identification: ") + ultimaCaixa_);
-            } else if (id && id->text() == fila_.front().etiqueta &&
-                       filho<QLabel>(e, "DBText1") && !filho<QLabel>(e, "DBText1")->text().isEmpty()) {
+            } else if (id && id->text() == fila_.front().etiqueta && filho<QLabel>(e, "DBText1") &&
+                       !filho<QLabel>(e, "DBText1")->text().isEmpty()) {
                 estado_ = Estado::Assentando;
                 desde_ = t;
             } else if (t - desde_ > kLimiteIdentificacao) {
@@ -472,7 +487,10 @@ class Operador : public QObject {
                     t - desde_ < kLimiteConfirmacao)
                     return; // a box is open; the station resets once it is closed
                 if (caixas_ == caixasAntes_) {
-                    evento(QStringLiteral("C\t%1\t%2\t%3").arg(limpou_).arg(fila_.front().etiqueta).arg(limpou_ - estavelEm_));
+                    evento(QStringLiteral("C\t%1\t%2\t%3")
+                               .arg(limpou_)
+                               .arg(fila_.front().etiqueta)
+                               .arg(limpou_ - estavelEm_));
                     fila_.pop_front();
                     retira();
                 } else {
@@ -540,9 +558,9 @@ class Operador : public QObject {
             return;
         }
         const QFileInfo arquivoPorta(args_.segundaVia);
-        const qint64 marca = arquivoPorta.exists()
-                                 ? arquivoPorta.lastModified().toMSecsSinceEpoch() * 1000 + arquivoPorta.size()
-                                 : 0;
+        const qint64 marca = arquivoPorta.exists() ? arquivoPorta.lastModified().toMSecsSinceEpoch() * 1000 +
+                                                         arquivoPorta.size()
+                                                   : 0;
         if (marca != marcaPorta_) {
             marcaPorta_ = marca;
             ++gravacoes_;
@@ -586,8 +604,7 @@ class Operador : public QObject {
         if (agora() - desde_ >= 3000) {
             desde_ = agora();
             ++execucoes_;
-            if (execucoes_ % 10 == 1)
-                evento(QStringLiteral("P\t%1\t%2\t%3").arg(agora()).arg(execucoes_).arg(gravacoes_));
+            evento(QStringLiteral("P\t%1\t%2\t%3").arg(agora()).arg(execucoes_).arg(gravacoes_));
             depois([j] {
                 if (j)
                     if (auto* b = filho<QAbstractButton>(j, "B_Confirmar"))
