@@ -177,6 +177,10 @@ TEST(SqlitePlant, ExtensionsLoadOnlyFromTheInstallationFolder) {
     QTemporaryDir dir;
     const QString main = QDir(dir.path()).filePath(QStringLiteral("plant.db"));
     {
+        QFile file(main);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    {
         auto connection = db::Connection::open(db::Backend::SQLite, {{QStringLiteral("SERVER NAME"), main}});
         erp::createPlant(*connection);
     }

@@ -1,6 +1,7 @@
 // Template layouts: the parameter list, the filling of placeholders and ImprimirLayout's checks.
 #include "layoutfixture.h"
 #include "layoutregistro.h"
+#include "query.h"
 
 #include "parametrosetiqueta.h"
 
