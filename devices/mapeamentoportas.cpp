@@ -87,8 +87,26 @@ QString MapeamentoPortas::caminho(const QString& nomePorta) const {
     return nome;
 }
 
+bool MapeamentoPortas::nomeia(const QString& nomeOuCaminho) const {
+    const QString nome = nomeOuCaminho.trimmed();
+    return entradas_.contains(nome.toUpper()) || entradas_.values().contains(nome);
+}
+
 QString caminhoDispositivo(const QString& nomePorta) {
     return MapeamentoPortas::atual().caminho(nomePorta);
+}
+
+bool portaSerialPermitida(const QString& nomePorta) {
+    QString nome = nomePorta.trimmed();
+    if (nome.startsWith(QLatin1String("\\\\.\\")))
+        nome = nome.mid(4);
+    if (nome.isEmpty())
+        return false;
+    static const QRegularExpression com(QStringLiteral("^COM[1-9][0-9]*$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (com.match(nome).hasMatch() || MapeamentoPortas::atual().nomeia(nome))
+        return true;
+    return portasSeriaisDaMaquina().contains(nome);
 }
 
 namespace {

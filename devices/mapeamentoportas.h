@@ -29,6 +29,9 @@ class MapeamentoPortas {
     QString caminho(const QString& nomePorta) const;
     // Whether the mapping names no port (no setting, or nothing readable in it).
     bool vazio() const { return entradas_.isEmpty(); }
+    // Whether `nomeOuCaminho` is a port name of the mapping (without regard to case) or a device path
+    // it gives to a name.
+    bool nomeia(const QString& nomeOuCaminho) const;
 
   private:
     QMap<QString, QString> entradas_; // key: upper-case name
@@ -36,6 +39,13 @@ class MapeamentoPortas {
 
 // Device path of a port name under the mapping in force.
 QString caminhoDispositivo(const QString& nomePorta);
+
+// Whether a serial port name read from a file of the workstation's configuration folder (PORT.INI)
+// may be used: "COMn" (also "\\.\COMn"), a name or a device path of the mapping in force, or one of
+// the machine's serial devices (portasSeriaisDaMaquina()). Any other value (a pseudo-terminal or a
+// file planted in that file) is refused: the folder's files would otherwise choose the device that
+// feeds the station its labels and weights.
+bool portaSerialPermitida(const QString& nomePorta);
 
 // The serial devices of the machine under `raiz` (normally /dev), in the order a port search walks
 // them:

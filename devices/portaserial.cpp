@@ -1,5 +1,6 @@
 #include "portaserial.h"
 
+#include "diretorioconfiguracao.h"
 #include "erroportaserial.h"
 #include "mapeamentoportas.h"
 #include "parametrosporta.h"
@@ -283,8 +284,16 @@ void PortaSerial::carregarConfiguracao(const QString& arquivo) {
     const QString g = objectName() + QLatin1Char('/');
     const auto texto = [&](const char* chave) { return ini.value(g + QLatin1String(chave)).toString(); };
 
-    if (const QString p = texto("Port"); !p.isEmpty())
-        porta_ = p;
+    if (const QString p = texto("Port"); !p.isEmpty()) {
+        if (portaSerialPermitida(p))
+            porta_ = p;
+        else
+            qCWarning(lcDispositivos).noquote()
+                << QStringLiteral(
+                       "Porta \"%1\" de %2 recusada: não é COMn, nem do mapa de portas, nem uma porta "
+                       "serial da máquina.")
+                       .arg(p, arquivo);
+    }
     const QString taxa = texto("BaudRate");
     bool ok = false;
     const qint32 valor = (taxa == QLatin1String("Custom") ? texto("CustomBaudRate") : taxa).toInt(&ok);

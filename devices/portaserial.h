@@ -64,7 +64,8 @@ class PortaSerial : public DispositivoBalanca {
     // Stores Port, BaudRate, StopBits, DataBits, Parity and FlowControl under the section
     // objectName() of the INI file `arquivo`; throws ErroPortaSerial when the file cannot be written.
     void gravarConfiguracao(const QString& arquivo) const;
-    // Loads what gravarConfiguracao stored; keys missing from the file keep the current settings.
+    // Loads what gravarConfiguracao stored; keys missing from the file keep the current settings, and
+    // so does a Port that portaSerialPermitida refuses (with a warning in the log).
     void carregarConfiguracao(const QString& arquivo);
 
   signals:

@@ -1,6 +1,7 @@
 #include "arquivoimpressao.h"
 
 #include "impressora.h"
+#include "pastaprivada.h"
 #include "saidaimpressora.h"
 
 #include <QDir>
@@ -81,22 +82,7 @@ QString codigoTecnico(const QString& texto, int codigo) {
     return texto + QStringLiteral("\r\rCódigo Técnico do Erro => ") + QString::number(codigo);
 }
 
-// Whether `caminho` is (or has just been made) a folder of the user's alone: a real folder, not a
-// symbolic link, owned by the effective user, closed to everybody else.
-bool pastaPrivada(const QString& caminho) {
-    const QByteArray nome = QFile::encodeName(caminho);
-    if (::mkdir(nome.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    const int fd = ::open(nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool privada = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
-    if (privada && (info.st_mode & 077) != 0)
-        privada = ::fchmod(fd, 0700) == 0;
-    ::close(fd);
-    return privada;
-}
+using devices::pastaPrivada;
 
 // The box number as part of a file name: a path separator would leave the folder.
 QString parteDoNome(const QString& numeroCaixa) {

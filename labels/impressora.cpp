@@ -75,6 +75,16 @@ QString caminhoPortaImpressora(const QString& porta) {
     return porta;
 }
 
+bool portaImpressoraPermitida(const QString& porta, const QStringList& lista) {
+    const QString nome = porta.trimmed();
+    if (nome.isEmpty())
+        return false;
+    if (lista.contains(nome, Qt::CaseInsensitive))
+        return true;
+    const QMap<QString, QString> mapa = mapaPortas();
+    return mapa.contains(nome.toUpper()) || mapa.values().contains(nome);
+}
+
 void EnviarTextoPorta(const QString& texto, const QString& porta) {
     if (texto.trimmed().isEmpty())
         return;

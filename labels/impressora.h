@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Printer output of labels.
 //
@@ -19,6 +20,12 @@
 // A name without an entry: "LPTn" -> /dev/lp(n-1), "PRN" -> /dev/lp0, "COMn" -> the serial port
 // mapping (devices/mapeamentoportas.h); anything else (a file, a device path) as written.
 QString caminhoPortaImpressora(const QString& porta);
+
+// Whether a printer port read from a file of the workstation's configuration folder may be used: it
+// is one of `lista` (the ports the screen offers, compared without regard to case), a name the
+// printer port map names, or a path the map gives to a name. Any other value (a path planted in the
+// file) is refused: the files of that folder choose where labels are written.
+bool portaImpressoraPermitida(const QString& porta, const QStringList& lista);
 
 // Sends one label text to the port `porta`:
 //   - nothing when `texto` is blank after trimming;

@@ -5,7 +5,10 @@
 #include "database.h"
 #include "dialect.h"
 #include "query.h"
+#include "sql_scanner.h"
 #include "u_zelta.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -260,9 +263,88 @@ void ligar(db::Query& q, const std::vector<ParametroRegistro>& parametros) {
 
 } // namespace
 
+namespace {
+
+constexpr char kDescricaoLayout[] = "SELECT L.DESCRICAO AS DESCRICAO FROM ZELTA_VEN.LAYOUT_EXP L\n"
+                                    " WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP";
+
+// Words that, inside a query, change data, the schema or rights, or take locks (a data-modifying
+// WITH, SELECT INTO, FOR UPDATE), taken as whole words of code. Words that start other statements
+// need no place here: the text must start with SELECT or WITH and hold one statement.
+const QStringList& palavrasRecusadas() {
+    static const QStringList palavras{
+        QStringLiteral("INSERT"),   QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+        QStringLiteral("MERGE"),    QStringLiteral("UPSERT"), QStringLiteral("INTO"),
+        QStringLiteral("CREATE"),   QStringLiteral("DROP"),   QStringLiteral("ALTER"),
+        QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"),  QStringLiteral("REVOKE"),
+        QStringLiteral("COPY"),     QStringLiteral("LOCK"),   QStringLiteral("PRAGMA"),
+        QStringLiteral("ATTACH"),   QStringLiteral("DETACH"), QStringLiteral("VACUUM")};
+    return palavras;
+}
+
+} // namespace
+
+QString motivoConsultaLayoutRecusada(const QString& sql) {
+    // The code of the text, quoted parts and comments set apart as blanks.
+    QString codigo;
+    bool textoE = false;
+    const QStringView inteiro(sql);
+    db::rewriteSqlCode(inteiro, [&](QStringView trecho, QString&) {
+        codigo += trecho;
+        codigo += QLatin1Char(' ');
+        const qsizetype fim = trecho.data() - inteiro.data() + trecho.size();
+        if (fim < inteiro.size() && inteiro[fim] == QLatin1Char('\'') && !trecho.isEmpty() &&
+            trecho.back().toUpper() == QLatin1Char('E') &&
+            (trecho.size() == 1 || !(trecho[trecho.size() - 2].isLetterOrNumber() ||
+                                     trecho[trecho.size() - 2] == QLatin1Char('_'))))
+            textoE = true;
+    });
+    if (textoE)
+        return QStringLiteral("texto E'' não é aceito");
+    QString corpo = codigo.trimmed();
+    while (corpo.endsWith(QLatin1Char(';')))
+        corpo = corpo.chopped(1).trimmed();
+    if (corpo.contains(QLatin1Char(';')))
+        return QStringLiteral("mais de um comando");
+    static const QRegularExpression palavra(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]*"));
+    QStringList palavras;
+    for (auto it = palavra.globalMatch(corpo); it.hasNext();)
+        palavras << it.next().captured().toUpper();
+    const QString primeira = palavras.value(0);
+    if (primeira != QLatin1String("SELECT") && primeira != QLatin1String("WITH"))
+        return QStringLiteral("não começa por SELECT ou WITH");
+    for (const QString& p : palavras)
+        if (palavrasRecusadas().contains(p))
+            return QStringLiteral("contém %1").arg(p);
+    return {};
+}
+
+void VerificaConsultaLayout(Database& database, double idLayout, const QString& sql) {
+    const QString motivo = motivoConsultaLayoutRecusada(sql);
+    if (motivo.isEmpty())
+        return;
+    QString descricao;
+    try {
+        db::Query q(database.connection(), QString::fromLatin1(kDescricaoLayout));
+        q.bind(u"ID_LAYOUT_EXP", db::Value::fromNumber(idLayout));
+        q.open();
+        if (!q.isEmpty())
+            descricao = q.first(u"DESCRICAO").toString().trimmed();
+    } catch (const std::exception&) {
+        // The message names the layout by its id alone.
+    }
+    QString nome = QString::number(static_cast<qint64>(idLayout));
+    if (!descricao.isEmpty())
+        nome = descricao + QStringLiteral(" (") + nome + QLatin1Char(')');
+    throw ErroLayoutEtiqueta(QStringLiteral("O SQL do Layout de Etiqueta ") + nome +
+                             QStringLiteral(" não é uma única consulta (") + motivo +
+                             QStringLiteral("). Por favor verifique."));
+}
+
 LayoutRegistroAberto AbrirLayoutRegistro(Database& database, double idLayout, const QString& sqlConsulta,
                                          const std::vector<ParametroRegistro>& parametros,
                                          FormaColunaLayout forma) {
+    VerificaConsultaLayout(database, idLayout, sqlConsulta);
     db::Connection& conexao = database.connection();
     db::Query consulta(conexao, sqlConsulta);
     ligar(consulta, parametros);

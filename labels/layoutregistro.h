@@ -130,9 +130,25 @@ struct LayoutRegistroAberto {
     db::ResultSet resultado; // the wrapper's rows (as many as the layout query's)
 };
 
+// A layout's SQL comes from the ERP's layout table (ZELTA_VEN.LAYOUT_EXP) and runs on the station's
+// own session, with its rights: editing a layout is deploying code. The library takes from it only a
+// single query: one statement (a final ";" allowed) that starts with SELECT or WITH, with no
+// data-modifying, schema-changing or locking word in its code (INSERT, UPDATE, DELETE, MERGE,
+// UPSERT, INTO, CREATE, DROP, ALTER, TRUNCATE, GRANT, REVOKE, COPY, LOCK, PRAGMA, ATTACH,
+// DETACH, VACUUM: so no data-modifying WITH, SELECT INTO or FOR UPDATE) and no E'' string (whose
+// backslash escapes the scanner of quoted text does not read). Quoted text and comments are not code
+// (db::rewriteSqlCode). Functions the query calls are not inspected.
+// Returns why `sql` is not such a query, or an empty text when it is.
+QString motivoConsultaLayoutRecusada(const QString& sql);
+
+// Throws ErroLayoutEtiqueta when the SQL of layout `idLayout` is not a single query
+// (motivoConsultaLayoutRecusada); the message names the layout by its description and id.
+void VerificaConsultaLayout(Database& database, double idLayout, const QString& sql);
+
 // Opens the layout query `sqlConsulta` with `parametros` (each bound when the text uses it), reads the
 // fields of layout `idLayout`, builds the wrapper in `forma` and opens it with the same values. Errors
-// of the database and ErroCampoLayout go to the caller.
+// of the database and ErroCampoLayout go to the caller; a text that is not a single query throws
+// ErroLayoutEtiqueta before anything runs (VerificaConsultaLayout).
 LayoutRegistroAberto AbrirLayoutRegistro(Database& database, double idLayout, const QString& sqlConsulta,
                                          const std::vector<ParametroRegistro>& parametros,
                                          FormaColunaLayout forma);

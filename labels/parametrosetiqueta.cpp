@@ -341,6 +341,7 @@ bool TParametrosEtiquetaList::ImprimirLayout(Database& database, const QString& 
                 throw vazioLayout(QString::fromUtf8(r.nome), idLayout);
         }
 
+    VerificaConsultaLayout(database, idLayout, sqlLayout.isEmpty() ? sqlProprio : sqlLayout);
     db::Query consulta(database.connection(), sqlLayout.isEmpty() ? sqlProprio : sqlLayout);
     for (const QString& nome : consulta.parameterNames()) {
         const TParametrosEtiqueta* p = GetParam(nome);

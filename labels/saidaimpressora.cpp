@@ -2,13 +2,16 @@
 
 #include "installation_settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cups/cups.h>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,12 +23,41 @@ int esperaEscritaPortaMs() {
     return ok && ms > 0 ? ms : 30000;
 }
 
+namespace {
+
+// Where a port's path lies: its folder resolved (links and ".." included).
+struct LugarPorta {
+    bool dispositivos = false;   // in /dev or below it: nothing is created there
+    bool pastaDoSistema = false; // a folder of root's that nobody else may write to
+};
+
+LugarPorta lugarPorta(const QString& caminho) {
+    const QFileInfo arquivo(caminho);
+    QString pasta = QFileInfo(arquivo.absolutePath()).canonicalFilePath();
+    if (pasta.isEmpty())
+        pasta = QDir::cleanPath(arquivo.absolutePath());
+    LugarPorta lugar;
+    lugar.dispositivos = pasta == QLatin1String("/dev") || pasta.startsWith(QLatin1String("/dev/"));
+    struct stat info {};
+    lugar.pastaDoSistema = ::stat(QFile::encodeName(pasta).constData(), &info) == 0 && info.st_uid == 0 &&
+                           (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return lugar;
+}
+
+} // namespace
+
 FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados) {
     const QByteArray nome = QFile::encodeName(caminho);
     // Non-blocking: neither the open of a serial line nor a printer that stops taking data may hold
     // the calling thread for ever.
+    // A symbolic link as the last component is followed only in a device folder that only root can
+    // change (the stable names /dev/serial/by-id/...); anywhere else a link planted where a port is
+    // expected would make the label empty or overwrite whatever file it points to.
+    const LugarPorta lugar = lugarPorta(caminho);
     int modo = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-    if (!caminho.startsWith(QLatin1String("/dev/")))
+    if (!(lugar.dispositivos && lugar.pastaDoSistema))
+        modo |= O_NOFOLLOW;
+    if (!lugar.dispositivos)
         modo |= O_CREAT | O_TRUNC;
     int fd = -1;
     do

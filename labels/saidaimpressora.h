@@ -10,7 +10,9 @@
 enum class FalhaPorta { nenhuma, abrir, escrever, fechar };
 
 // Writes `dados` to the device or file `caminho`: opened for writing (a file is created or emptied;
-// nothing is created under /dev, where a missing device is a failure to open), written whole, closed.
+// nothing is created in /dev or below it, where a missing device is a failure to open; a symbolic
+// link as the last component fails to open, except in a folder of /dev that only root may change),
+// written whole, closed.
 // A device that takes no data for esperaEscritaPortaMs() is a write failure.
 FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados);
 

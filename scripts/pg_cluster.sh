@@ -6,7 +6,10 @@
 # Prints the environment to export: PESAGEM_PG_ADMIN (superuser over the socket, no password) and
 # PESAGEM_PG_HOST/PESAGEM_PG_PORT (loopback TCP, where every role must give its password).
 # initdb refuses to run as root, so as root the cluster runs as the unprivileged user "postgres"
-# (created when missing).
+# (created when missing). Root never acts on a path that user may change: DIR must be a new folder or
+# one of root's own (never a link), and once it is handed over every file in it (the logs, the
+# server's configuration) is written by the cluster's user; stopping goes through pg_ctl run as that
+# user, which reads the server's pid file with that user's rights only.
 set -euo pipefail
 cmd=${1:?start|stop}; dir=${2:?directory}
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
@@ -22,12 +25,17 @@ start)
   if [ "$(id -u)" = 0 ] && ! id postgres >/dev/null 2>&1; then
     useradd --system --home-dir /var/lib/postgresql --shell /bin/bash postgres
   fi
+  if [ -L "$dir" ] || { [ -e "$dir" ] && { [ ! -d "$dir" ] || [ ! -O "$dir" ] || [ -n "$(ls -A "$dir")" ]; }; }; then
+    echo "$dir must be a new or empty folder of $(id -un) (not a link, a file or another user's)" >&2
+    exit 1
+  fi
   mkdir -p "$dir"
-  [ "$(id -u)" = 0 ] && chown postgres: "$dir"
+  dir=$(cd "$dir" && pwd -P)
   chmod 700 "$dir"
-  as_owner "$bindir/initdb" -D "$dir/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
-    -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
-  cat >>"$dir/data/postgresql.conf" <<CONF
+  [ "$(id -u)" = 0 ] && chown postgres: "$dir"
+  as_owner sh -c 'exec "$0" -D "$1/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
+    -E UTF8 --locale=C.UTF-8 >"$1/initdb.log" 2>&1' "$bindir/initdb" "$dir"
+  as_owner tee -a "$dir/data/postgresql.conf" >/dev/null <<CONF
 listen_addresses = '127.0.0.1'
 port = $port
 unix_socket_directories = '$dir'
@@ -46,7 +54,7 @@ restart)
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 60 restart >/dev/null
   ;;
 stop)
-  if [ -f "$dir/data/postmaster.pid" ]; then
+  if as_owner test -f "$dir/data/postmaster.pid"; then
     as_owner "$bindir/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null || true
   fi
   ;;

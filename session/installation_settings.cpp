@@ -1,8 +1,13 @@
 #include "installation_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+
+Q_LOGGING_CATEGORY(lcInstallationSettings, "pesagem.session.settings")
 
 QString InstallationSettings::settingsFilePath() {
     const QString fromEnvironment = qEnvironmentVariable("PESAGEM_SETTINGS");
@@ -20,6 +25,24 @@ QString valueIn(const QSettings& file, const QString& fileKey, const char* envir
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return file.value(fileKey, fallback).toString();
+}
+
+// The file holds secrets (the library's own log-in, the role password): say so when users other than
+// its owner may read it. The secret itself is never named, only the file and its mode.
+void warnWhenOthersMayRead(const QSettings& file) {
+    bool secret = false;
+    for (const char* key : {"database/password", "database/role_password"})
+        secret = secret || !file.value(QLatin1String(key)).toString().isEmpty();
+    if (!secret)
+        return;
+    struct stat info {};
+    if (::stat(QFile::encodeName(file.fileName()).constData(), &info) != 0 || (info.st_mode & 077) == 0)
+        return;
+    qCWarning(lcInstallationSettings).noquote()
+        << QStringLiteral("The installation settings file %1 holds a password and may be read by other users "
+                          "(mode %2): make it private (chmod 600).")
+               .arg(file.fileName())
+               .arg(info.st_mode & 0777, 3, 8, QLatin1Char('0'));
 }
 
 } // namespace
@@ -43,5 +66,6 @@ InstallationSettings InstallationSettings::load() {
     s.password = read("database/password", "PESAGEM_DB_PASSWORD");
     s.rolePassword = read("database/role_password", "PESAGEM_DB_ROLE_PASSWORD");
     s.sqliteExtension = read("database/sqlite_extension", "PESAGEM_SQLITE_EXTENSION");
+    warnWhenOthersMayRead(file);
     return s;
 }

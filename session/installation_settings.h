@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
+
+Q_DECLARE_LOGGING_CATEGORY(lcInstallationSettings)
 
 // Installation settings of the library: one settings file (INI) plus the environment, which wins.
 // The file is $PESAGEM_SETTINGS, else "pesagem.ini" in the user's configuration folder
@@ -21,9 +24,24 @@
 //   port probe listens (devices/configuracaodispositivos.h) sounds/erro                PESAGEM_SOUND_ERRO the
 //   message forms' error sound (dialogs/messages/soundsettings.h)
 // The database keys are read by load(); the others through value() by their owners, at each use.
+//
+// The SQLite extension (setting or "EXTENSION" session row) is loaded only from the installation's
+// folder: environment PESAGEM_SQLITE_EXTENSION_DIR, else the folder the build installs the ERP
+// extension into (db::SqliteConnection::extensionFolder).
+//
+// Keep the file mode 0600: it holds the library's own log-in and the role password (load() warns
+// when others may read it). The supervisor's password check (dialogs/password) opens its own
+// connection on the plant's PostgreSQL server with only the typed password (no password file,
+// PGPASSWORD or service password) and, when the server is on another machine, requires SCRAM bound
+// to TLS (channel_binding=require, sslmode=require, and require_auth=scram-sha-256 with libpq 16 or
+// later): such a server must offer TLS and keep the users' passwords as SCRAM-SHA-256, or the check
+// fails; a server that asks for a cleartext or MD5 password never receives it.
 class InstallationSettings {
   public:
-    // Reads the database keys from the file (opened once) and the environment.
+    // Reads the database keys from the file (opened once) and the environment. When the file holds a
+    // password (database/password, database/role_password) and users other than its owner may read
+    // it, a warning naming the file and its mode (never the password) goes to the log category
+    // "pesagem.session.settings". Keep the file mode 0600.
     static InstallationSettings load();
 
     QString driver;

@@ -215,11 +215,24 @@ QString SincronizaSessao(Database& database) {
     q.bind(u"marker", marker);
     q.open();
     QString text;
+    QString broken;
     for (int r = 0; r < q.rowCount(); ++r) {
         QString name = q.result().at(r, u"NAME").toString();
         name.remove(marker, Qt::CaseSensitive);
-        text += name + QLatin1Char('=') + q.result().at(r, u"C_VALUE").toString() + QStringLiteral("\r\n");
+        const QString value = q.result().at(r, u"C_VALUE").toString();
+        // The rows travel as lines: a line break inside one would add parameters of its own.
+        const auto breaks = [](const QString& t) {
+            return t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'));
+        };
+        if (breaks(name) || breaks(value)) {
+            if (broken.isEmpty())
+                broken = name.simplified();
+            continue;
+        }
+        text += name + QLatin1Char('=') + value + QStringLiteral("\r\n");
     }
     db::Query(database.connection(), kApagaSessao).bind(u"marker", marker).exec();
+    if (!broken.isEmpty())
+        throw db::Error(QStringLiteral("Parâmetro de sessão com quebra de linha recusado: %1").arg(broken));
     return text;
 }

@@ -41,6 +41,8 @@ void RegistraUsoLayout(Database& database, double idLayout);
 void RegistraUsoLayout(const QString& nomeBanco, double idLayout);
 QString HexParaTexto(const QByteArray& hex);
 // Reads and consumes the host's session rows; returns them as "name=value" lines, each ended by CR LF.
+// A row whose name or value holds a line break (which would add parameters of its own) is refused:
+// the rows are consumed all the same and db::Error names the first such row (never its value).
 QString SincronizaSessao(Database& database);
 
 // Marker of the host's session rows.

@@ -3,6 +3,7 @@
 #include "campodata.h"
 #include "diretorioconfiguracao.h"
 #include "guard.h"
+#include "impressora.h"
 #include "tnumedit.h"
 
 #include <QCheckBox>
@@ -159,6 +160,17 @@ void TF_PesagemGancheiraSegundaViaGarrao::FormShow() {
 void TF_PesagemGancheiraSegundaViaGarrao::selecionaPorta(const QString& porta) {
     int indice = cmbPortaImpressora_->findText(porta);
     if (indice < 0 && !porta.isEmpty()) {
+        QStringList itens;
+        for (int i = 0; i < cmbPortaImpressora_->count(); ++i)
+            itens << cmbPortaImpressora_->itemText(i);
+        if (!portaImpressoraPermitida(porta, itens)) {
+            qCWarning(lcDispositivos).noquote()
+                << QStringLiteral(
+                       "Porta \"%1\" de %2 recusada: não é uma porta da lista nem do mapa de portas "
+                       "da impressora.")
+                       .arg(porta, arquivoPorta());
+            return;
+        }
         cmbPortaImpressora_->addItem(porta);
         indice = cmbPortaImpressora_->count() - 1;
     }

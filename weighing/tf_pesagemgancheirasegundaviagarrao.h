@@ -54,8 +54,9 @@ class TF_PesagemGancheiraSegundaViaGarrao : public ui::TF_Single_Form5 {
 
   private:
     void translateTexts();
-    // Selects `porta` in the combo; a value that is not one of its items (a device or file path
-    // named in PORT.INI) is added as an item of its own.
+    // Selects `porta` in the combo; a value that is not one of its items is added as an item of its
+    // own when the printer port map names it (a name or a device or file path of the map), else
+    // ignored with a warning in the log (the first item stays selected).
     void selecionaPorta(const QString& porta);
 
     SegundaViaGarraoPresenter presenter_;

@@ -1,6 +1,8 @@
 #include "tf_quarteioimpressora.h"
 
 #include "configuracaoestacao.h"
+#include "diretorioconfiguracao.h"
+#include "impressora.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -31,7 +33,18 @@ void TF_QuarteioImpressora::lePortaImpressora(const QString& arquivo, const QStr
     const QSettings ini(arquivo, QSettings::IniFormat);
     const QString chave =
         secao + QLatin1Char('/') + QLatin1String(configuracao_estacao::kChavePortaImpressora);
-    cmbPortaImpressora_->setEditText(ini.value(chave, cmbPortaImpressora_->currentText()).toString());
+    const QString porta = ini.value(chave, cmbPortaImpressora_->currentText()).toString();
+    QStringList itens;
+    for (int i = 0; i < cmbPortaImpressora_->count(); ++i)
+        itens << cmbPortaImpressora_->itemText(i);
+    if (porta != cmbPortaImpressora_->currentText() && !portaImpressoraPermitida(porta, itens)) {
+        qCWarning(lcDispositivos).noquote()
+            << QStringLiteral("Porta \"%1\" de %2 recusada: não é uma porta da lista nem do mapa de portas "
+                              "da impressora.")
+                   .arg(porta, arquivo);
+        return;
+    }
+    cmbPortaImpressora_->setEditText(porta);
 }
 
 void TF_QuarteioImpressora::gravaPortaImpressora(const QString& arquivo,

@@ -16,7 +16,8 @@ class TF_QuarteioImpressora : public QDialog {
     QComboBox* cmbPortaImpressora() const { return cmbPortaImpressora_; }
 
     // Puts the value of `secao`/PORTIMPRESSORA of `arquivo` into the combo (its current text when
-    // the file has none).
+    // the file has none). A value that is not one of the combo's ports nor named by the printer port
+    // map (portaImpressoraPermitida) is ignored, with a warning in the log.
     void lePortaImpressora(const QString& arquivo, const QString& secao);
     // Writes the combo's text there; errors are ignored.
     void gravaPortaImpressora(const QString& arquivo, const QString& secao) const noexcept;

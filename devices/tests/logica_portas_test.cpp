@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -238,6 +241,109 @@ TEST(DiretorioConfiguracao, PadraoNaPastaTemporaria) {
     const testsupport::ScopedEnvironment v("PESAGEM_CONFIG_DIR", QByteArray());
     const testsupport::ScopedEnvironment s("PESAGEM_SETTINGS", "/nonexistent/pesagem.ini");
     EXPECT_EQ(DiretorioConfiguracao(), QDir::tempPath() + S("/TAVORIN/"));
+}
+
+// The default folder lies in the shared temporary folder, where another user may create the name
+// first. What is found there, and whether it is used; a refused one is left as it was and the
+// user's private runtime folder takes its place.
+enum class Plantada { nada, deOutroUsuario, link, arquivo, abertaDoUsuario };
+
+class PastaConfiguracaoPadrao : public ::testing::TestWithParam<Plantada> {
+  protected:
+    QTemporaryDir temp;
+    QTemporaryDir runtime;
+    QTemporaryDir alheia;
+    testsupport::ScopedEnvironment tmpdir{"TMPDIR", temp.path().toUtf8()};
+    testsupport::ScopedEnvironment xdg{"XDG_RUNTIME_DIR", runtime.path().toUtf8()};
+    testsupport::ScopedEnvironment config{"PESAGEM_CONFIG_DIR", QByteArray()};
+    testsupport::ScopedEnvironment settings{"PESAGEM_SETTINGS", "/nonexistent/pesagem.ini"};
+
+    static QByteArray ler(const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void gravar(const QString& caminho, const QByteArray& dados) {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dados);
+    }
+    static mode_t modo(const QString& caminho) {
+        struct stat info {};
+        ::lstat(QFile::encodeName(caminho).constData(), &info);
+        return info.st_mode & 07777;
+    }
+};
+
+TEST_P(PastaConfiguracaoPadrao, SoUmaPastaPrivadaDoUsuarioEhUsada) {
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    const QString tavorin = temp.path() + S("/TAVORIN");
+    const QByteArray portas = "[ComPortLeitor]\nPort=/dev/pts/99\n";
+    switch (GetParam()) {
+    case Plantada::nada:
+        break;
+    case Plantada::deOutroUsuario:
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a folder to another user needs root";
+        ASSERT_TRUE(QDir().mkpath(tavorin));
+        gravar(tavorin + S("/PORT.INI"), portas);
+        ASSERT_EQ(::chmod(QFile::encodeName(tavorin).constData(), 0777), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(tavorin).constData(), 65534, 65534), 0); // nobody
+        break;
+    case Plantada::link:
+        gravar(alheia.filePath(S("PORT.INI")), portas);
+        ASSERT_TRUE(QFile::link(alheia.path(), tavorin));
+        break;
+    case Plantada::arquivo:
+        gravar(tavorin, portas);
+        break;
+    case Plantada::abertaDoUsuario:
+        ASSERT_TRUE(QDir().mkpath(tavorin));
+        ASSERT_EQ(::chmod(QFile::encodeName(tavorin).constData(), 0777), 0);
+        break;
+    }
+    const bool propria = GetParam() == Plantada::nada || GetParam() == Plantada::abertaDoUsuario;
+    const QString esperada = propria ? tavorin + S("/") : runtime.path() + S("/TAVORIN/");
+    EXPECT_EQ(DiretorioConfiguracao(), esperada);
+    EXPECT_EQ(modo(esperada), 0700u);
+    switch (GetParam()) {
+    case Plantada::deOutroUsuario: {
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(tavorin).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, 65534u);
+        EXPECT_EQ(info.st_mode & 0777, 0777u) << "another user's folder is left as it was";
+        EXPECT_EQ(ler(tavorin + S("/PORT.INI")), portas);
+        break;
+    }
+    case Plantada::link:
+        EXPECT_EQ(QDir(alheia.path()).entryList(QDir::Files), QStringList{S("PORT.INI")});
+        EXPECT_EQ(ler(alheia.filePath(S("PORT.INI"))), portas);
+        break;
+    case Plantada::arquivo:
+        EXPECT_EQ(ler(tavorin), portas);
+        break;
+    default:
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DiretorioConfiguracao, PastaConfiguracaoPadrao,
+                         ::testing::Values(Plantada::nada, Plantada::deOutroUsuario, Plantada::link,
+                                           Plantada::arquivo, Plantada::abertaDoUsuario));
+
+TEST(DiretorioConfiguracao, SemPastaPrivadaAlgumaEhUmErro) {
+    QTemporaryDir temp;
+    const testsupport::ScopedEnvironment tmpdir("TMPDIR", temp.path().toUtf8());
+    const testsupport::ScopedEnvironment xdg("XDG_RUNTIME_DIR", (temp.path() + "/runtime").toUtf8());
+    const testsupport::ScopedEnvironment config("PESAGEM_CONFIG_DIR", QByteArray());
+    const testsupport::ScopedEnvironment settings("PESAGEM_SETTINGS", "/nonexistent/pesagem.ini");
+    // Files where the folders would be: the configured one, the runtime folder and Qt's own stand-in
+    // for a missing runtime folder ($TMPDIR/runtime-<user>).
+    const passwd* usuario = ::getpwuid(::geteuid());
+    ASSERT_NE(usuario, nullptr);
+    for (const QString& nome :
+         {S("/TAVORIN"), S("/runtime"), S("/runtime-") + QString::fromLocal8Bit(usuario->pw_name)})
+        QFile(temp.path() + nome).open(QIODevice::WriteOnly);
+    EXPECT_THROW(DiretorioConfiguracao(), ErroPastaConfiguracao);
 }
 
 TEST(SubstituiCaracter, TrocaTodasAsOcorrencias) {

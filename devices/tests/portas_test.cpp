@@ -311,6 +311,34 @@ TEST_F(PortasTest, LeitorSemParametrizacaoUsaPortaGravada) {
     EXPECT_EQ(leitor.taxa(), 4800);
 }
 
+// PORT.INI lies in a folder whose files choose the devices the station listens to: a Port that is
+// neither COMn, a name or path of the port mapping, nor a serial device of the machine (another
+// user's pseudo-terminal feeding labels and weights, a file) is not taken from it.
+TEST_F(PortasTest, PortaGravadaForaDoMapaEDasPortasDaMaquinaEhRecusada) {
+    Pty intruso;
+    const QString mapeado = com(6).caminho();
+    // What PORT.INI holds, and the port then used (a refused value leaves the port's own, COM1).
+    const std::pair<QString, QString> casos[] = {
+        {intruso.caminho(), S("COM1")}, {pasta_.caminho() + S("arquivo"), S("COM1")},
+        {S("COM6"), S("COM6")},         {mapeado, mapeado},
+        {S("com99"), S("com99")},
+    };
+    for (const auto& [gravada, esperada] : casos) {
+        SCOPED_TRACE(gravada.toStdString());
+        {
+            QSettings ini(pasta_.caminho() + S("PORT.INI"), QSettings::IniFormat);
+            ini.setValue(S("ComPortLeitor/Port"), gravada);
+        }
+        PortaSerial leitor;
+        leitor.setObjectName(S("ComPortLeitor"));
+        PacoteDados pacote;
+        EXPECT_EQ(ConfiguraPortaLeitor(&leitor, pacote, TParametrizacaoPeriferico{}), esperada != S("com99"));
+        EXPECT_EQ(leitor.porta(), esperada);
+        FechaDispositivo(&leitor);
+    }
+    EXPECT_FALSE(QFile::exists(pasta_.caminho() + S("arquivo")));
+}
+
 TEST_F(PortasTest, TaxaForaDaListaMantemATaxaAtualNoDispositivo) {
     struct Caso {
         bool leitor;

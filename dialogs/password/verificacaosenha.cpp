@@ -28,6 +28,8 @@ db::Parameters VerificacaoSenha::parametrosLogin(const QString& usuario, const Q
     parameters.insert(kServerName, shared_.param(kServerName));
     parameters.insert(kUserName, usuario);
     parameters.insert(kPassword, senha);
+    // Only what was typed may prove the user (see db::kPasswordCheck).
+    parameters.insert(QString::fromLatin1(db::kPasswordCheck), QStringLiteral("1"));
     return parameters;
 }
 
@@ -39,6 +41,10 @@ bool VerificacaoSenha::conecta(const QString& usuario, const QString& senha) noe
         // Without a user name a backend would fall back to an unauthenticated or operating-system
         // login; that is never a proof of the typed user.
         if (usuario.trimmed().isEmpty())
+            return false;
+        // An empty password proves nothing, and a client library may take it for "none given" and
+        // look for one elsewhere (a password file, the environment).
+        if (senha.isEmpty())
             return false;
         Database_Login = db::Connection::open(shared_.backend(), parametrosLogin(usuario, senha));
         // A server that let the user in without asking for the password (a trusting local rule)

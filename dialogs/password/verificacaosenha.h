@@ -28,8 +28,11 @@ class VerificacaoSenha {
 
     // Drops any earlier login, then connects Database_Login as `usuario` with `senha` on the shared
     // connection's parameters (server copied, user and password replaced). Every failure (wrong
-    // password, unknown or empty user, unreachable server, shared connection down) gives false and
-    // leaves it disconnected; nothing is thrown.
+    // password, unknown or empty user, empty password, unreachable server, shared connection down)
+    // gives false and leaves it disconnected; nothing is thrown. An empty password is refused before
+    // any connection; the check's connection carries db::kPasswordCheck, so that on PostgreSQL no
+    // password file, environment variable or service stands in for the typed password, and a
+    // server on another machine must prove itself by SCRAM over TLS before the password is sent.
     bool conecta(const QString& usuario, const QString& senha) noexcept;
 
     bool conectado() const { return Database_Login != nullptr; }

@@ -6,6 +6,7 @@
 #include "query.h"
 #include "scoped_environment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -167,6 +168,48 @@ TEST(SqlitePlant, CreatePlantOnAnEmptyMainFileOfTheLayer) {
     db::Query q(*reopened, QStringLiteral("select count(*) n from zelta_pec.carcaca_pesagem_conferencia"));
     q.open();
     EXPECT_EQ(q.first(u"n").toInt(), 7);
+}
+
+// An extension runs code in the station's process: one named by the session rows or the settings
+// is loaded only from the installation's folder (links resolved), whatever the path says.
+TEST(SqlitePlant, ExtensionsLoadOnlyFromTheInstallationFolder) {
+    testsupport::ScopedEnvironment folder("PESAGEM_SQLITE_EXTENSION_DIR");
+    QTemporaryDir dir;
+    const QString main = QDir(dir.path()).filePath(QStringLiteral("plant.db"));
+    {
+        QFile file(main);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    {
+        auto connection = db::Connection::open(db::Backend::SQLite, {{QStringLiteral("SERVER NAME"), main}});
+        erp::createPlant(*connection);
+    }
+    const QString built = erp::sqliteExtensionPath();
+    const QString copy = dir.filePath(QStringLiteral("copia.so"));
+    ASSERT_TRUE(QFile::copy(built, copy));
+    const QString link = QFileInfo(built).absolutePath() +
+                         QStringLiteral("/link-%1.so").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QFile::link(copy, link));
+    const auto open = [&](const QString& extension) {
+        return db::Connection::open(db::Backend::SQLite, {{QStringLiteral("SERVER NAME"), main},
+                                                          {QStringLiteral("EXTENSION"), extension}});
+    };
+    EXPECT_NO_THROW(open(built));
+    for (const QString& outside :
+         {copy, link,
+          QFileInfo(built).absolutePath() + QStringLiteral("/../") + QFileInfo(copy).fileName()}) {
+        try {
+            open(outside);
+            ADD_FAILURE() << "loaded " << outside.toStdString();
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().contains(outside)) << e.message().toStdString();
+        }
+    }
+    // The installation's folder may be set for a plant whose extension lies elsewhere.
+    folder.set(dir.path().toUtf8());
+    EXPECT_NO_THROW(open(copy));
+    EXPECT_THROW(open(built), db::Error);
+    QFile::remove(link);
 }
 
 TEST(SqlitePlant, ExtensionPathIsAbsoluteAndOverridable) {

@@ -99,11 +99,13 @@ int run(const HostOptions& options) {
 
 int main(int argc, char** argv) {
     try {
-        const HostOptions options = parseHostOptions(argc, argv);
+        HostOptions options = parseHostOptions(argc, argv);
         if (options.help) {
             std::fputs(hostUsage(), stdout);
             return 0;
         }
+        if (options.askPassword)
+            options.password = askPassword();
         return run(options);
     } catch (const db::Error& e) {
         std::fprintf(stderr, "pesagem_host: %s\n", qPrintable(e.message()));

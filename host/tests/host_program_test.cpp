@@ -1,6 +1,9 @@
 #include "host_database.h"
 #include "host_options.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <libpq-fe.h>
@@ -58,6 +61,39 @@ TEST(HostOptions, ParsesTheCommandLineAndRefusesBadOptions) {
     EXPECT_THROW(parse({"--company", "two"}), std::invalid_argument);
     EXPECT_THROW(parse({"--database"}), std::invalid_argument);
     EXPECT_THROW(parse({"--bogus"}), std::invalid_argument);
+}
+
+// A command line is visible to every user of the machine: no password is taken from it.
+TEST(HostOptions, APasswordComesFromAFileOrTheEnvironmentNeverFromTheCommandLine) {
+    auto parse = [](const std::vector<const char*>& args) {
+        std::vector<const char*> all{"pesagem_host"};
+        all.insert(all.end(), args.begin(), args.end());
+        return parseHostOptions(static_cast<int>(all.size()), const_cast<char**>(all.data()));
+    };
+    for (const std::vector<const char*>& args :
+         {std::vector<const char*>{"--password", "s3cret"}, std::vector<const char*>{"--password=s3cret"},
+          std::vector<const char*>{"--database", "host=db dbname=plant password=s3cret"},
+          std::vector<const char*>{"--database", "postgresql://op:s3cret@db/plant"}}) {
+        try {
+            parse(args);
+            ADD_FAILURE() << "accepted " << args.back();
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()).find("s3cret"), std::string::npos) << e.what();
+        }
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("password"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("from-file\r\nsecond line\n");
+    }
+    EXPECT_EQ(parse({"--password-file", qPrintable(file)}).password, QStringLiteral("from-file"));
+    EXPECT_THROW(parse({"--password-file", qPrintable(dir.filePath(QStringLiteral("none")))}),
+                 std::invalid_argument);
+    EXPECT_TRUE(parse({"--ask-password"}).askPassword);
+    EXPECT_NE(std::string(hostUsage()).find("--password-file"), std::string::npos);
+    EXPECT_NE(std::string(hostUsage()).find("process list"), std::string::npos);
 }
 
 } // namespace

@@ -32,10 +32,6 @@ class Servidor {
         return s;
     }
     const QString& motivo() const { return motivo_; }
-    ~Servidor() {
-        if (proprio_)
-            QProcess::execute(QStringLiteral("bash"), {script(), QStringLiteral("stop"), pasta_->path()});
-    }
 
   private:
     static QString script() { return QStringLiteral(PESAGEM_FONTES "/scripts/cups_server.sh"); }
@@ -53,11 +49,15 @@ class Servidor {
             motivo_ = QStringLiteral("no CUPS daemon: cupsd is not installed (Debian package cups-daemon)");
             return;
         }
-        pasta_.emplace(QDir::tempPath() + QStringLiteral("/pesagem-cups-XXXXXX"));
+        // The script's watcher stops the daemon and removes its folder when this program ends, even
+        // when it aborts: nothing here has to run at the end.
+        QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/pesagem-cups-XXXXXX"));
+        pasta.setAutoRemove(false);
         QProcess processo;
-        processo.start(QStringLiteral("bash"), {script(), QStringLiteral("start"), pasta_->path()});
+        processo.start(QStringLiteral("bash"),
+                       {script(), QStringLiteral("start"), pasta.path(), QStringLiteral("--stop-with"),
+                        QString::number(QCoreApplication::applicationPid())});
         processo.waitForFinished(60000);
-        proprio_ = true;
         const QString saida = QString::fromLocal8Bit(processo.readAllStandardOutput());
         static const QRegularExpression exportacao(QStringLiteral("^export ([A-Z_]+)='([^']*)'$"),
                                                    QRegularExpression::MultilineOption);
@@ -80,8 +80,6 @@ class Servidor {
     }
 
     QString motivo_;
-    std::optional<QTemporaryDir> pasta_;
-    bool proprio_ = false;
 };
 
 QString pastaServidor() {

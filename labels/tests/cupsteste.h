@@ -14,7 +14,8 @@
 //
 // The daemon is the one of the test run (scripts/cups_server.sh, which exports CUPS_SERVER and
 // PESAGEM_CUPS_DIR); without one, the test program starts its own through that script in a folder of
-// its own and stops it at the end. When no daemon can be had, the tests that need it are skipped with
+// its own, and the script's watcher stops it and removes the folder when the program ends (aborted or
+// killed included). When no daemon can be had, the tests that need it are skipped with
 // the reason, or fail when PESAGEM_REQUIRE_CUPS=1 (set by the project's test command).
 namespace cupsteste {
 

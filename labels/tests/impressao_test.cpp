@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QTemporaryDir>
 
@@ -184,6 +185,46 @@ TEST_F(EnvioPorta, FalhasDeAberturaEEscritaDaoAMensagemDaPorta) {
         }
     }
     EXPECT_FALSE(QFile::exists("/dev/lp8")) << "a missing device must not become a file";
+}
+
+// A symbolic link where a port's file is expected (a port map entry, or a name written in a port
+// file) is not followed, wherever it points; a world-writable folder of /dev is no exception. The
+// file it points to keeps its contents.
+TEST_F(EnvioPorta, LinkSimbolicoNoLugarDaPortaNaoEhSeguido) {
+    QTemporaryDir alheia;
+    const QString vitima = alheia.filePath("pesagem.ini");
+    gravar(vitima, "[database]\nuser=PESAGEM\n");
+    QStringList links{pasta.filePath("lpt1.prn")};
+    if (QFileInfo(QStringLiteral("/dev/shm")).isDir())
+        links << QStringLiteral("/dev/shm/pesagem-teste-%1.prn").arg(::getpid());
+    for (const QString& link : links) {
+        SCOPED_TRACE(link.toStdString());
+        ASSERT_TRUE(QFile::link(vitima, link));
+        mapa.set(("LPT1=" + link).toUtf8());
+        for (const QString& porta : {QStringLiteral("LPT1"), link})
+            EXPECT_THROW(EnviarTextoPorta("^XA^XZ", porta), ErroPortaImpressora) << porta.toStdString();
+        EXPECT_THROW(enviarDadosPorta("^XA^XZ", "LPT1"), ErroPortaImpressora);
+        QFile::remove(link);
+        EXPECT_EQ(lerTudo(vitima), "[database]\nuser=PESAGEM\n");
+    }
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/dev/shm/pesagem-nova.prn")));
+    EXPECT_THROW(EnviarTextoPorta("^XA^XZ", "/dev/shm/pesagem-nova.prn"), ErroPortaImpressora);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/dev/shm/pesagem-nova.prn"))) << "nothing is created in /dev";
+}
+
+// A port read from a file of the configuration folder is used only when the screen's list or the
+// printer port map names it.
+TEST_F(EnvioPorta, PortaLidaDeArquivoSoQuandoListaOuMapaANomeiam) {
+    const QStringList lista{"PRN", "TSPRN", "LPT1", "COM1"};
+    mapa.set(("ZEBRA=/dev/usb/lp0;LPT2=" + pasta.filePath("lpt2.prn")).toUtf8());
+    const std::pair<QString, bool> casos[] = {
+        {"LPT1", true},  {"lpt1", true},         {"ZEBRA", true},
+        {"zebra", true}, {"/dev/usb/lp0", true}, {pasta.filePath("lpt2.prn"), true},
+        {"LPT3", false}, {"/dev/pts/3", false},  {pasta.filePath("outro.prn"), false},
+        {"", false},
+    };
+    for (const auto& [porta, aceita] : casos)
+        EXPECT_EQ(portaImpressoraPermitida(porta, lista), aceita) << porta.toStdString();
 }
 
 // --- Label files sent to a port ------------------------------------------------------------------

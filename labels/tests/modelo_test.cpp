@@ -1,5 +1,7 @@
 // Template layouts: the parameter list, the filling of placeholders and ImprimirLayout's checks.
 #include "layoutfixture.h"
+#include "layoutregistro.h"
+#include "query.h"
 
 #include "parametrosetiqueta.h"
 
@@ -285,6 +287,67 @@ TEST_P(FalhaLayout, RaisesItsMessages) {
         EXPECT_FALSE(QFile::exists(porta));
         EXPECT_EQ(usos(id), 0);
     }
+}
+
+// A layout's SQL runs on the station's session: only a single query is taken from the layout table.
+TEST(ConsultaLayout, SoUmaUnicaConsultaEhAceita) {
+    const std::pair<const char*, bool> casos[] = {
+        {"SELECT 1 AS N {dual}", true},
+        {"  select a, b from t where c = :CRACHA;  ", true},
+        {"WITH x AS (SELECT 1 AS n) SELECT n FROM x", true},
+        {"SELECT 'a; DELETE FROM t' AS texto, \"update\" FROM t -- ; drop table t\n", true},
+        {"SELECT 1 /* ; insert into t values (1) */ AS n {dual}", true},
+        {"SELECT data_update, insert_user, replace(x, 'a', 'b') FROM t", true},
+        {"SELECT 1 AS N {dual}; DELETE FROM zelta_ven.layout_exp", false},
+        {"SELECT 1; SELECT 2", false},
+        {"DELETE FROM t", false},
+        {"UPDATE t SET a = 1", false},
+        {"WITH d AS (DELETE FROM t RETURNING *) SELECT * FROM d", false},
+        {"WITH d AS (UPDATE t SET a = 1 RETURNING a) SELECT a FROM d", false},
+        {"SELECT * INTO copia FROM t", false},
+        {"SELECT * FROM t FOR UPDATE", false},
+        {"select 1; create table x (a int)", false},
+        {"PRAGMA writable_schema = 1", false},
+        {"ATTACH DATABASE '/tmp/x.db' AS x", false},
+        {"SELECT E'\\'' ; DELETE FROM t; --' AS x", false},
+        {"SELECT e'texto' AS x", false},
+        {"", false},
+    };
+    for (const auto& [sql, aceita] : casos)
+        EXPECT_EQ(motivoConsultaLayoutRecusada(QString::fromUtf8(sql)).isEmpty(), aceita) << sql;
+}
+
+TEST_P(FalhaLayout, UmSqlQueNaoEhUmaUnicaConsultaEhRecusadoComONomeDoLayout) {
+    // The layout table itself is what a second statement would change.
+    inserirLayout(91, QStringLiteral("SELECT 1 AS N {dual}; DELETE FROM zelta_ven.layout_exp"), 1,
+                  QStringLiteral("^XA^FD<<N>>^FS^XZ"));
+    inserirLayout(92,
+                  QStringLiteral("WITH d AS (DELETE FROM zelta_ven.layout_exp RETURNING id_layout_exp) "
+                                 "SELECT count(*) AS N FROM d"),
+                  1, QStringLiteral("^XA^FD<<N>>^FS^XZ"));
+    for (const int id : {91, 92}) {
+        SCOPED_TRACE(id);
+        const QString porta = portaArquivo(QStringLiteral("recusa%1.prn").arg(id));
+        TParametrosEtiquetaList lista;
+        try {
+            lista.ImprimirLayout(database(), porta, {}, QStringLiteral("1"), id);
+            ADD_FAILURE() << "no error";
+        } catch (const ErroLayoutEtiqueta& e) {
+            EXPECT_TRUE(
+                e.mensagem().startsWith(QStringLiteral("O SQL do Layout de Etiqueta LAYOUT %1 (%1) não é uma "
+                                                       "única consulta")
+                                            .arg(id)))
+                << e.mensagem().toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "other error: " << e.what();
+        }
+        EXPECT_FALSE(QFile::exists(porta));
+        EXPECT_EQ(usos(id), 0);
+    }
+    db::Query restantes(database().connection(),
+                        QStringLiteral("SELECT count(*) AS N FROM zelta_ven.layout_exp"));
+    restantes.open();
+    EXPECT_GE(restantes.first(u"N").toInt(), 2) << "the layout table was not touched";
 }
 
 TEST_P(FalhaLayout, AValueThatDoesNotConvertNamesParameterValueAndType) {

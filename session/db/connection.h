@@ -19,7 +19,15 @@ namespace db {
 //   "SERVER NAME"  SQLite: path of the plant's main file; PostgreSQL: a libpq connection string
 //   "USER NAME", "PASSWORD"  the user to log in as (optional on SQLite)
 //   "EXTENSION"    SQLite: the ERP extension to load into the connection (optional)
+//   kPasswordCheck "1": the connection proves a typed password (PostgreSQL). It is refused without a
+//                  user and a password; it uses only what was typed: never a password file, the
+//                  PGPASSWORD variable or a service's password (the log-in keywords are given
+//                  explicitly, passfile=/dev/null). When the server is not on this machine the
+//                  password is never sent as cleartext or MD5: SCRAM bound to a TLS channel is
+//                  required (channel_binding=require, sslmode at least require; with libpq 16 or
+//                  later also require_auth=scram-sha-256).
 using Parameters = QMap<QString, QString>;
+inline constexpr const char* kPasswordCheck = "PASSWORD CHECK";
 
 class Statement;
 

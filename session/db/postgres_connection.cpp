@@ -321,6 +321,8 @@ std::unique_ptr<Connection> PostgresConnection::adopt(pg_conn* handle) {
 }
 
 std::unique_ptr<Connection> PostgresConnection::open(const Parameters& parameters) {
+    if (parameters.value(QString::fromLatin1(kPasswordCheck)) == QLatin1String("1"))
+        return openPasswordCheck(parameters);
     const QByteArray server = parameters.value(QStringLiteral("SERVER NAME")).toUtf8();
     const QByteArray user = parameters.value(QStringLiteral("USER NAME")).toUtf8();
     const QByteArray password = parameters.value(QStringLiteral("PASSWORD")).toUtf8();
@@ -334,7 +336,126 @@ std::unique_ptr<Connection> PostgresConnection::open(const Parameters& parameter
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    PGconn* raw = PQconnectdbParams(keys.data(), values.data(), 1);
+    return finishOpen(PQconnectdbParams(keys.data(), values.data(), 1));
+}
+
+namespace {
+
+// Keyword/value pairs for PQconnectdbParams, owning their texts.
+class Keywords {
+  public:
+    void set(const QByteArray& key, const QByteArray& value) {
+        for (auto& [k, v] : pairs_)
+            if (k == key) {
+                v = value;
+                return;
+            }
+        pairs_.emplace_back(key, value);
+    }
+    QByteArray value(const QByteArray& key) const {
+        for (const auto& [k, v] : pairs_)
+            if (k == key)
+                return v;
+        return {};
+    }
+    // Null-terminated arrays that live as long as this object is not changed.
+    std::pair<std::vector<const char*>, std::vector<const char*>> arrays() const {
+        std::vector<const char*> keys;
+        std::vector<const char*> values;
+        for (const auto& [k, v] : pairs_) {
+            keys.push_back(k.constData());
+            values.push_back(v.constData());
+        }
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        return {std::move(keys), std::move(values)};
+    }
+
+  private:
+    std::vector<std::pair<QByteArray, QByteArray>> pairs_;
+};
+
+// Whether every host of a libpq host list is this machine: a Unix socket folder, an abstract
+// socket, "localhost" or a loopback address. An empty list is the local socket.
+bool allLocal(const QByteArray& hosts) {
+    for (const QByteArray& host : hosts.split(',')) {
+        const QByteArray h = host.trimmed();
+        if (h.isEmpty() || h.startsWith('/') || h.startsWith('@') || h == "localhost" ||
+            h.startsWith("127.") || h == "::1")
+            continue;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool passwordCheckIsLocal(const QString& serverName) {
+    Keywords keywords;
+    char* error = nullptr;
+    PQconninfoOption* given = PQconninfoParse(serverName.toUtf8().constData(), &error);
+    PQfreemem(error);
+    for (PQconninfoOption* o = given; o && o->keyword; ++o)
+        if (o->val && *o->val)
+            keywords.set(o->keyword, o->val);
+    PQconninfoFree(given);
+    // The hosts libpq would try: those given, else the environment's. A service (named, or from
+    // PGSERVICE) may name any host: it counts as another machine unless a host is given.
+    QByteArray hosts = keywords.value("host");
+    QByteArray addresses = keywords.value("hostaddr");
+    if (hosts.isEmpty() && addresses.isEmpty()) {
+        if (!keywords.value("service").isEmpty() || !qEnvironmentVariableIsEmpty("PGSERVICE"))
+            return false;
+        hosts = qgetenv("PGHOST");
+        addresses = qgetenv("PGHOSTADDR");
+    }
+    return allLocal(hosts) && allLocal(addresses);
+}
+
+std::unique_ptr<Connection> PostgresConnection::openPasswordCheck(const Parameters& parameters) {
+    const QByteArray user = parameters.value(QStringLiteral("USER NAME")).toUtf8();
+    const QByteArray password = parameters.value(QStringLiteral("PASSWORD")).toUtf8();
+    // libpq takes an empty password for none and looks for one elsewhere: a check needs a typed one.
+    if (user.isEmpty() || password.isEmpty())
+        throw Error(QStringLiteral("Usuário ou senha não informados."));
+    const QString server = parameters.value(QStringLiteral("SERVER NAME"));
+    Keywords keywords;
+    char* error = nullptr;
+    PQconninfoOption* given = PQconninfoParse(server.toUtf8().constData(), &error);
+    PQfreemem(error);
+    if (!given && server.contains(QLatin1Char('=')))
+        throw Error(QStringLiteral("Parâmetros de conexão inválidos."));
+    if (!given)
+        keywords.set("dbname", server.toUtf8()); // a bare database name
+    for (PQconninfoOption* o = given; o && o->keyword; ++o)
+        if (o->val)
+            keywords.set(o->keyword, o->val);
+    PQconninfoFree(given);
+    // Only what was typed proves the user: no password file, no password or service of the
+    // environment or of a service file can stand in for it (every keyword that carries the log-in
+    // is given explicitly, and an explicit value wins over those sources).
+    keywords.set("user", user);
+    keywords.set("password", password);
+    keywords.set("passfile", "/dev/null");
+    if (keywords.value("connect_timeout").isEmpty())
+        keywords.set("connect_timeout", "10");
+    keywords.set("application_name", "pesagem");
+    if (!passwordCheckIsLocal(server)) {
+        // Another machine: the password never goes out as cleartext or as an MD5 hash, which a
+        // listener or a false server could replay or crack. SCRAM bound to the TLS channel is
+        // required (libpq refuses, before sending anything, a server that asks for less).
+        keywords.set("channel_binding", "require");
+        if (keywords.value("sslmode").isEmpty() || keywords.value("sslmode") == "disable" ||
+            keywords.value("sslmode") == "allow" || keywords.value("sslmode") == "prefer")
+            keywords.set("sslmode", "require");
+        if (PQlibVersion() >= 160000)
+            keywords.set("require_auth", "scram-sha-256");
+    }
+    const auto [keys, values] = keywords.arrays();
+    return finishOpen(PQconnectdbParams(keys.data(), values.data(), 0));
+}
+
+std::unique_ptr<Connection> PostgresConnection::finishOpen(PGconn* raw) {
     std::unique_ptr<Connection> connection(new PostgresConnection(raw, true));
     if (!raw)
         throw Error(QStringLiteral("Sem memória para a conexão."));

@@ -25,8 +25,16 @@ class PostgresConnection final : public Connection {
 
   private:
     PostgresConnection(pg_conn* conn, bool owns);
+    // A connection that proves a typed password (parameter kPasswordCheck): see connection.h.
+    static std::unique_ptr<Connection> openPasswordCheck(const Parameters& parameters);
+    static std::unique_ptr<Connection> finishOpen(pg_conn* raw);
     pg_conn* conn_;
     std::shared_ptr<PostgresSession> session_;
 };
+
+// Whether a password check on the libpq connection string `serverName` would reach only this machine
+// (Unix sockets, localhost, loopback addresses): the hosts it gives, else PGHOST/PGHOSTADDR; a
+// service without a host given (named or PGSERVICE) counts as another machine.
+bool passwordCheckIsLocal(const QString& serverName);
 
 } // namespace db

@@ -260,6 +260,25 @@ void SqliteConnection::attachSchemaFiles(sqlite3* db) {
     }
 }
 
+QString SqliteConnection::extensionFolder() {
+    const QString fromEnvironment = qEnvironmentVariable("PESAGEM_SQLITE_EXTENSION_DIR");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+#ifdef PESAGEM_INSTALLED_EXTENSION_DIR
+    return QStringLiteral(PESAGEM_INSTALLED_EXTENSION_DIR);
+#else
+    return {};
+#endif
+}
+
+QString SqliteConnection::installedExtension(const QString& path) {
+    const QString folder = QFileInfo(extensionFolder()).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (folder.isEmpty() || file.isEmpty() || !file.startsWith(folder + QLatin1Char('/')))
+        throw Error(QStringLiteral("Extensão SQLite fora da pasta da instalação recusada: %1").arg(path));
+    return file;
+}
+
 std::unique_ptr<Connection> SqliteConnection::open(const Parameters& parameters) {
     const QString path = parameters.value(QStringLiteral("SERVER NAME"));
     if (path.isEmpty())
@@ -275,7 +294,7 @@ std::unique_ptr<Connection> SqliteConnection::open(const Parameters& parameters)
     run(raw, "PRAGMA foreign_keys = ON");
     const QString extension = parameters.value(QStringLiteral("EXTENSION"));
     if (!extension.isEmpty())
-        loadExtension(raw, extension);
+        loadExtension(raw, installedExtension(extension));
     attachSchemaFiles(raw);
     const QString user = parameters.value(QStringLiteral("USER NAME"));
     if (!user.isEmpty()) {

@@ -25,6 +25,14 @@ class SqliteConnection final : public Connection {
     static void attachSchemaFiles(sqlite3* db);
     static void loadExtension(sqlite3* db, const QString& path);
 
+    // The folder the "EXTENSION" parameter's file must lie in (links resolved): environment
+    // PESAGEM_SQLITE_EXTENSION_DIR, else the folder the build installs the ERP extension into. An
+    // extension named by the host's session rows or the settings runs code inside the station's
+    // process: open() loads none from anywhere else.
+    static QString extensionFolder();
+    // `path` resolved when it lies in extensionFolder(); else throws Error naming it.
+    static QString installedExtension(const QString& path);
+
   private:
     SqliteConnection(sqlite3* db, bool owns);
     sqlite3* db_;

@@ -1,6 +1,7 @@
 #include "database.h"
 #include "error.h"
 #include "grid_localizer.h"
+#include "installation_settings.h"
 #include "plant_fixture.h"
 #include "query.h"
 #include "scoped_environment.h"
@@ -89,6 +90,31 @@ TEST_P(SessionRoutines, EachStationTakesOnlyItsOwnSessionRows) {
     left.open();
     ASSERT_EQ(left.rowCount(), 1) << "the other station's row is still there";
     EXPECT_EQ(left.result().at(0, 0).toString(), "3");
+}
+
+// The rows travel as CR LF separated lines: a value with a line break would add a parameter of its
+// own (here a server and an extension to load). Such a row is refused, the parameters stay as they
+// were, and the rows are consumed all the same.
+TEST_P(SessionRoutines, SessionRowsWithLineBreaksAreRefused) {
+    for (const QString& quebra : {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r")}) {
+        attach();
+        module_->Database1.setParams({QStringLiteral("ANTES=1")});
+        writeSessionRow(QStringLiteral("*BDE*USER NAME"),
+                        QStringLiteral("X") + quebra + QStringLiteral("EXTENSION=/tmp/outra.so"), 1);
+        writeSessionRow(QStringLiteral("*BDE*LANGUAGE") + quebra + QStringLiteral("SERVER NAME"),
+                        QStringLiteral("/tmp/outra.db"), 2);
+        try {
+            attach();
+            ADD_FAILURE() << "no error";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("USER NAME"))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("outra"))) << "the value is not shown";
+        }
+        EXPECT_EQ(module_->Database1.params(), QStringList{QStringLiteral("ANTES=1")});
+        EXPECT_EQ(scalar(QStringLiteral(
+                      "select count(*) from zelta.zelta_session where substr(name, 1, 5) = '*BDE*'")),
+                  0);
+    }
 }
 
 TEST_P(SessionRoutines, AdoptedHandleSharesTheHostSessionAndStaysOpen) {
@@ -251,6 +277,51 @@ TEST_P(SessionRoutines, SelfLoginSetsTheDefaultCompany) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, SessionRoutines, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          testsupport::backendLabel);
+
+// The settings file holds the library's own log-in: a file others may read is reported, by its
+// name and mode, never by its secret.
+TEST(InstallationSettingsFile, WarnsWhenAFileWithAPasswordMayBeReadByOthers) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pesagem.ini"));
+    const testsupport::ScopedEnvironment file("PESAGEM_SETTINGS", path.toUtf8());
+    const testsupport::ScopedEnvironment env("PESAGEM_DB_PASSWORD");
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    struct Case {
+        const char* content;
+        QFile::Permissions mode;
+        bool warned;
+    };
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    const Case cases[] = {
+        {"[database]\npassword=s3cret-own\n", owner | QFile::ReadGroup | QFile::ReadOther, true},
+        {"[database]\nrole_password=s3cret-own\n", owner | QFile::ReadGroup, true},
+        {"[database]\npassword=s3cret-own\n", owner, false},
+        {"[database]\nuser=PESAGEM\n", owner | QFile::ReadGroup | QFile::ReadOther, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.content);
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, c.mode));
+        warnings.clear();
+        (void)InstallationSettings::load();
+        EXPECT_EQ(!warnings.isEmpty(), c.warned) << warnings.join(QLatin1Char('\n')).toStdString();
+        for (const QString& w : warnings) {
+            EXPECT_TRUE(w.contains(path)) << w.toStdString();
+            EXPECT_FALSE(w.contains(QStringLiteral("s3cret"))) << w.toStdString();
+        }
+    }
+    qInstallMessageHandler(previous);
+}
 
 TEST(HexParaTexto, DecodesLittleEndianUtf16Pairs) {
     struct Case {

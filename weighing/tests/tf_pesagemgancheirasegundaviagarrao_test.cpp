@@ -119,11 +119,18 @@ TEST_P(SegundaViaFormTest, OpensWithTheDocumentedControlsCaptionsColoursAndTabOr
 }
 
 TEST_P(SegundaViaFormTest, ThePortIsReadFromAndWrittenBackToPortIniOfTheConfigurationFolder) {
-    // What PORT.INI holds when the screen opens, what the combo then shows, and its items.
+    // What PORT.INI holds when the screen opens, and what the combo then shows: a port of the list,
+    // a file the printer port map names (by its name or its path); a path the map does not name is
+    // refused, the configuration folder's files being no place to choose where labels go.
+    const QString mapeado = pasta_.filePath(QStringLiteral("etiqueta.prn"));
+    const testsupport::ScopedEnvironment mapa("PESAGEM_PRINTER_PORT_MAP", ("ETIQUETA=" + mapeado).toUtf8());
     const std::pair<QString, QString> casos[] = {
         {QStringLiteral("TSPRN"), QStringLiteral("TSPRN")},
         {QStringLiteral("COM3"), QStringLiteral("COM3")},
-        {pasta_.filePath(QStringLiteral("etiqueta.prn")), pasta_.filePath(QStringLiteral("etiqueta.prn"))},
+        {mapeado, mapeado},
+        {QStringLiteral("ETIQUETA"), QStringLiteral("ETIQUETA")},
+        {pasta_.filePath(QStringLiteral("outro.prn")), QStringLiteral("PRN")},
+        {QStringLiteral("/dev/pts/0"), QStringLiteral("PRN")},
     };
     for (const auto& [gravado, mostrado] : casos) {
         SCOPED_TRACE(gravado.toStdString());
