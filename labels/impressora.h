@@ -20,6 +20,12 @@
 // mapping (devices/mapeamentoportas.h); anything else (a file, a device path) as written.
 QString caminhoPortaImpressora(const QString& porta);
 
+// The plant's 8-bit code page (Latin-1), in which register-layout lines go to ports, files and raw
+// spooler jobs (the label thread's files and the hock label's second copy alike). A character outside
+// it becomes "?". Plain-text jobs take the same text as characters (textoDaPaginaCodigo).
+QByteArray textoPaginaCodigo(const QString& texto);
+QString textoDaPaginaCodigo(const QByteArray& dados);
+
 // Sends one label text to the port `porta`:
 //   - nothing when `texto` is blank after trimming;
 //   - `porta` "GENERIC" in any letter case: a raw job (ImprimirRaw) on the first printer whose name
