@@ -129,7 +129,7 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& porta, const Mo
             if (TrabalhoCups::estadoFila(impressora) != EstadoFila::pronta ||
                 !trabalho.criar(impressora, QFileInfo(arquivo).fileName()))
                 avisar(abrir);
-            else if (!trabalho.enviar(dados, CUPS_FORMAT_TEXT))
+            else if (!trabalho.enviar(textoDaPaginaCodigo(dados).toUtf8(), CUPS_FORMAT_TEXT))
                 avisar(enviar);
             else if (!trabalho.concluir())
                 avisar(fechar);

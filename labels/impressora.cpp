@@ -101,6 +101,14 @@ void EnviarTextoPorta(const QString& texto, const QString& porta) {
         throw erroPorta(porta);
 }
 
+QByteArray textoPaginaCodigo(const QString& texto) {
+    return texto.toLatin1();
+}
+
+QString textoDaPaginaCodigo(const QByteArray& dados) {
+    return QString::fromLatin1(dados);
+}
+
 void enviarDadosPorta(const QByteArray& dados, const QString& porta) {
     switch (escreverNaPorta(caminhoPortaImpressora(porta), dados)) {
     case FalhaPorta::nenhuma:

@@ -27,6 +27,12 @@ QString caminhoPortaImpressora(const QString& porta);
 // file) is refused: the files of that folder choose where labels are written.
 bool portaImpressoraPermitida(const QString& porta, const QStringList& lista);
 
+// The plant's 8-bit code page (Latin-1), in which register-layout lines go to ports, files and raw
+// spooler jobs (the label thread's files and the hock label's second copy alike). A character outside
+// it becomes "?". Plain-text jobs take the same text as characters (textoDaPaginaCodigo).
+QByteArray textoPaginaCodigo(const QString& texto);
+QString textoDaPaginaCodigo(const QByteArray& dados);
+
 // Sends one label text to the port `porta`:
 //   - nothing when `texto` is blank after trimming;
 //   - `porta` "GENERIC" in any letter case: a raw job (ImprimirRaw) on the first printer whose name

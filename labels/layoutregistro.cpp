@@ -209,23 +209,26 @@ QString sqlConsultaRegistro(const QString& sqlFixaImpressao, const QString& sqlL
 QStringList LinhasArquivoRegistro(const db::ResultSet& resultado, const ConsultaRegistro& consulta) {
     QStringList linhas;
     const int colunas = resultado.columnCount();
+    // The lines are joined on their way to the printer: the place in the ZPL carries on from one line
+    // (and row) to the next.
+    TextoZpl linha;
     for (int r = 0; r < resultado.rowCount(); ++r) {
         if (colunas == 0)
             continue;
-        QString linha;
         QString grupo = grupoColuna(resultado, consulta, 0);
         for (int c = 0; c < colunas; ++c) {
             const QString g = grupoColuna(resultado, consulta, c);
+            if (g != grupo)
+                linhas << aparar(linha.retirar());
             const QString valor = resultado.at(r, c).toString();
-            if (g == grupo) {
-                linha += valor;
-            } else {
-                linhas << aparar(linha);
-                linha = valor;
-            }
+            if (static_cast<size_t>(c) < consulta.colunas.size() &&
+                consulta.colunas[static_cast<size_t>(c)].variavel)
+                linha.valor(valor);
+            else
+                linha.comandos(valor);
             grupo = g;
         }
-        linhas << aparar(linha);
+        linhas << aparar(linha.retirar());
     }
     return linhas;
 }

@@ -107,7 +107,9 @@ QString sqlConsultaRegistro(const QString& sqlFixaImpressao, const QString& sqlL
 // File mode: the lines of the wrapper's rows. Per row, consecutive columns of the same group are
 // concatenated (as text; null is empty) into one line; each line is trimmed of leading and trailing
 // blanks and control characters; every row starts a fresh line. Columns map to groups by position
-// (ConsultaRegistro::colunas), whatever names the backend gave the repeated aliases.
+// (ConsultaRegistro::colunas), whatever names the backend gave the repeated aliases. The values of
+// variable fields are written as TextoZpl writes values (inside field data their ^ and ~ never start a
+// command), the place in the ZPL running on from line to line as the printer receives them joined.
 QStringList LinhasArquivoRegistro(const db::ResultSet& resultado, const ConsultaRegistro& consulta);
 // The same lines, each followed by CR LF: the text of the label's temporary file.
 QString TextoArquivoRegistro(const db::ResultSet& resultado, const ConsultaRegistro& consulta);

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class Database;
@@ -79,6 +80,9 @@ class TextoZpl {
     void comandos(QStringView pedaco);
     void valor(const QString& valor);
     const QString& texto() const { return texto_; }
+    // The text put together so far, which is then emptied; the place in the ZPL (inside field data
+    // or not) carries on to the next pieces, as when lines are joined on their way to the printer.
+    QString retirar() { return std::exchange(texto_, QString()); }
 
   private:
     void ler(QStringView pedaco);

@@ -272,20 +272,27 @@ void reprocessaLoteAnterior(const TEtiqueta& etiqueta, Database& database) {
     bloco.confirma();
 }
 
-void ligaEtiquetasInternas(const TEtiqueta& etiqueta, Database& database, const NaTela& naTela) {
-    QObject* dataset = etiqueta.Q_EtiquetaInterna.data();
-    if (!dataset)
-        return;
+// The rows of the screen's internal-labels dataset, read on the screen's thread (the dataset belongs
+// to the screen, which may close and free it while the run works: its pointer is never read here).
+QVariantList linhasEtiquetasInternas(const TEtiqueta& etiqueta, const NaTela& naTela) {
     QVariantList linhas;
-    executaNaTela(naTela, [&] { linhas = dataset->property("linhas").toList(); });
-    if (linhas.isEmpty())
-        return; // a dataset without rows counts as closed
+    executaNaTela(naTela, [&] {
+        if (QObject* d = etiqueta.Q_EtiquetaInterna.data())
+            linhas = d->property("linhas").toList();
+    });
+    return linhas;
+}
+
+void ligaEtiquetasInternas(const TEtiqueta& etiqueta, const QVariantList& linhas, Database& database) {
     db::Query liga(database.connection(), kEtiquetaInterna);
     for (const QVariant& linha : linhas) {
         liga.bind(u"id_lote_entrada", numeroDe(etiqueta.idLoteEntradaGerado));
         liga.bind(u"id_etiqueta_interna", numeroDe(linha.toMap().value(QStringLiteral("ID"))));
         liga.exec();
     }
+}
+
+void reabreEtiquetasInternas(const TEtiqueta& etiqueta, const NaTela& naTela) {
     executaNaTela(naTela, [&] {
         if (QObject* d = etiqueta.Q_EtiquetaInterna.data())
             QMetaObject::invokeMethod(d, "reabrir", Qt::DirectConnection);
@@ -360,9 +367,20 @@ bool GerarLoteEntrada(TEtiqueta& etiqueta, Database& database, const MostraMensa
 
         if (etiqueta.reprocessamento == 1)
             reprocessaLoteAnterior(etiqueta, database);
-        ligaEtiquetasInternas(etiqueta, database, naTela);
-        if (etiqueta.geraProducaoAutomatica)
-            insereProducaoAutomatica(etiqueta, database);
+        // The internal labels go into the box in one block with the box's automatic-production row:
+        // when that row fails, the box is cancelled and no internal label is left pointing at it. The
+        // rows are read on the screen before the block (no hand-over while it is open) and the dataset
+        // is reopened after it. A dataset without rows counts as closed.
+        const QVariantList internas = linhasEtiquetasInternas(etiqueta, naTela);
+        if (!internas.isEmpty() || etiqueta.geraProducaoAutomatica) {
+            Bloco bloco(database);
+            ligaEtiquetasInternas(etiqueta, internas, database);
+            if (etiqueta.geraProducaoAutomatica)
+                insereProducaoAutomatica(etiqueta, database);
+            bloco.confirma();
+        }
+        if (!internas.isEmpty())
+            reabreEtiquetasInternas(etiqueta, naTela);
         return true;
     } catch (const std::exception& e) {
         const QString mensagem = kProblemasEtiqueta + QLatin1Char('\r') + textoErro(e);

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -107,6 +108,7 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& registro, bool eti
         etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
         etiqueta.etiquetaInterna = false;
     }
+    etiquetasTotal_ = std::max(etiqueta.qtdEtiquetas, 1);
     dataBaseNameThread = etiqueta.dataBaseName.trimmed();
     if (dataBaseNameThread.isEmpty())
         dataBaseNameThread = QStringLiteral("data_base");
@@ -127,13 +129,16 @@ TGeraEtiquetaTesteira::~TGeraEtiquetaTesteira() {
     std::erase(execucoes().vivas, this);
 }
 
+std::vector<QPointer<TGeraEtiquetaTesteira>> TGeraEtiquetaTesteira::execucoesEmAndamento() {
+    std::vector<QPointer<TGeraEtiquetaTesteira>> vivas;
+    std::lock_guard trava(execucoes().mutex);
+    for (TGeraEtiquetaTesteira* e : execucoes().vivas)
+        vivas.emplace_back(e);
+    return vivas;
+}
+
 void TGeraEtiquetaTesteira::encerrarTodas() {
-    std::vector<QPointer<TGeraEtiquetaTesteira>> execucoesVivas;
-    {
-        std::lock_guard trava(execucoes().mutex);
-        for (TGeraEtiquetaTesteira* e : execucoes().vivas)
-            execucoesVivas.emplace_back(e);
-    }
+    const std::vector<QPointer<TGeraEtiquetaTesteira>> execucoesVivas = execucoesEmAndamento();
     for (const QPointer<TGeraEtiquetaTesteira>& e : execucoesVivas)
         if (e)
             e->requestInterruption();
@@ -288,6 +293,7 @@ void TGeraEtiquetaTesteira::gerarEtiqueta(bool primeira) {
     } else {
         etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
     }
+    etiquetasFeitas_ = etiqueta.iteracaoEtiquetas;
     emit etiquetaConcluida(etiqueta.iteracaoEtiquetas, etiqueta.numeroCaixa, concluida);
 }
 
@@ -359,16 +365,23 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
 bool TGeraEtiquetaTesteira::imprimirModelo(double idLayout, const QString& sqlLayout) {
     // Internal labels: the additional parameters are read on the screen's thread and handed to the
     // list builder as a copy that lives here.
+    // The screen's datasets are looked at only there: the screen may close and free them meanwhile.
     TEtiqueta registro = etiqueta;
+    registro.Q_EtiquetaInterna = nullptr;
+    registro.Q_ParametrosAdicionais = nullptr;
     QObject adicionais;
-    if (registro.etiquetaInterna && etiqueta.Q_ParametrosAdicionais) {
+    if (registro.etiquetaInterna) {
+        bool aberto = false;
         QVariant linhas;
         naTela([&] {
-            if (QObject* d = etiqueta.Q_ParametrosAdicionais.data())
+            if (QObject* d = etiqueta.Q_ParametrosAdicionais.data()) {
+                aberto = true;
                 linhas = d->property("linhas");
+            }
         });
         adicionais.setProperty("linhas", linhas);
-        registro.Q_ParametrosAdicionais = &adicionais;
+        if (aberto)
+            registro.Q_ParametrosAdicionais = &adicionais;
     }
     // A failed lookup while building the list ends the run.
     const std::unique_ptr<TParametrosEtiquetaList> lista =
@@ -441,7 +454,7 @@ std::optional<bool> TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, con
                     texto = TextoDiretoRegistro(aberto.resultado, aberto.consulta);
                 else
                     arquivo->arquivo().write(
-                        TextoArquivoRegistro(aberto.resultado, aberto.consulta).toUtf8());
+                        textoPaginaCodigo(TextoArquivoRegistro(aberto.resultado, aberto.consulta)));
                 impressa = true;
                 try {
                     if (Impressaodll)

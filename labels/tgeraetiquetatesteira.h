@@ -3,6 +3,7 @@
 #include "avisosetiqueta.h"
 #include "etiqueta.h"
 
+#include <QPointer>
 #include <QString>
 #include <QThread>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class Database;
 
@@ -83,8 +85,15 @@ class TGeraEtiquetaTesteira final : public QThread {
     // work and messages over to it meanwhile), before the database object they use goes away.
     static void encerrarTodas();
 
+    // The runs of the process that have not been freed yet (on the screen thread, where they live),
+    // for a screen that waits for them to end.
+    static std::vector<QPointer<TGeraEtiquetaTesteira>> execucoesEmAndamento();
+
     // False while the run is going on, true when it has ended (normally, terminated or by an error).
     bool FprocessoTerminado() const { return processoTerminado_.load(); }
+    // Progress of the run: labels done (printed or not) out of the labels of the record (at least 1).
+    int etiquetasFeitas() const { return etiquetasFeitas_.load(); }
+    int etiquetasTotal() const { return etiquetasTotal_.load(); }
 
   signals:
     // Emitted on the run's thread when one label is done (printed or not), after its screen updates,
@@ -129,6 +138,8 @@ class TGeraEtiquetaTesteira final : public QThread {
     TEtiqueta etiqueta;
     QString dataBaseNameThread;
     std::atomic<bool> processoTerminado_{false};
+    std::atomic<int> etiquetasFeitas_{0};
+    std::atomic<int> etiquetasTotal_{1};
 
     Database& database_;
     AvisosEtiqueta& avisos_;

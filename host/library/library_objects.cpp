@@ -150,17 +150,17 @@ void exit() {
     }
     // Label runs still printing work on the library's database object: they end first.
     TGeraEtiquetaTesteira::encerrarTodas();
-    releaseObjects();
-    isLoaded() = false;
     // Check lists opened without a modal session belong to the library's application object: they
-    // are freed here, before the library can be unloaded, rather than left to an object that may
-    // outlive the library's code.
+    // (and the screens opened from them) are freed here, while the data module they work on is still
+    // there, rather than left to an object that may outlive the library's code.
     QList<QPointer<QWidget>> forms;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->property("pesagemLibraryForm").toBool())
             forms.append(widget);
     for (const QPointer<QWidget>& form : forms)
         delete form.data();
+    releaseObjects();
+    isLoaded() = false;
     releaseApplication();
 }
 

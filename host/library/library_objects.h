@@ -31,8 +31,9 @@ namespace library {
 // The host's locale (its QLocale default and its C-level locale) is left as it was: the library's
 // formats are its own (displayformat.h).
 void load() noexcept;
-// Frees the objects of load() in creation order, then every list form still open and the
-// application object the library created.
+// Ends the label runs still working, frees every list form still open (before the data module it
+// works on), then the objects of load() in creation order and the application object the library
+// created.
 void exit();
 // Makes the error form the handler of uncaught errors (DBSync).
 void installErrorForm();

@@ -1,5 +1,6 @@
 #include "open_check_list.h"
 
+#include "label_runs.h"
 #include "library_objects.h"
 #include "pesagem.h"
 
@@ -71,6 +72,9 @@ void openCheckList(bool modal) {
         return;
     }
     form->exec();
+    // Label runs started from the screens work on the host's connection, which the host may use again
+    // as soon as this returns: they end first.
+    waitForLabelRuns();
 }
 
 } // namespace library

@@ -12,8 +12,10 @@ namespace library {
 // "LANGUAGE" parameter (1 Portuguese, 2 Spanish, 3 English; 1 when missing or not a number).
 void dbSync(const PesagemDatabaseHandle* handle);
 
-// Creates a check list; modal: after the clock check, shown until closed and destroyed;
-// non-modal: shown, and the call returns at once.
+// Creates a check list; modal: after the clock check, shown until closed and destroyed, then the
+// label runs started from it are waited for (waitForLabelRuns), so that the host gets its connection
+// back unused; non-modal: shown, and the call returns at once (the host then shares its connection
+// with the open screen and its runs until LibExit).
 void openCheckList(bool modal);
 
 // Text of the clock warning.

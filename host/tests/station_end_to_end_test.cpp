@@ -11,9 +11,12 @@
 #include "plant_fixture.h"
 #include "query.h"
 #include "scoped_environment.h"
+#include "session_rows.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSocketNotifier>
@@ -26,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -300,5 +305,150 @@ INSTANTIATE_TEST_SUITE_P(Backends, EstacaoPeloHost,
                                            Caso{Backend::SQLite, Balanca::Serial},
                                            Caso{Backend::PostgreSQL, Balanca::Serial}),
                          nomeCaso);
+
+// A label run outlives the screens that started it, and the host may use its handle again as soon as
+// the export returns: the export therefore returns only once the run has ended. The run prints a large
+// label to a FIFO that the test reads only after the check list was closed, so the run is still
+// writing when the screens are gone.
+class EtiquetaPeloHost : public ::testing::TestWithParam<Backend> {
+  protected:
+    void SetUp() override {
+        PESAGEM_REQUIRE_BACKEND(GetParam());
+        clientName_.emplace("ClientName", "BALANCA01");
+        configuracao_.emplace("PESAGEM_CONFIG_DIR", pasta_.path().toUtf8());
+        plant_ = std::make_unique<testsupport::Plant>(GetParam());
+        host_ = plant_->openAsOperator();
+        leitor_ = std::make_unique<Pty>();
+        balanca_ = std::make_unique<Pty>();
+        mapa_.emplace(
+            "PESAGEM_PORT_MAP",
+            QStringLiteral("COM1=%1;COM2=%2").arg(balanca_->caminho(), leitor_->caminho()).toUtf8());
+        fifo_ = pasta_.filePath(QStringLiteral("lpt1.fifo"));
+        ASSERT_EQ(mkfifo(QFile::encodeName(fifo_).constData(), 0600), 0);
+        leituraFifo_ = ::open(QFile::encodeName(fifo_).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(leituraFifo_, 0);
+        fcntl(leituraFifo_, F_SETPIPE_SZ, 4096);
+        impressora_.emplace("PESAGEM_PRINTER_PORT_MAP", ("LPT1=" + fifo_).toUtf8());
+        // The classification layout: one label per cut and side, each well beyond what the FIFO holds.
+        const QString enchimento =
+            QStringLiteral("^FX") + QString(8000, QLatin1Char('x')) + QStringLiteral("^FS");
+        const std::unique_ptr<db::Connection> admin = plant_->open();
+        db::Query layout(
+            *admin,
+            QStringLiteral(
+                "update zelta_ven.layout_exp set layout_etiqueta = :zpl, layout_etiqueta_300dpi = :zpl, "
+                "layout_etiqueta_600dpi = :zpl "
+                "where id_layout_exp = (select layout_etiqueta_classificacao "
+                "from zelta_pec.parametros where codigo_empresa = 1)"));
+        layout.bind(u"zpl",
+                    QStringLiteral("^XA") + enchimento + QStringLiteral("^FD<<ORIGEM>><<BANDA>>^FS^XZ"));
+        ASSERT_EQ(layout.exec(), 1);
+        // The session rows a host writes: the supervisor's log-in of F10 goes to the same server.
+        const db::Parameters p =
+            plant_->parametersFor(QStringLiteral("OPERADOR"), QStringLiteral("operador"));
+        int ordem = 0;
+        for (const QString& nome : {QStringLiteral("SERVER NAME"), QStringLiteral("EXTENSION")})
+            if (p.contains(nome))
+                testsupport::writeSessionRow(*host_, QStringLiteral("*BDE*") + nome, p.value(nome), ++ordem);
+        testsupport::writeSessionRow(*host_, QStringLiteral("*BDE*USER NAME"), QStringLiteral("OPERADOR"),
+                                     ++ordem);
+        testsupport::writeSessionRow(*host_, QStringLiteral("*BDE*DEFAULT COMPANY"), QStringLiteral("1"),
+                                     ++ordem);
+        library_ = std::make_unique<Library>();
+        handle_ = {GetParam() == Backend::PostgreSQL ? PESAGEM_BACKEND_POSTGRESQL : PESAGEM_BACKEND_SQLITE,
+                   host_->nativeHandle()};
+    }
+    void TearDown() override {
+        if (library_) {
+            // Whatever the outcome, the run gets its printer back, so that the exit can end it.
+            QSocketNotifier leitura(leituraFifo_, QSocketNotifier::Read);
+            QObject::connect(&leitura, &QSocketNotifier::activated, [this] { lerFifo(); });
+            library_->libExit();
+        }
+        library_.reset();
+        if (leituraFifo_ >= 0)
+            ::close(leituraFifo_);
+    }
+    void lerFifo() {
+        char bloco[4096];
+        ssize_t n = 0;
+        while ((n = ::read(leituraFifo_, bloco, sizeof bloco)) > 0)
+            recebido_.append(bloco, static_cast<qsizetype>(n));
+    }
+
+    QTemporaryDir pasta_;
+    std::optional<testsupport::ScopedEnvironment> clientName_;
+    std::optional<testsupport::ScopedEnvironment> configuracao_;
+    std::optional<testsupport::ScopedEnvironment> mapa_;
+    std::optional<testsupport::ScopedEnvironment> impressora_;
+    std::unique_ptr<testsupport::Plant> plant_;
+    std::unique_ptr<db::Connection> host_;
+    std::unique_ptr<Pty> leitor_;
+    std::unique_ptr<Pty> balanca_;
+    QString fifo_;
+    int leituraFifo_ = -1;
+    QByteArray recebido_;
+    std::unique_ptr<Library> library_;
+    PesagemDatabaseHandle handle_{};
+};
+
+TEST_P(EtiquetaPeloHost, TheExportReturnsOnlyAfterTheLabelRunStartedFromItsScreenEnded) {
+    library_->dbSync(0, &handle_, 0);
+    bool listaFechada = false;
+    bool segundaViaConfirmada = false;
+    bool esperaVista = false;
+    // The printer takes data once the screens are closed; the wait on screen is noted.
+    QSocketNotifier leitura(leituraFifo_, QSocketNotifier::Read);
+    leitura.setEnabled(false);
+    QObject::connect(&leitura, &QSocketNotifier::activated, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            esperaVista = esperaVista || modal->objectName() == QLatin1String("F_AguardaEtiquetas");
+        lerFifo();
+    });
+
+    testing_support::ModalDriver lista([&](QWidget* checkList) {
+        JanelaModal estacao("F_PesagemConferenciaCarcacaDetalhe", [&](QWidget* e) {
+            std::unique_ptr<JanelaModal> segundaVia;
+            JanelaModal login("F_VerificaSenha", [&](QWidget* senha) {
+                filho<QLineEdit>(senha, "Usuario")->setText(QStringLiteral("SUPERVISOR"));
+                filho<QLineEdit>(senha, "Senha")->setText(QStringLiteral("supervisor"));
+                segundaVia =
+                    std::make_unique<JanelaModal>("F_PesagemGancheiraSegundaViaGarrao", [&](QWidget* tela) {
+                        auto* data = filho<QLineEdit>(tela, "edtDataAbate");
+                        data->setFocus();
+                        QTest::keyClick(data, Qt::Key_Home);
+                        QTest::keyClicks(data, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+                        QTest::keyClicks(filho<QLineEdit>(tela, "edtSequencia"), QStringLiteral("1"));
+                        filho<QComboBox>(tela, "cmbPortaImpressora")->setCurrentText(QStringLiteral("LPT1"));
+                        QTest::mouseClick(filho<QToolButton>(tela, "B_Confirmar"), Qt::LeftButton);
+                        segundaViaConfirmada = true;
+                        QTest::keyClick(tela, Qt::Key_Escape);
+                    });
+                QTest::mouseClick(filho<QAbstractButton>(senha, "SpeedButton2"), Qt::LeftButton);
+            });
+            QTest::keyClick(e, Qt::Key_F10);
+            EXPECT_TRUE(login.ran());
+            EXPECT_TRUE(segundaVia && segundaVia->ran());
+            filho<QToolButton>(e, "B_Sair")->click();
+        });
+        QTest::mouseClick(filho<QToolButton>(checkList, "btnPesagem"), Qt::LeftButton);
+        EXPECT_TRUE(estacao.ran());
+        listaFechada = true;
+        leitura.setEnabled(true);
+        checkList->close();
+    });
+    library_->open(0, 1);
+    const QByteArray aoVoltar = recebido_;
+    ASSERT_TRUE(lista.ran());
+    ASSERT_TRUE(listaFechada);
+    ASSERT_TRUE(segundaViaConfirmada);
+    // Six labels (three cuts, two sides), every one of them sent before the export returned.
+    EXPECT_EQ(aoVoltar.count("^XZ\r\n"), 6) << aoVoltar.size() << " bytes when the export returned";
+    EXPECT_TRUE(aoVoltar.endsWith("^FS^XZ\r\n"));
+    EXPECT_TRUE(esperaVista) << "the screen waited for the run, showing it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EtiquetaPeloHost, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         testsupport::backendLabel);
 
 } // namespace

@@ -420,6 +420,11 @@ TEST_F(Spooler, TsprnEPrnSaoTrabalhosDeTextoNaImpressoraPadrao) {
     ASSERT_TRUE(padrao.esperarTrabalhos(3));
     EXPECT_EQ(padrao.trabalhos().at(1), "linha 1linha 2\r\n");
     EXPECT_EQ(padrao.trabalhos().at(2), "linha 1linha 2\r\n");
+    // A label file is in the plant's 8-bit code page; a text job takes its characters.
+    gravar(arquivo, "GARR\xc3O\r\n");
+    EXPECT_FALSE(ImprimirArquivoPorta(arquivo, "TSPRN", mensagens.mostra()));
+    ASSERT_TRUE(padrao.esperarTrabalhos(4));
+    EXPECT_EQ(padrao.trabalhos().at(3), QByteArray("GARR\xc3\x83O\r\n"));
     EXPECT_TRUE(mensagens.lista.empty());
 }
 

@@ -211,6 +211,26 @@ TEST_P(RegistroLayout, DirectTextKeepsValuesFromBecomingCommands) {
               QStringLiteral("^XA^FO1,1^FH^FDA_5EB_7EC^FS^FO1,9^FDA B C^FSA^B~COlá"));
 }
 
+// File mode: the lines are joined when they go to the printer, so field data may run on into the next
+// register; database text inside field data never becomes a printer command there either.
+TEST_P(RegistroLayout, FileLinesKeepDatabaseTextFromBecomingCommands) {
+    exec(QStringLiteral("UPDATE zelta_ven.dado_teste SET nome = :1 WHERE id = 1"),
+         {QStringLiteral("A^XZ~JA^FDB")});
+    inserirCampos(403, {{1, 0, "F", nullptr, 0, "^XA^FO1,1^FH^FD"},
+                        {1, 0, "V", nullptr, 0, "NOME"},
+                        {2, 0, "V", nullptr, 0, "NOME"}, // still inside the field opened above
+                        {2, 0, "F", nullptr, 0, "^FS^FO1,9^FD"},
+                        {2, 0, "V", nullptr, 0, "NOME"},
+                        {2, 0, "F", nullptr, 0, "^FS"},
+                        {3, 0, "V", nullptr, 0, "NOME"}}); // outside field data: the layout's own place
+    const LayoutRegistroAberto aberto = abrir(403, 1, FormaColunaLayout::Etiqueta);
+    ASSERT_FALSE(aberto.consulta.modoDireto);
+    EXPECT_EQ(LinhasArquivoRegistro(aberto.resultado, aberto.consulta),
+              (QStringList{QStringLiteral("^XA^FO1,1^FH^FDA_5EXZ_7EJA_5EFDB"),
+                           QStringLiteral("A_5EXZ_7EJA_5EFDB^FS^FO1,9^FDA XZ JA FDB^FS"),
+                           QStringLiteral("A^XZ~JA^FDB")}));
+}
+
 TEST_P(RegistroLayout, AFieldNamingNoColumnOfTheQueryFails) {
     const char* nomes[] = {"SEM_COLUNA", "Nome"}; // the column's name is matched in exact case
     int id = 410;

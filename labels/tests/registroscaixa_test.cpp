@@ -308,6 +308,36 @@ TEST_P(RegistrosCaixa, FalhaNaCaixaMostraCancelaEEncerra) {
               QStringLiteral("05-") + texto);
 }
 
+// The internal labels are put into the box in one block with its automatic-production row: when that
+// row fails, the box is cancelled and no internal label is left pointing at it.
+TEST_P(RegistrosCaixa, FalhaNaProducaoAutomaticaNaoDeixaEtiquetasInternasNaCaixaCancelada) {
+    executa(
+        QStringLiteral("insert into zelta_pcp.etiqueta_interna (id_etiqueta_interna, codigo_barras) values "
+                       "(31, 'A'), (32, 'B')"));
+    executa(
+        GetParam() == db::Backend::PostgreSQL
+            ? QStringLiteral("drop sequence zelta_pcp.sq_producao_automatica")
+            : QStringLiteral("delete from zelta.sequencia where nome = 'zelta_pcp.sq_producao_automatica'"));
+    DatasetTela dataset;
+    dataset.linhas = {QVariantMap{{QStringLiteral("ID"), 31}}, QVariantMap{{QStringLiteral("ID"), 32}}};
+    TEtiqueta e = caixa();
+    e.Q_EtiquetaInterna = &dataset;
+    e.geraProducaoAutomatica = true;
+    EXPECT_FALSE(GerarLoteEntrada(e, *database_, mostra()));
+    const qint64 id = e.idLoteEntradaGerado.toLongLong();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from zelta_pcp.lote_entrada")), 0);
+    EXPECT_EQ(conta(QStringLiteral(
+                  "select count(*) from zelta_pcp.etiqueta_interna where id_lote_entrada is not null")),
+              0)
+        << "internal labels point at the cancelled box " << id;
+    EXPECT_TRUE(valor(QStringLiteral("select motivo_nao_impressao from zelta_pcp.lote_entrada_exclusao "
+                                     "where id_lote_entrada = %1")
+                          .arg(id))
+                    .toString()
+                    .startsWith(QStringLiteral("05-")));
+    EXPECT_EQ(dataset.reaberturas, 0) << "nothing changed for the screen's dataset";
+}
+
 TEST_P(RegistrosCaixa, LotesDeAbateDaCaixa) {
     TEtiqueta e = caixa();
     const qint64 id = gera(e);

@@ -699,6 +699,65 @@ TEST_P(GeracaoEtiquetas, RegistroNoSpoolCups) {
     }
 }
 
+// Register layouts go to ports in the plant's 8-bit code page (Latin-1), as the hock label's second
+// copy writes its lines: one code page for every register print.
+TEST_P(GeracaoEtiquetas, RegistroVaiAPortaNoCodigoDePaginaDaPlanta) {
+    registroConstante(909, QStringLiteral("GARRÃO"));
+    const QString porta = portaArquivo(QStringLiteral("garrao.prn"));
+    TEtiqueta e = registro(909, porta, 1);
+    e.numeroCaixa = QStringLiteral("ISENTO");
+    auto x = iniciar(e);
+    ASSERT_TRUE(esperar(*x));
+    EXPECT_EQ(conteudo(porta), QByteArray("GARR\xC3O\r\n"));
+    EXPECT_TRUE(avisos_.mensagens.empty()) << avisos_.textos().join(QLatin1Char('|')).toStdString();
+}
+
+// Frees the screen's internal-labels dataset as the screen closes, at the first hand-over to the
+// screen after the run has set up its gauge (the one that reads the dataset's rows).
+class FechaTelaNaLeitura final : public QObject {
+  public:
+    FechaTelaNaLeitura(QObject* dataset, const QProgressBar& gauge) : dataset_(dataset), gauge_(gauge) {}
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::MetaCall && gauge_.maximum() == 1 && dataset_) {
+            delete dataset_.data();
+            fechou = true;
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+    bool fechou = false;
+
+  private:
+    QPointer<QObject> dataset_;
+    const QProgressBar& gauge_;
+};
+
+// The internal-labels dataset is reached only on the screen's thread: a screen closed while the run
+// works leaves the run nothing to link, never a freed object to read.
+TEST_P(GeracaoEtiquetas, DatasetDeEtiquetasInternasFechadoDuranteAExecucao) {
+    modelo(901, kModeloCaixa, QStringLiteral("<<CAIXA>>"));
+    exec(QStringLiteral(
+        "INSERT INTO zelta_pcp.etiqueta_interna (id_etiqueta_interna, codigo_barras) VALUES (41, 'A')"));
+    auto* dataset = new QObject;
+    dataset->setProperty("linhas", QVariantList{QVariantMap{{QStringLiteral("ID"), 41}}});
+    TEtiqueta e = registro(901, portaArquivo(QStringLiteral("internas.prn")), 1);
+    comCaixa(e);
+    e.numeroCaixa = QStringLiteral("00000077");
+    e.Q_EtiquetaInterna = dataset;
+    gauge_.setMaximum(77);
+    auto x = iniciar(e);
+    FechaTelaNaLeitura fecha(dataset, gauge_);
+    x->thread->installEventFilter(&fecha);
+    ASSERT_TRUE(esperar(*x));
+    EXPECT_TRUE(fecha.fechou);
+    EXPECT_EQ(
+        escalar(QStringLiteral(
+                    "SELECT count(*) FROM zelta_pcp.etiqueta_interna WHERE id_lote_entrada IS NOT NULL"))
+            .toInt(),
+        0);
+    EXPECT_EQ(escalar(QStringLiteral("SELECT count(*) FROM zelta_pcp.lote_entrada")).toInt(), 1);
+    EXPECT_EQ(x->concluidas, std::vector<bool>{true});
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GeracaoEtiquetas,
                          ::testing::Values(db::Backend::SQLite, db::Backend::PostgreSQL),
                          testsupport::backendLabel);

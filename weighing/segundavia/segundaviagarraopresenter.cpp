@@ -8,6 +8,10 @@
 #include "segundaviaqueries.h"
 #include "u_zelta.h"
 
+#include <QStringList>
+
+#include <utility>
+
 namespace sv = segunda_via;
 
 const char* const SegundaViaGarraoPresenter::kTituloInformacao = "..::Informação::..";
@@ -70,6 +74,27 @@ void bindRegistro(db::Query& q, const RegistroAbate& r) {
                                           : db::Value::fromNumber(r.idCarcacaPesagem.toDouble()));
 }
 
+// The checked cuts and sides as the filter's constants ("1, 3"; "'A', 'B'"; NULL, which matches
+// nothing, when none is checked).
+QString codigosPecas(const EntradaSegundaVia& e) {
+    QStringList codigos;
+    for (const auto& [marcada, codigo] :
+         {std::pair{e.traseiro, sv::kCodigoTraseiro}, std::pair{e.pontaAgulha, sv::kCodigoPontaAgulha},
+          std::pair{e.dianteiro, sv::kCodigoDianteiro}})
+        if (marcada)
+            codigos << QString::fromLatin1(codigo);
+    return codigos.isEmpty() ? QStringLiteral("NULL") : codigos.join(QStringLiteral(", "));
+}
+
+QString codigosBandas(const EntradaSegundaVia& e) {
+    QStringList codigos;
+    if (e.bandaA)
+        codigos << QString::fromLatin1(sv::kCodigoBandaA);
+    if (e.bandaB)
+        codigos << QString::fromLatin1(sv::kCodigoBandaB);
+    return codigos.isEmpty() ? QStringLiteral("NULL") : codigos.join(QStringLiteral(", "));
+}
+
 // The output of a register layout: the plain-text job of the current printer for "TSPRN", else the
 // port (a device such as LPT1 or COM1 through the printer port map, or a file) written through the
 // label layer's port writer, which creates nothing under /dev and gives up on a device that stops
@@ -88,13 +113,13 @@ class SaidaImpressora {
     SaidaImpressora& operator=(const SaidaImpressora&) = delete;
     ~SaidaImpressora() = default;
 
-    void escreve(const QString& linha) { dados_ += linha.toLatin1() + QByteArrayLiteral("\r\n"); }
+    void escreve(const QString& linha) { dados_ += textoPaginaCodigo(linha) + QByteArrayLiteral("\r\n"); }
 
     void fecha() {
         if (!textoPadrao_)
             enviarDadosPorta(dados_, porta_);
         else if (!dados_.isEmpty())
-            imprimirTextoPadrao(QString::fromLatin1(dados_), porta_);
+            imprimirTextoPadrao(textoDaPaginaCodigo(dados_), porta_);
     }
 
   private:
@@ -190,8 +215,8 @@ ResultadoSegundaVia SegundaViaGarraoPresenter::ImprimeSegundaVia(const EntradaSe
     const int origem = linhas.columnIndex(u"ORIGEM");
     const int banda = linhas.columnIndex(u"BANDA");
     if (origem >= 0 && banda >= 0 && !linhas.at(0, origem).isNull() && !linhas.at(0, banda).isNull())
-        sql =
-            QString::fromUtf8(sv::kInicioFiltroPecaBanda) + sql + QString::fromUtf8(sv::kFimFiltroPecaBanda);
+        sql = QString::fromUtf8(sv::kInicioFiltroPecaBanda) + sql +
+              QString::fromUtf8(sv::kFimFiltroPecaBanda).arg(codigosPecas(entrada), codigosBandas(entrada));
     sqlLayout_ = sql;
 
     if (modelo) {

@@ -31,12 +31,18 @@ inline constexpr const char* kColunaSqlLayout = "SQL";
 inline constexpr const char* kChaveLayout = "ID_LAYOUT_EXP";
 
 // The outer query that keeps only the checked cuts (ORIGEM) and sides (BANDA) of a layout query,
-// put around it as the derived table T.
+// put around it as the derived table T. The codes are the program's own constants (cuts 1, 2, 3; sides
+// 'A', 'B'), chosen by the check boxes, never text typed by an operator: each query handed to a label
+// run carries the choices of its own confirmation, whatever a later one writes to the scratch table.
 inline constexpr const char* kInicioFiltroPecaBanda = "SELECT T.*\n  FROM (";
-inline constexpr const char* kFimFiltroPecaBanda =
-    "\n       ) T\n"
-    " WHERE ORIGEM IN (SELECT NUMERO FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 1)\n"
-    "   AND BANDA  IN (SELECT CARACTER FROM ZELTA.CLAUSULA_IN WHERE CHAVE = 2)";
+inline constexpr const char* kFimFiltroPecaBanda = "\n       ) T\n"
+                                                   " WHERE ORIGEM IN (%1)\n"
+                                                   "   AND BANDA  IN (%2)";
+inline constexpr const char* kCodigoTraseiro = "1";
+inline constexpr const char* kCodigoPontaAgulha = "2";
+inline constexpr const char* kCodigoDianteiro = "3";
+inline constexpr const char* kCodigoBandaA = "'A'";
+inline constexpr const char* kCodigoBandaB = "'B'";
 
 // Scratch-table keys of the filter.
 inline constexpr int kChavePecas = 1;

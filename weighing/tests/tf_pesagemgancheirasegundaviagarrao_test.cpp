@@ -216,7 +216,9 @@ TEST_P(SegundaViaFormTest, TypedInputsAndBoxesReachTheLabelThreadOfATemplateLayo
     EXPECT_EQ(e.qtdEtiquetas, 2);
     EXPECT_EQ(e.idLayoutImpressao, 900.0);
     EXPECT_EQ(e.cracha, QStringLiteral("BR0005"));
-    EXPECT_TRUE(e.sqlFixaImpressao.contains(QStringLiteral("CHAVE = 2"))) << "the cut and side filter";
+    EXPECT_TRUE(e.sqlFixaImpressao.contains(QStringLiteral("ORIGEM IN (1)")) &&
+                e.sqlFixaImpressao.contains(QStringLiteral("BANDA  IN ('B')")))
+        << "the cut and side filter of this confirmation: " << e.sqlFixaImpressao.toStdString();
     db::Query filtro(
         database().connection(),
         QStringLiteral("select chave, numero, caracter from zelta.clausula_in where chave in (1, 2) "

@@ -1,8 +1,19 @@
 #include "segundaviafixture.h"
 
+#include "pseudoterminal.h"
 #include "query.h"
+#include "tgeraetiquetatesteira.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QPointer>
+#include <QTest>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
 
 using db::Backend;
 using P = SegundaViaGarraoPresenter;
@@ -125,6 +136,57 @@ TEST_P(SegundaVia, OnlyTheCheckedCutsAndSidesArePrinted) {
         EXPECT_EQ(obtidas, caso.linhas);
     }
     EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join(QLatin1Char('\n')).toStdString();
+}
+
+// Messages of the label thread, recorded.
+class AvisosGravados final : public AvisosEtiqueta {
+  public:
+    void mostrarMensagem(const QString& texto, int, bool) override { textos << texto; }
+    QStringList textos;
+};
+
+// What a pseudo-terminal's device side received.
+QByteArray recebido(const devices::PseudoTerminal& pty) {
+    QByteArray dados;
+    char bloco[4096];
+    pollfd p{pty.mestre(), POLLIN, 0};
+    while (::poll(&p, 1, 200) > 0 && (p.revents & POLLIN)) {
+        const ssize_t n = ::read(pty.mestre(), bloco, sizeof bloco);
+        if (n <= 0)
+            break;
+        dados.append(bloco, static_cast<qsizetype>(n));
+    }
+    return dados;
+}
+
+// Each run prints the cuts and sides chosen when it was confirmed, even when another confirmation
+// comes while it still waits for the printer (behind the print lock of another run).
+TEST_P(SegundaVia, EachRunPrintsTheCutsAndSidesOfItsOwnConfirmation) {
+    layout(900, QString::fromUtf8(kSqlPecasBandas), 1, 1);
+    executa(QStringLiteral("update zelta_ven.layout_exp set layout_etiqueta = '<<ORIGEM>><<BANDA>>' "
+                           "where id_layout_exp = 900"));
+    parametros(900, 1);
+    AvisosGravados avisos;
+    std::vector<QPointer<TGeraEtiquetaTesteira>> execucoes;
+    SegundaViaGarraoPresenter tela(*database_, [&](const TEtiqueta& e) {
+        execucoes.emplace_back(
+            new TGeraEtiquetaTesteira(e, false, *database_, avisos, std::chrono::milliseconds(0)));
+    });
+    devices::PseudoTerminal primeira, segunda;
+    EntradaSegundaVia traseiroB = entrada(primeira.caminho());
+    traseiroB.pontaAgulha = traseiroB.dianteiro = traseiroB.bandaA = false;
+    EntradaSegundaVia dianteirosA = entrada(segunda.caminho());
+    dianteirosA.traseiro = dianteirosA.bandaB = false;
+    {
+        std::lock_guard outraExecucao(TFixCriticalSection::instancia());
+        ASSERT_EQ(tela.B_ConfirmarClick(traseiroB), R::EnviadoEtiquetas);
+        ASSERT_EQ(tela.B_ConfirmarClick(dianteirosA), R::EnviadoEtiquetas);
+    }
+    ASSERT_EQ(execucoes.size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return execucoes[0].isNull() && execucoes[1].isNull(); }, 60000));
+    EXPECT_EQ(recebido(primeira), QByteArray("1B\r\n"));
+    EXPECT_EQ(recebido(segunda), QByteArray("2A\r\n3A\r\n"));
+    EXPECT_TRUE(avisos.textos.isEmpty()) << avisos.textos.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_P(SegundaVia, AQueryWithoutCutOrSideOrWithANullOneIsPrintedWhole) {
