@@ -146,49 +146,17 @@ const QString kProblemasEtiqueta = QStringLiteral("Problemas ao gerar Etiqueta T
 constexpr int kFonteProblemas = 12;
 
 // Several statements that stand or fall together (what the ERP runs as one PL/SQL block): a
-// transaction of its own, or a savepoint when the connection is already inside a transaction, under
-// the database object's exclusive use (no other thread's statement runs in between).
+// transaction of its own, or a savepoint when the connection is already inside a transaction (which
+// stays open), under the database object's exclusive use (no other thread's statement runs in between).
 class Bloco {
   public:
     explicit Bloco(Database& database)
-        : exclusivo_(database.exclusivo()), conexao_(database.connection()),
-          proprio_(!conexao_.inTransaction()) {
-        if (proprio_)
-            conexao_.begin(db::TransactionMode::Write);
-        else
-            conexao_.executeScript(QStringLiteral("SAVEPOINT bloco_etiqueta"));
-    }
-    ~Bloco() {
-        if (feito_)
-            return;
-        try {
-            if (proprio_) {
-                if (conexao_.inTransaction())
-                    conexao_.rollback();
-            } else {
-                conexao_.executeScript(QStringLiteral("ROLLBACK TO SAVEPOINT bloco_etiqueta"));
-                conexao_.executeScript(QStringLiteral("RELEASE SAVEPOINT bloco_etiqueta"));
-            }
-        } catch (const std::exception&) {
-            // The failure that ended the block is the one reported.
-        }
-    }
-    Bloco(const Bloco&) = delete;
-    Bloco& operator=(const Bloco&) = delete;
-
-    void confirma() {
-        if (proprio_)
-            conexao_.commit();
-        else
-            conexao_.executeScript(QStringLiteral("RELEASE SAVEPOINT bloco_etiqueta"));
-        feito_ = true;
-    }
+        : exclusivo_(database.exclusivo()), transacao_(database.connection(), db::TransactionMode::Write) {}
+    void confirma() { transacao_.commit(); }
 
   private:
     std::unique_lock<std::recursive_mutex> exclusivo_;
-    db::Connection& conexao_;
-    bool proprio_;
-    bool feito_ = false;
+    db::Transaction transacao_;
 };
 
 QString textoErro(const std::exception& e) {
@@ -540,6 +508,7 @@ void CancelarEtiqueta(const TEtiqueta& etiqueta, const QString& motivo, Database
     }
 
     if (reprocessamento) {
+        Bloco bloco(database);
         const db::Value anterior = numeroDe(etiqueta.idLoteAnteriorRep);
         db::Query desfaz(c, kDesfazReprocessamento);
         desfaz.bind(u"id_lote_entrada", anterior);
@@ -550,8 +519,6 @@ void CancelarEtiqueta(const TEtiqueta& etiqueta, const QString& motivo, Database
         exclui.bind(u"inicio", QDateTime(hoje, QTime(0, 0)));
         exclui.bind(u"fim", QDateTime(hoje.addDays(1), QTime(0, 0)));
         exclui.exec();
+        bloco.confirma();
     }
-
-    if (c.inTransaction())
-        c.commit();
 }

@@ -6,34 +6,48 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
+} // namespace
+
 // A statement of the database object's connection: binding, running and releasing it hold the
-// object's lock, so statements of two threads never use the session at the same moment.
-class SerialisedStatement final : public db::Statement {
+// object's lock, so statements of two threads never use the session at the same moment. After each
+// run the object follows the transaction: a statement after which the engine has none open any more
+// (a lost session, SQLite's own rollback) gives back the lock of the transaction that ended.
+class Database::SerialisedStatement final : public db::Statement {
   public:
-    SerialisedStatement(std::unique_ptr<db::Statement> inner, std::shared_ptr<std::recursive_mutex> mutex)
-        : inner_(std::move(inner)), mutex_(std::move(mutex)) {}
+    SerialisedStatement(std::unique_ptr<db::Statement> inner, std::shared_ptr<Shared> shared)
+        : inner_(std::move(inner)), shared_(std::move(shared)) {}
     ~SerialisedStatement() override {
-        Guard guard(*mutex_);
+        Guard guard(shared_->mutex);
         inner_.reset();
     }
     SerialisedStatement(const SerialisedStatement&) = delete;
     SerialisedStatement& operator=(const SerialisedStatement&) = delete;
 
     void bind(int index, const db::Value& value) override {
-        Guard guard(*mutex_);
+        Guard guard(shared_->mutex);
         inner_->bind(index, value);
     }
     qint64 execute(db::ResultSet* out) override {
-        Guard guard(*mutex_);
-        return inner_->execute(out);
+        Guard guard(shared_->mutex);
+        Database* owner = shared_->owner;
+        const bool before = owner && owner->transactionOpen();
+        qint64 changed = 0;
+        try {
+            changed = inner_->execute(out);
+        } catch (...) {
+            if (owner)
+                owner->followTransaction(before);
+            throw;
+        }
+        if (owner)
+            owner->followTransaction(before);
+        return changed;
     }
 
   private:
     std::unique_ptr<db::Statement> inner_;
-    std::shared_ptr<std::recursive_mutex> mutex_;
+    std::shared_ptr<Shared> shared_;
 };
-
-} // namespace
 
 // Forwards every request to the connection the database object has at that moment, under the
 // object's lock.
@@ -50,19 +64,21 @@ class Database::Link final : public db::Connection {
     // thread to end before it runs.
     quint64 generation() const override { return owner_.generation_.load(); }
     void* nativeHandle() const override {
-        Guard guard(*owner_.mutex_);
+        Guard guard(owner_.shared_->mutex);
         return owner_.active().nativeHandle();
     }
+    // Also gives back the lock of a transaction of this thread that the engine no longer has open.
     bool inTransaction() const override {
-        Guard guard(*owner_.mutex_);
-        return owner_.active_ && owner_.active_->inTransaction();
+        Guard guard(owner_.shared_->mutex);
+        owner_.followTransaction(true);
+        return owner_.transactionOpen();
     }
     bool authenticatedByPassword() const override {
-        Guard guard(*owner_.mutex_);
+        Guard guard(owner_.shared_->mutex);
         return owner_.active_ && owner_.active_->authenticatedByPassword();
     }
     void executeScript(const QString& script) override {
-        Guard guard(*owner_.mutex_);
+        Guard guard(owner_.shared_->mutex);
         db::Connection& active = owner_.active();
         const bool before = active.inTransaction();
         try {
@@ -74,8 +90,8 @@ class Database::Link final : public db::Connection {
         owner_.followTransaction(before);
     }
     std::unique_ptr<db::Statement> prepare(const QString& sql) override {
-        Guard guard(*owner_.mutex_);
-        return std::make_unique<SerialisedStatement>(owner_.active().prepare(sql), owner_.mutex_);
+        Guard guard(owner_.shared_->mutex);
+        return std::make_unique<SerialisedStatement>(owner_.active().prepare(sql), owner_.shared_);
     }
 
   private:
@@ -84,26 +100,36 @@ class Database::Link final : public db::Connection {
 };
 
 Database::Database(QString databaseName)
-    : name_(std::move(databaseName)), mutex_(std::make_shared<std::recursive_mutex>()),
-      link_(std::make_unique<Link>(*this)) {}
+    : name_(std::move(databaseName)), shared_(std::make_shared<Shared>()),
+      link_(std::make_unique<Link>(*this)) {
+    shared_->owner = this;
+}
 
 Database::~Database() {
+    Guard guard(shared_->mutex);
+    shared_->owner = nullptr;
     if (holdingTransaction_) {
         holdingTransaction_ = false;
-        mutex_->unlock();
+        shared_->mutex.unlock();
     }
 }
 
+bool Database::transactionOpen() const {
+    return active_ && active_->inTransaction();
+}
+
 void Database::followTransaction(bool before) {
-    const bool now = active_ && active_->inTransaction();
+    const bool now = transactionOpen();
     if (!holdingTransaction_ && !before && now) {
         // A transaction begun through this object: the thread that began it keeps the session until
         // it ends, so that statements of another thread never run inside it.
-        mutex_->lock();
+        shared_->mutex.lock();
         holdingTransaction_ = true;
     } else if (holdingTransaction_ && !now) {
+        // Ended by a commit or rollback, or by the engine itself (a lost session, SQLite's own
+        // rollback): only the thread holding the lock gets here, since the lock is held meanwhile.
         holdingTransaction_ = false;
-        mutex_->unlock();
+        shared_->mutex.unlock();
     }
 }
 
@@ -128,7 +154,7 @@ void Database::setParam(const QString& name, const QString& value) {
 }
 
 void Database::setBackend(db::Backend backend) {
-    Guard guard(*mutex_);
+    Guard guard(shared_->mutex);
     if (backend == backend_)
         return;
     close();
@@ -137,18 +163,18 @@ void Database::setBackend(db::Backend backend) {
 }
 
 void Database::replace(std::unique_ptr<db::Connection> next, bool adopted) {
-    Guard guard(*mutex_);
+    Guard guard(shared_->mutex);
     active_ = std::move(next);
     if (holdingTransaction_) { // the connection whose transaction it was is gone
         holdingTransaction_ = false;
-        mutex_->unlock();
+        shared_->mutex.unlock();
     }
     adopted_ = adopted && active_;
     ++generation_;
 }
 
 void Database::setHandle(db::Backend backend, void* nativeHandle) {
-    Guard guard(*mutex_);
+    Guard guard(shared_->mutex);
     close();
     if (backend != backend_) {
         // Another dialect even when the handle turns out unusable: queries parse their text again.
@@ -161,13 +187,13 @@ void Database::setHandle(db::Backend backend, void* nativeHandle) {
 }
 
 void Database::clearHandle() {
-    Guard guard(*mutex_);
+    Guard guard(shared_->mutex);
     if (adopted_)
         replace(nullptr, false);
 }
 
 void Database::close() {
-    Guard guard(*mutex_);
+    Guard guard(shared_->mutex);
     if (active_)
         replace(nullptr, false);
 }

@@ -19,12 +19,18 @@
 // prepare, bind, execute and statement release going through connection(), and every change of the
 // connection behind it, holds one recursive lock of the object, so two threads never use the session
 // at the same moment. A block of several statements that must not be entered by another thread (a
-// transaction, a read followed by a write) holds exclusivo() for its whole length. A transaction begun
-// through connection() (begin(), db::Transaction) holds the lock by itself, for the thread that began
-// it, until its commit or rollback through connection() (or until the connection goes); one the host
-// opened on its handle does not. Whoever holds that lock, or has a transaction open, never waits for
-// the screen thread (no blocking hand-over, no message): the screen thread may be waiting for the same
-// lock.
+// transaction, a read followed by a write) holds exclusivo() for its whole length.
+//
+// Transactions and the lock: a transaction begun through connection() (begin(), db::Transaction)
+// holds the lock by itself, for the thread that began it, until the transaction ends, however it
+// ends: its commit or rollback, a statement after which the engine no longer has it open (a server
+// session terminated, a network cut, SQLite rolling back by itself after BUSY, FULL or IOERR), or the
+// connection going (close, another handle). Each statement and script run through connection(), and
+// each inTransaction() asked of it, looks at the engine's state afterwards and gives the lock back
+// once no transaction is open; the statement that found the connection lost raises its error. One
+// the host opened on its handle does not hold the lock. Whoever holds that lock, or has a transaction
+// open, never waits for the screen thread (no blocking hand-over, no message): the screen thread may
+// be waiting for the same lock.
 class Database {
   public:
     explicit Database(QString databaseName = QStringLiteral("Data_Base"));
@@ -66,14 +72,21 @@ class Database {
 
     // Holds the session for this thread until the lock is released (recursive: statements run by the
     // same thread meanwhile go through).
-    std::unique_lock<std::recursive_mutex> exclusivo() { return std::unique_lock(*mutex_); }
+    std::unique_lock<std::recursive_mutex> exclusivo() { return std::unique_lock(shared_->mutex); }
 
   private:
     class Link;
+    class SerialisedStatement;
+    struct Shared {
+        std::recursive_mutex mutex;
+        Database* owner = nullptr; // under the lock; null once the object is gone
+    };
     db::Connection& active();
     void replace(std::unique_ptr<db::Connection> next, bool adopted);
-    // Under the lock, after a script: takes the lock once more when a transaction began (it was not
-    // open `before`), gives that back when the transaction is over.
+    // Under the lock: whether the connection in use has a transaction open.
+    bool transactionOpen() const;
+    // Under the lock, after a statement or script (ended well or not): takes the lock once more when a
+    // transaction began (it was not open `before`), gives that back when the transaction is over.
     void followTransaction(bool before);
 
     QString name_;
@@ -84,8 +97,9 @@ class Database {
     bool adopted_ = false;
     bool connecting_ = false;
     std::atomic<quint64> generation_ = 1;
-    // Shared with the statements handed out, which may outlive the object.
-    std::shared_ptr<std::recursive_mutex> mutex_;
-    bool holdingTransaction_ = false; // under mutex_
+    // The lock and the way back to this object, shared with the statements handed out, which may
+    // outlive the object.
+    std::shared_ptr<Shared> shared_;
+    bool holdingTransaction_ = false; // under the lock
     std::unique_ptr<Link> link_;
 };

@@ -2,10 +2,12 @@
 
 #include "query.h"
 #include "registroscaixa.h"
+#include "session_loss.h"
 
 #include <QObject>
 
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -381,6 +383,79 @@ TEST_P(RegistrosCaixa, FalhaNoLoteDeAbateCancelaCom06) {
               QStringLiteral("06-") + mensagens[0].texto);
     // The first lot's block was committed before the failure; the failed one left nothing.
     EXPECT_EQ(conta(QStringLiteral("select count(*) from zelta_pcp.lote_entrada_lote_abate")), 1);
+}
+
+// The server terminates the label thread's session inside a box-record block (waiting for a lock
+// the block needs): the run reports the lost connection, stores nothing of the block and ends without
+// keeping the database object's lock, so the host's next connection works at once.
+TEST_P(RegistrosCaixa, SessaoEncerradaNoBlocoDaCaixa) {
+    if (GetParam() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "the server terminates a session on PostgreSQL";
+    TEtiqueta e = caixa();
+    const qint64 id = gera(e);
+    // The box stays (it is not this run's to delete): no statement follows the failed one, so only the
+    // end of the block itself can give the session back.
+    e.geraLoteEntrada = false;
+    e.atualizaLoteAbate = 1;
+    e.listaLoteAbate = {{1, 3}};
+    bool gravou = true;
+    QString escapou;
+    {
+        testsupport::TerminateWhenBlocked encerra(
+            *plant_, QStringLiteral("lock table zelta_pcp.lote_entrada_lote_abate in access exclusive mode"),
+            testsupport::backendPid(*host_));
+        std::thread rodada([&] {
+            try {
+                gravou = AtualizarLoteAbate(e, true, *database_, mostra());
+            } catch (const std::exception& erro) {
+                escapou = QString::fromUtf8(erro.what()); // the run's own handler shows it
+            }
+        });
+        rodada.join();
+        ASSERT_TRUE(encerra.terminated());
+    }
+    EXPECT_FALSE(gravou);
+    ASSERT_FALSE(mensagens.empty());
+    EXPECT_TRUE(mensagens[0].texto.contains(QStringLiteral("Conexão com o banco de dados perdida.")))
+        << mensagens[0].texto.toStdString() << " / " << escapou.toStdString();
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from zelta_pcp.lote_entrada_lote_abate")), 0);
+
+    auto proxima = plant_->openAsOperator();
+    bool travou = !testsupport::finishesWithin([&] {
+        database_->setHandle(GetParam(), proxima->nativeHandle());
+        e.listaLoteAbate = {{1, 3}};
+        gravou = AtualizarLoteAbate(e, true, *database_, mostra());
+    });
+    if (travou) {
+        (void)database_.release(); // still locked by the ended thread: must outlive the test
+        (void)proxima.release();
+        FAIL() << "the database object's lock was left held by the ended run";
+    }
+    EXPECT_TRUE(gravou);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from zelta_pcp.lote_entrada_lote_abate "
+                                   "where id_lote_entrada = %1")
+                        .arg(id)),
+              1);
+}
+
+// Cancelling inside a transaction the host opened on its handle ends nothing of it: the host's own
+// uncommitted row stays, invisible to others, until the host decides.
+TEST_P(RegistrosCaixa, CancelamentoNaoTerminaATransacaoDoHost) {
+    TEtiqueta e = caixa();
+    e.geraLoteEntrada = false;
+    e.atualizaPrateleira = true;
+    e.reprocessamento = 1;
+    e.idLoteAnteriorRep = 50;
+    e.idLoteEntradaGerado = 123;
+    host_->begin();
+    executaNoHost(QStringLiteral("insert into zelta.clausula_in (chave, numero) values (77, 1)"));
+    CancelarEtiqueta(e, QStringLiteral("05-falhou"), *database_);
+    ASSERT_TRUE(host_->inTransaction());
+    db::Query propria(*host_, QStringLiteral("select count(*) n from zelta.clausula_in where chave = 77"));
+    propria.open();
+    EXPECT_EQ(propria.first(u"n").toInt(), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from zelta.clausula_in where chave = 77")), 0);
+    host_->rollback();
 }
 
 // Product 101's shelves: shelf 1 in corridor 2 (slots 11, 12, 13) and shelf 2 in corridor 1 (slots 21,

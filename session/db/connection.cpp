@@ -34,22 +34,50 @@ void Connection::rollback() {
     executeScript(QStringLiteral("ROLLBACK"));
 }
 
-Transaction::Transaction(Connection& connection, TransactionMode mode) : connection_(connection) {
-    connection_.begin(mode);
+namespace {
+
+const QString kSavepoint = QStringLiteral("SAVEPOINT pesagem_bloco");
+const QString kRollbackToSavepoint = QStringLiteral("ROLLBACK TO SAVEPOINT pesagem_bloco");
+const QString kReleaseSavepoint = QStringLiteral("RELEASE SAVEPOINT pesagem_bloco");
+
+} // namespace
+
+Transaction::Transaction(Connection& connection, TransactionMode mode)
+    : connection_(connection), nested_(connection.inTransaction()) {
+    if (nested_)
+        connection_.executeScript(kSavepoint);
+    else
+        connection_.begin(mode);
 }
 
 Transaction::~Transaction() {
-    if (!done_ && connection_.inTransaction()) {
-        try {
-            connection_.rollback();
-        } catch (...) {
-        }
+    if (done_)
+        return;
+    try {
+        rollback();
+    } catch (...) {
+        // The failure that ended the block is the one reported.
     }
 }
 
 void Transaction::commit() {
-    connection_.commit();
+    // A commit that fails leaves the block to the destructor's rollback (SQLite keeps the transaction
+    // open after a busy commit).
+    connection_.executeScript(nested_ ? kReleaseSavepoint : QStringLiteral("COMMIT"));
     done_ = true;
+}
+
+void Transaction::rollback() {
+    done_ = true;
+    if (nested_) {
+        // The enclosing transaction stays open and usable (on PostgreSQL also after a failed
+        // statement), without the work of this block.
+        connection_.executeScript(kRollbackToSavepoint);
+        connection_.executeScript(kReleaseSavepoint);
+    } else if (connection_.inTransaction()) {
+        // Not open any more when the engine ended it by itself (a lost session, SQLite's own rollback).
+        connection_.rollback();
+    }
 }
 
 } // namespace db

@@ -89,17 +89,26 @@ class Statement {
     virtual qint64 execute(ResultSet* out) = 0;
 };
 
-// Transaction that rolls back at destruction unless committed.
+// A block of statements that stand or fall together, ended only by whoever began it: a transaction
+// of its own when the connection has none open, or else a savepoint inside the one that is open (the
+// host's on its handle, or another routine's), which it leaves open. Rolls back at destruction unless
+// committed or rolled back before.
 class Transaction {
   public:
     explicit Transaction(Connection& connection, TransactionMode mode = TransactionMode::Default);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
+    // Commits its own transaction, or releases its savepoint (its work stays in the enclosing one).
     void commit();
+    // Rolls back its own transaction, or the work done since its savepoint.
+    void rollback();
+    // Whether it runs inside a transaction it did not begin.
+    bool nested() const { return nested_; }
 
   private:
     Connection& connection_;
+    bool nested_;
     bool done_ = false;
 };
 

@@ -52,10 +52,17 @@ struct ResultHandle {
     ResultHandle& operator=(const ResultHandle&) = delete;
 };
 
+const QString kConexaoPerdida = QStringLiteral("Conexão com o banco de dados perdida.");
+
 void check(PGconn* conn, const ResultHandle& result) {
     const ExecStatusType status = PQresultStatus(result.ptr);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
-        throw Error(serverMessage(result.ptr, conn), sqlState(result.ptr));
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+        return;
+    // The session is gone (terminated by the server, network cut): the transaction that was open on it
+    // ended with it. Said in so many words; the server's text stays behind as the cause.
+    if (PQstatus(conn) == CONNECTION_BAD)
+        throw Error(kConexaoPerdida, sqlState(result.ptr), serverMessage(result.ptr, conn));
+    throw Error(serverMessage(result.ptr, conn), sqlState(result.ptr));
 }
 
 Type columnType(unsigned oid, int modifier) {

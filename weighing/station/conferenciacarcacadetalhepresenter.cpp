@@ -607,8 +607,12 @@ void ConferenciaCarcacaDetalhePresenter::grava(const QString& situacao) {
     QString mensagemLinha;
     std::optional<QString> jaConferida;
     try {
-        if (!conexao.inTransaction())
-            conexao.begin(db::TransactionMode::Write);
+        // A transaction of its own, or a savepoint inside one that was open before (the host's): the
+        // confirmation ends only what it began. Rolled back at the end of the block on a failure,
+        // before the message: a modal message never holds the half's lock. Held for the whole block,
+        // so that no other thread's statement lands inside it.
+        const auto exclusivo = database_->exclusivo();
+        db::Transaction transacao(conexao, db::TransactionMode::Write);
         // The half is locked for this transaction; a station that stored it meanwhile is seen here.
         q_->bloqueio.bind(u"id_registro_abate", registro_.id_registro_abate);
         q_->bloqueio.open();
@@ -619,7 +623,7 @@ void ConferenciaCarcacaDetalhePresenter::grava(const QString& situacao) {
         if (!jaLida.isEmpty()) {
             jaConferida = recusaJaLida(jaLida);
             jaLida.close();
-            conexao.rollback();
+            transacao.rollback();
         } else {
             jaLida.close();
             registro_.peso = pesoLiquidoAtual_;
@@ -638,16 +642,9 @@ void ConferenciaCarcacaDetalhePresenter::grava(const QString& situacao) {
                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
                                             "Etiqueta : %1. Peso Liquido: %2, Gravada com Sucesso")
                     .arg(etiqueta_, QString::number(calculo_peso::arredonda(pesoLiquidoAtual_, 2), 'f', 2));
-            if (conexao.inTransaction())
-                conexao.commit();
+            transacao.commit();
         }
     } catch (const std::exception& e) {
-        // Rolled back before the message: a modal message never holds the half's lock.
-        try {
-            if (conexao.inTransaction())
-                conexao.rollback();
-        } catch (const std::exception&) {
-        }
         erro_ = true;
         avisos_->mostraMensagem({MensagemEstacao::Forma::Padrao, textoErro(e), 12, 0, true});
         LimpaPesagem();

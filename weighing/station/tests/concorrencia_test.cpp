@@ -102,12 +102,10 @@ TEST_P(Concorrencia, ConexaoEncerradaPeloServidorNoMeioDaConfirmacao) {
     estacao.setPesagemAutomatica(true);
     ASSERT_TRUE(identifica(meia));
     le(100.0);
-    // The server's text, then the reading's error box: the grids' refresh ran on the dead connection.
+    // The lost connection, then the reading's error box: the grids' refresh ran on the dead connection.
     ASSERT_EQ(avisos_.mensagens.size(), 2u) << avisos_.textos().join('\n').toStdString();
     EXPECT_EQ(avisos_.mensagens[0].forma, MensagemEstacao::Forma::Padrao);
-    EXPECT_TRUE(avisos_.mensagens[0].texto.contains(QStringLiteral("terminat")) ||
-                avisos_.mensagens[0].texto.contains(QStringLiteral("closed")))
-        << avisos_.mensagens[0].texto.toStdString();
+    EXPECT_EQ(avisos_.mensagens[0].texto.toStdString(), "Conexão com o banco de dados perdida.");
     EXPECT_EQ(avisos_.mensagens[1].forma, MensagemEstacao::Forma::CaixaErro);
     EXPECT_TRUE(
         avisos_.mensagens[1].texto.startsWith(QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:")));

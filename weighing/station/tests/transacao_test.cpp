@@ -1,0 +1,127 @@
+// The confirmation's transaction: it ends only what it began, and a lost session inside it leaves
+// nothing stored, nothing held and the station ready for the host's next connection.
+#include "estacaofixture.h"
+
+#include "error.h"
+#include "query.h"
+#include "session_loss.h"
+
+using db::Backend;
+
+namespace {
+
+class Transacao : public EstacaoTest {
+  protected:
+    // Counted on the host's own session, which sees its uncommitted work.
+    qint64 contaNoHost(const QString& sql) {
+        db::Query q(*host_, sql);
+        q.open();
+        return q.result().at(0, 0).toInt();
+    }
+};
+
+// Carcass 10: half 1 hot 133.300, half 2 hot 133.800.
+const QString kMeia1 = QStringLiteral("R100000000001010");
+const QString kMeia2 = QStringLiteral("R100000000001020");
+const QString kLinhaDoHost = QStringLiteral("select count(*) from zelta.clausula_in where chave = 77");
+
+// The host has a transaction open on its handle with a row of its own when the station confirms: a
+// weighing the database refuses and an accepted one both leave that transaction open with its row;
+// the accepted weighing's row joins it and is stored when the host commits.
+TEST_P(Transacao, TransacaoAbertaAntesDaConfirmacaoContinuaAberta) {
+    // A rule of the plant's database refuses heavy rows.
+    if (GetParam() == Backend::PostgreSQL)
+        executa(QStringLiteral("alter table zelta_pec.carcaca_pesagem_conferencia "
+                               "add constraint ck_peso_teste check (peso_conferencia < 100) not valid"));
+    else
+        executa(QStringLiteral(
+            "create trigger zelta_pec.tg_peso_teste before insert on carcaca_pesagem_conferencia "
+            "when new.peso_conferencia >= 100 begin select raise(abort, 'peso acima do limite'); end"));
+    auto& estacao = abre();
+    estacao.setPesagemAutomatica(true);
+    host_->begin();
+    db::Query(*host_, QStringLiteral("insert into zelta.clausula_in (chave, numero) values (77, 1)")).exec();
+
+    ASSERT_TRUE(identifica(kMeia1));
+    le(130.0);
+    ASSERT_EQ(avisos_.mensagens.size(), 1u) << "refused by the database";
+    EXPECT_TRUE(host_->inTransaction()) << "after the refused weighing";
+    EXPECT_EQ(contaNoHost(kLinhaDoHost), 1) << "after the refused weighing";
+
+    ASSERT_TRUE(identifica(kMeia2));
+    le(0.0);
+    le(90.0);
+    EXPECT_EQ(avisos_.sonsOK, 2);
+    EXPECT_TRUE(host_->inTransaction()) << "after the accepted weighing";
+    EXPECT_EQ(contaNoHost(kLinhaDoHost), 1) << "after the accepted weighing";
+    EXPECT_EQ(contaNoHost(QStringLiteral("select count(*) from zelta_pec.carcaca_pesagem_conferencia "
+                                         "where etiqueta_rastreabilidade = 'R100000000001020'")),
+              1);
+
+    host_->commit();
+    EXPECT_EQ(conta(kLinhaDoHost), 1);
+    EXPECT_EQ(conferencias(kMeia2, QStringLiteral("L")), 1);
+    EXPECT_EQ(conferencias(kMeia1), 0);
+}
+
+// The server terminates the station's session inside the confirmation, before the insert (while it
+// waits for the half's lock): the operator reads that the connection was lost, nothing is stored, the
+// session's lock is free for other threads, and after the host hands over a new connection the same
+// half is weighed and stored once.
+TEST_P(Transacao, SessaoEncerradaNaConfirmacao) {
+    if (GetParam() != Backend::PostgreSQL)
+        GTEST_SKIP() << "the server terminates a session on PostgreSQL";
+    auto& estacao = abre();
+    ASSERT_TRUE(identifica(kMeia1));
+    le(130.0);
+    ASSERT_TRUE(estacao.exibicao().confirmaHabilitado);
+    {
+        testsupport::TerminateWhenBlocked encerra(
+            *plant_, QStringLiteral("select id_registro_abate from zelta_pec.registro_abate for update"),
+            testsupport::backendPid(*host_));
+        try {
+            estacao.btnConfirmaClick();
+        } catch (const db::Error& e) {
+            // The grids' refresh after the message, on the dead connection: the form's guard shows it.
+            EXPECT_EQ(e.message().toStdString(), "Conexão com o banco de dados perdida.");
+        }
+        ASSERT_TRUE(encerra.terminated());
+    }
+    ASSERT_EQ(avisos_.mensagens.size(), 1u);
+    EXPECT_EQ(avisos_.mensagens[0].texto, QStringLiteral("Conexão com o banco de dados perdida."));
+    EXPECT_TRUE(avisos_.mensagens[0].somErro);
+    EXPECT_EQ(conferencias(kMeia1), 0);
+    EXPECT_FALSE(estacao.Pesando());
+
+    // Another thread (a label run) gets the session: it finds the connection lost, and does not wait.
+    QString outraThread;
+    const bool livre = testsupport::finishesWithin([&] {
+        try {
+            db::Query(database_->connection(), QStringLiteral("select count(*) from zelta.clausula_in"))
+                .open();
+        } catch (const db::Error& e) {
+            outraThread = e.message();
+        }
+    });
+    if (!livre) {
+        (void)database_.release(); // still held by this thread's ended transaction
+        (void)estacao_.release();
+        FAIL() << "the confirmation's transaction kept the database object's lock";
+    }
+    EXPECT_EQ(outraThread, QStringLiteral("Conexão com o banco de dados perdida."));
+
+    auto proxima = plant_->openAsOperator();
+    database_->setHandle(GetParam(), proxima->nativeHandle());
+    ASSERT_TRUE(identifica(kMeia1));
+    le(0.0);
+    le(130.0);
+    estacao.btnConfirmaClick();
+    EXPECT_EQ(conferencias(kMeia1, QStringLiteral("L")), 1);
+    estacao_.reset();
+    database_.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Transacao, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
+                         testsupport::backendLabel);
+
+} // namespace
