@@ -104,10 +104,20 @@ void TBalanca::processar(QString s) {
     else
         QuantidadeVezesPesoVerificado = 0;
 
+    const bool marcadorEstavel =
+        FUtilizaEstabilizacaoBalanca == 1 && lerCaracterEstabilizacao(s) == FCaracterPesoEstavel;
+    if (!marcadorEstavel)
+        leiturasEstaveisIguais_ = 0;
+    else if (FPeso == FPesoAnterior && marcadorEstavelAnterior_)
+        ++leiturasEstaveisIguais_;
+    else
+        leiturasEstaveisIguais_ = 0;
+    marcadorEstavelAnterior_ = marcadorEstavel;
+
     if (FFormaEnvioPeso == 1)
         FPesoEstavel = true;
-    else if (FUtilizaEstabilizacaoBalanca == 1 && lerCaracterEstabilizacao(s) == FCaracterPesoEstavel)
-        FPesoEstavel = true;
+    else if (marcadorEstavel)
+        FPesoEstavel = !contaLeiturasComMarcador_ || leiturasEstaveisIguais_ >= FQuantidadeVerificacoesPeso;
     else if (FUtilizaEstabilizacaoBalanca != 0)
         FPesoEstavel = false;
     else

@@ -44,6 +44,11 @@ class TBalanca {
     void setUtilizaEstabilizacaoBalanca(qint16 v) { FUtilizaEstabilizacaoBalanca = v; }
     qint16 QuantidadeVerificacoesPeso() const { return FQuantidadeVerificacoesPeso; }
     void setQuantidadeVerificacoesPeso(qint16 v) { FQuantidadeVerificacoesPeso = v; }
+    // With the marker deciding (UtilizaEstabilizacaoBalanca 1), also ask the weight to persist: a
+    // reading is stable only once QuantidadeVerificacoesPeso + 1 consecutive readings carried the
+    // marker with the same weight. Off (the default): the marker alone decides.
+    bool contaLeiturasComMarcador() const { return contaLeiturasComMarcador_; }
+    void setContaLeiturasComMarcador(bool v) { contaLeiturasComMarcador_ = v; }
 
     double Peso() const { return FPeso; }
     bool PesoEstavel() const { return FPesoEstavel; }
@@ -103,6 +108,9 @@ class TBalanca {
     double FPesoAnteriorChecagem = 0;
     qint32 QuantidadeVezesPesoVerificado = 0;
     qint32 QuantidadeChecagemPeso = 0;
+    bool contaLeiturasComMarcador_ = false;
+    qint32 leiturasEstaveisIguais_ = 0; // consecutive readings with the marker and the same weight
+    bool marcadorEstavelAnterior_ = false;
     double vSeqPesagemAnterior = 0;
     QString FStringSerial;
 };

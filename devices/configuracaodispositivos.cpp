@@ -19,6 +19,13 @@ int limiteSemLeituraMs() {
                          kLimiteSemLeituraPadraoMs);
 }
 
+bool contaLeiturasComMarcador() {
+    const QString valor = InstallationSettings::value(QStringLiteral("devices/scale_count_with_marker"),
+                                                      "PESAGEM_SCALE_COUNT_WITH_MARKER")
+                              .trimmed();
+    return valor == QLatin1String("1") || valor.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
 int janelaSondagemMs() {
     return milissegundos("devices/probe_window_ms", "PESAGEM_PROBE_WINDOW_MS", kJanelaSondagemPadraoMs);
 }

@@ -21,7 +21,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcInstallationSettings)
 //   configuration folder (devices/diretorioconfiguracao.h) devices/scale_no_reading_ms
 //   PESAGEM_SCALE_NO_READING_MS ms without text before a scale reports no reading
 //   (devices/configuracaodispositivos.h) devices/probe_window_ms    PESAGEM_PROBE_WINDOW_MS      ms a serial
-//   port probe listens (devices/configuracaodispositivos.h) sounds/erro                PESAGEM_SOUND_ERRO the
+//   port probe listens (devices/configuracaodispositivos.h) devices/scale_count_with_marker
+//   PESAGEM_SCALE_COUNT_WITH_MARKER a marker's stable weight must also persist for the parametrized count
+//   (devices/configuracaodispositivos.h) sounds/erro                PESAGEM_SOUND_ERRO the
 //   message forms' error sound (dialogs/messages/soundsettings.h)
 // The database keys are read by load(); the others through value() by their owners, at each use.
 //

@@ -453,6 +453,8 @@ void TF_PesagemConferenciaCarcacaDetalhe::ConfiguraBalanca() {
     objBalanca_.setCasasDecimaisPeso(static_cast<qint16>(p.NumeroDecimais));
     objBalanca_.setUtilizaEstabilizacaoBalanca(static_cast<qint16>(p.UtilizaEstabilizacaoBalanca));
     objBalanca_.setQuantidadeVerificacoesPeso(static_cast<qint16>(p.QuantidadeVerificacaoPeso));
+    // The installation may ask the marker's stable weight to persist for that count as well.
+    objBalanca_.setContaLeiturasComMarcador(devices::contaLeiturasComMarcador());
     const auto caracter = [](qint32 codigo) {
         return codigo == 0 ? QString() : QString(QChar(static_cast<char16_t>(codigo)));
     };

@@ -267,8 +267,8 @@ void TF_PesagemConferenciaCarcacaDetalheEstorno::keyPressEvent(QKeyEvent* event)
                 rdbEtiqueta_->click();
             return true;
         case Qt::Key_F5:
-            if (SpeedButton2()->isEnabled())
-                SpeedButton2Click();
+            // F5 runs OK whatever the button's state: with no label looked up it reports so.
+            SpeedButton2Click();
             return true;
         case Qt::Key_F4:
             SpeedButton1Click();

@@ -140,6 +140,37 @@ std::vector<Caso> casos() {
           {pacote("MP 12.345"), 12.345, true, true},
           {pacote("EP 12.350"), 12.35, false, true},
           {pacote("EP 12.345"), 12.345, false, true}}},
+        // The marker decides, and the weight must also persist: with a count of 2, three
+        // consecutive readings with the marker and one weight; a reading without the marker, or
+        // another weight, starts again.
+        {"MarcadorComContagem",
+         exemploCom([](TBalanca& b) {
+             b.setQuantidadeVerificacoesPeso(2);
+             b.setContaLeiturasComMarcador(true);
+         }),
+         {{pacote("MP 12.345"), 12.345, false, true},
+          {pacote("EP 12.345"), 12.345, false, true},
+          {pacote("EP 12.345"), 12.345, false, true},
+          {pacote("EP 12.345"), 12.345, true, true},
+          {pacote("EP 12.345"), 12.345, true, true},
+          {pacote("EP 12.350"), 12.35, false, true},
+          {pacote("EP 12.350"), 12.35, false, true},
+          {pacote("MP 12.350"), 12.35, false, true},
+          {pacote("EP 12.350"), 12.35, false, true},
+          {pacote("EP 12.350"), 12.35, false, true},
+          {pacote("EP 12.350"), 12.35, true, true}}},
+        // Off (the default), the same count is left to the readings without a marker.
+        {"MarcadorSemContagem",
+         exemploCom([](TBalanca& b) { b.setQuantidadeVerificacoesPeso(2); }),
+         {{pacote("MP 12.345"), 12.345, false, true}, {pacote("EP 12.345"), 12.345, true, true}}},
+        {"ContagemComMarcadorNaoValeSemMarcador",
+         [](TBalanca& b) {
+             porRepeticao(b);
+             b.setContaLeiturasComMarcador(true);
+         },
+         {{pacote("MP 12.345"), 12.345, false, true},
+          {pacote("MP 12.345"), 12.345, false, true},
+          {pacote("MP 12.345"), 12.345, true, true}}},
         {"ZeroVerificacoesSemMarcadorNuncaEstavel",
          exemploCom([](TBalanca& b) { b.setUtilizaEstabilizacaoBalanca(0); }),
          {{pacote("EP 12.345"), 12.345, false, true}, {pacote("EP 12.345"), 12.345, false, true}}},

@@ -126,7 +126,9 @@ QStringList TF_Erro::linhasExibidas() const {
 
 void TF_Erro::Translate(const QString& mensagem) {
     TraducaoErro traducao(database_());
-    if (TraducaoErro::erroContabil(mensagem)) {
+    // Only the server's text of the error being reported decides the accounting path: the raw text
+    // may hold a label the operator scanned or typed.
+    if (TraducaoErro::erroContabil(errorInReport())) {
         try {
             traducao.processaErroContabil([this] {
                 if (mostraRelatorioContabil)

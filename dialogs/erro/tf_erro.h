@@ -36,7 +36,8 @@ class TF_Erro : public QDialog {
     QAction* Fechar1;
 
     // The handler of uncaught errors: `mensagem` is the raw text; the exception being reported
-    // (ui::errorInReport()) adds its technical details.
+    // (ui::errorInReport()) adds its technical details and decides, by its server text, whether it
+    // is an error of the online accounting.
     void Translate(const QString& mensagem);
     void SpeedButton1Click();
     void Copiarinformaestcnicas1Click();

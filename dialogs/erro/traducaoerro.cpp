@@ -32,8 +32,22 @@ void limpaInconsistencias(Database& database) {
 
 } // namespace
 
-bool TraducaoErro::erroContabil(const QString& mensagem) {
-    return mensagem.contains(QLatin1String(kTokenContabil), Qt::CaseSensitive);
+bool TraducaoErro::erroContabil(const QString& textoServidor) {
+    return textoServidor.contains(QLatin1String(kTokenContabil), Qt::CaseSensitive);
+}
+
+bool TraducaoErro::erroContabil(const std::exception_ptr& erro) {
+    if (!erro)
+        return false;
+    try {
+        std::rethrow_exception(erro);
+    } catch (const db::Error& e) {
+        if (!e.cause().isEmpty())
+            return erroContabil(e.cause());
+        return !e.sqlState().isEmpty() && erroContabil(e.message());
+    } catch (...) {
+    }
+    return false;
 }
 
 QString TraducaoErro::mensagemTecnica(const QString& mensagem, const std::exception_ptr& erro) {

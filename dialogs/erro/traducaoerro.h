@@ -18,13 +18,19 @@ struct MensagemErro {
 // The error form's logic, without a window. The library keeps no table of error texts: the ERP's
 // error text function, on the library's database object, words every error for the operator; the
 // raw text stays as the technical message. Errors of the ERP's online accounting (the token
-// "CTB_ONLINE", exact case) record their inconsistencies and show the report instead.
+// "CTB_ONLINE", exact case, in the database server's own text of the error) record their
+// inconsistencies and show the report instead.
 class TraducaoErro {
   public:
     explicit TraducaoErro(Database& database) : database_(database) {}
 
-    // Whether `mensagem` is an error of the online accounting.
-    static bool erroContabil(const QString& mensagem);
+    // Whether a text of the database server carries the token of the online accounting.
+    static bool erroContabil(const QString& textoServidor);
+    // Whether `erro` is an error of the online accounting: a database error whose server text (the
+    // server's text behind a fixed message, else the message of an error that carries the server's
+    // code) carries the token. A message the library composed itself, from a scanned or typed label
+    // for instance, is never one, whatever it contains.
+    static bool erroContabil(const std::exception_ptr& erro);
 
     // The technical message of an error: its raw text, then, on lines of their own, the server's
     // error code and the server's text behind a fixed message, when `erro` is a database error that

@@ -152,13 +152,7 @@ int main(int argc, char** argv) {
     });
 
     if (parser.isSet(QStringLiteral("cycle"))) {
-        const double kg = parser.value(QStringLiteral("cycle")).toDouble();
-        const auto w = [](double v) { return QStringLiteral("w ") + QString::number(v, 'f', 3); };
-        simulador.executarRoteiro(
-            {w(0), QStringLiteral("s"), QStringLiteral("sleep 6000"), w(kg * 0.6), QStringLiteral("u"),
-             QStringLiteral("sleep 400"), w(kg + 1.2), QStringLiteral("sleep 400"), w(kg - 0.4),
-             QStringLiteral("sleep 400"), w(kg), QStringLiteral("s"), QStringLiteral("sleep 6000"),
-             w(kg * 0.3), QStringLiteral("u"), QStringLiteral("sleep 400"), QStringLiteral("repeat")});
+        simulador.executarRoteiro(roteiroCiclo(parser.value(QStringLiteral("cycle")).toDouble()));
     }
     if (parser.isSet(QStringLiteral("script"))) {
         QFile arquivo(parser.value(QStringLiteral("script")));

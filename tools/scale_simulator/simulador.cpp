@@ -2,6 +2,18 @@
 
 #include <cmath>
 
+QStringList roteiroCiclo(double kg) {
+    const auto w = [](double v) { return QStringLiteral("w ") + QString::number(v, 'f', 3); };
+    const QString estavel = QStringLiteral("s");
+    const QString instavel = QStringLiteral("u");
+    return {w(0), estavel, QStringLiteral("sleep 6000"),
+            // Hung: the scale reports motion before the new weight.
+            instavel, w(kg * 0.6), QStringLiteral("sleep 400"), w(kg + 1.2), QStringLiteral("sleep 400"),
+            w(kg - 0.4), QStringLiteral("sleep 400"), w(kg), estavel, QStringLiteral("sleep 6000"),
+            // Removed: motion first again, then the falling weight.
+            instavel, w(kg * 0.3), QStringLiteral("sleep 400"), QStringLiteral("repeat")};
+}
+
 Simulador::Simulador(const FormatoBalanca& formato, int intervaloMs, QObject* parent)
     : QObject(parent), formato_(formato) {
     timer_.setInterval(intervaloMs);

@@ -10,6 +10,12 @@
 #include <functional>
 #include <vector>
 
+// The script of the weighing cycle of `kg`, repeated: empty and stable at 0 kg for 6 s; a half hung
+// (unstable at 60 % of the weight, swinging above and below it, then stable at the weight for 6 s);
+// removed (unstable at 30 %). Each change of weight is made while the scale is unstable, as every
+// command sends a reading at once: the only stable readings are those at 0 kg and at the weight.
+QStringList roteiroCiclo(double kg);
+
 // The simulated scale: a weight, stable or unstable, sent every `intervalo` milliseconds to every
 // output. Unstable readings wobble around the weight by a few grams. Driven by text commands:
 //   w 251.350   set the weight        s   stable        u   unstable

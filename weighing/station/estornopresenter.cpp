@@ -194,8 +194,12 @@ void EstornoPresenter::SpeedButton2Click() {
         return;
     }
     q_->estorna.bind(u"id_carcaca_pesagem_conferencia", dados_->idCarcacaPesagemConferencia);
-    q_->estorna.exec();
-    avisos_->mostraMensagem(
-        mensagem20(QCoreApplication::translate("EstornoPresenter", "Estorno realizado com sucesso!")));
+    // Another station may have reversed the same weighing since it was looked up: then nothing was
+    // deleted here, and the operator is told so instead of hearing of a success.
+    const bool estornada = q_->estorna.exec() > 0;
+    avisos_->mostraMensagem(mensagem20(
+        estornada ? QCoreApplication::translate("EstornoPresenter", "Estorno realizado com sucesso!")
+                  : QCoreApplication::translate("EstornoPresenter",
+                                                "Operação não permitida! Esta Pesagem já foi estornada!")));
     estacao_->Atualiza_Grids();
 }

@@ -2,7 +2,10 @@
 
 #include "datagrid.h"
 #include "datagridmodel.h"
+#include "errorhandler.h"
 #include "modaldriver.h"
+#include "query.h"
+#include "tf_erro.h"
 #include "tf_pesagemconferenciacarcacadetalheestorno.h"
 #include "tf_quarteioimpressora.h"
 #include "tf_verificasenha.h"
@@ -248,6 +251,76 @@ TEST_P(EstacaoFormTest, CtrlF2OpensTheReversalOnTheTerminalsLatestWeighingAndDel
     EXPECT_FALSE(e.presenter()->Estorno());
     EXPECT_EQ(e.cxGridPesagemConfernecia()->model()->rowCount(), 7);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+// A terminal without a check weighing that day: the reversal opens empty with OK disabled, and F5
+// still runs OK, which reports the missing label and closes the dialog.
+TEST_P(EstacaoFormTest, ReversalF5WithOkDisabledReportsTheMissingLabel) {
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    execAsAdministrator(
+        QStringLiteral("delete from zelta_pec.carcaca_pesagem_conferencia where nome_terminal = 'DEMO'"));
+    const qint64 antes = conferencias(QStringLiteral("R100000000000110"));
+    QString mensagem;
+    bool fechou = false;
+    comModal([&] { tecla(e, Qt::Key_F2, Qt::ControlModifier); },
+             [&](QWidget* modal) {
+                 auto* estorno = qobject_cast<TF_PesagemConferenciaCarcacaDetalheEstorno*>(modal);
+                 ASSERT_NE(estorno, nullptr);
+                 EXPECT_TRUE(estorno->edtEtiqueta()->text().isEmpty());
+                 EXPECT_FALSE(estorno->SpeedButton2()->isEnabled());
+                 mensagem = comModal([&] { tecla(*estorno, Qt::Key_F5); });
+                 fechou = !estorno->isVisible();
+                 if (!fechou)
+                     QTest::keyClick(estorno, Qt::Key_F4);
+             });
+    EXPECT_EQ(mensagem, QStringLiteral("Operação não permitida! Etiqueta não informada!"));
+    EXPECT_TRUE(fechou) << "OK closes the dialog";
+    EXPECT_EQ(conferencias(QStringLiteral("R100000000000110")), antes);
+    EXPECT_FALSE(e.presenter()->Estorno());
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+// A typed label that happens to hold the online accounting's token cannot be read as a label: its
+// conversion error reaches the error form, which words it like any other error. The accounting
+// path (which records and then empties the inconsistency table) is the database server's alone.
+TEST_P(EstacaoFormTest, ALabelHoldingTheAccountingTokenIsAnOrdinaryErrorOfTheErrorForm) {
+    ui::TF_Erro erro([this]() -> Database& { return database(); });
+    const ui::ScopedErrorHandler comoODBSync([&](const QString& m) { erro.Translate(m); });
+    const auto inconsistencias = [this] {
+        db::Query q(*host_, QStringLiteral("select count(*) from zelta_fis.inconsistencia_contabilizacao"));
+        q.open();
+        return q.result().at(0, 0).toInt();
+    };
+    // A report of an earlier accounting failure is still being read at another desk.
+    exec(QStringLiteral(
+             "insert into zelta_fis.inconsistencia_contabilizacao (id_inconsistencia_contabilizacao, "
+             "codigo_empresa, data, chave, especie, documento, descricao_erro) "
+             "values (900, 1, :p1, 1, 'NF', '77', 'sem conta')"),
+         {QDateTime(QDate::currentDate(), QTime(7, 0))});
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    QString janela;
+    QString texto;
+    comModal([&] { tecla(e, Qt::Key_F2, Qt::ControlModifier); },
+             [&](QWidget* modal) {
+                 auto* estorno = qobject_cast<TF_PesagemConferenciaCarcacaDetalheEstorno*>(modal);
+                 ASSERT_NE(estorno, nullptr);
+                 tecla(*estorno, Qt::Key_F3);
+                 ASSERT_FALSE(estorno->edtEtiqueta()->isReadOnly());
+                 QTest::keyClicks(estorno->edtEtiqueta(), QStringLiteral("RCTB_ONLINE00010"));
+                 comModal([&] { QTest::mouseClick(estorno->btnPesquisar(), Qt::LeftButton); },
+                          [&](QWidget* m) {
+                              janela = m->objectName();
+                              if (m == &erro)
+                                  texto = erro.linhasExibidas().join(QLatin1Char('\n'));
+                              m->close();
+                          });
+                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : estorno,
+                                 Qt::Key_F4);
+             });
+    EXPECT_EQ(janela, QStringLiteral("F_Erro"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("CTB_ONLINE000"))) << texto.toStdString();
+    EXPECT_EQ(inconsistencias(), 1);
+    EXPECT_EQ(e.presenter()->Estorno(), false);
 }
 
 // F10 with the supervisor's login; `permitido`: whether his employee row allows the second copy.

@@ -117,6 +117,10 @@
         <source>Estorno realizado com sucesso!</source>
         <translation>Reversal done successfully!</translation>
     </message>
+    <message>
+        <source>Operação não permitida! Esta Pesagem já foi estornada!</source>
+        <translation>Operation not allowed! This weighing was already reversed!</translation>
+    </message>
 </context>
 <context>
     <name>TF_PesagemConferenciaCarcaca</name>

@@ -117,6 +117,10 @@
         <source>Estorno realizado com sucesso!</source>
         <translation>¡Extorno realizado con éxito!</translation>
     </message>
+    <message>
+        <source>Operação não permitida! Esta Pesagem já foi estornada!</source>
+        <translation>¡Operación no permitida! ¡Este Pesaje ya fue extornado!</translation>
+    </message>
 </context>
 <context>
     <name>TF_PesagemConferenciaCarcaca</name>

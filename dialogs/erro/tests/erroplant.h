@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "error.h"
 #include "plant_fixture.h"
 #include "query.h"
 
@@ -46,6 +47,34 @@ class ErroPlant : public ::testing::TestWithParam<db::Backend> {
             database_->setParams(
                 {QStringLiteral("SERVER NAME=") + plant_->folder() + QStringLiteral("/sumiu/plant.db")});
         }
+    }
+
+    // The database server raises `texto` as its own error, as an ERP routine or trigger does; the
+    // error as the database layer reports it.
+    std::exception_ptr erroDoServidor(const QString& texto) {
+        QString literal = texto;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        try {
+            if (GetParam() == db::Backend::PostgreSQL) {
+                db::Query(*admin_, QStringLiteral("DO $falha$ BEGIN RAISE EXCEPTION USING MESSAGE = '%1'; "
+                                                  "END $falha$")
+                                       .arg(literal))
+                    .exec();
+            } else {
+                db::Query(*admin_, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS falha (x integer)"))
+                    .exec();
+                db::Query(*admin_, QStringLiteral("DROP TRIGGER IF EXISTS temp.falha_insere")).exec();
+                db::Query(*admin_, QStringLiteral("CREATE TEMP TRIGGER falha_insere BEFORE INSERT ON falha "
+                                                  "BEGIN SELECT RAISE(ABORT, '%1'); END")
+                                       .arg(literal))
+                    .exec();
+                db::Query(*admin_, QStringLiteral("INSERT INTO falha VALUES (1)")).exec();
+            }
+        } catch (const db::Error&) {
+            return std::current_exception();
+        }
+        ADD_FAILURE() << "the server raised nothing";
+        return {};
     }
 
     std::unique_ptr<testsupport::Plant> plant_;

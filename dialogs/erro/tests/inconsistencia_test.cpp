@@ -3,6 +3,7 @@
 #include "tf_processarcontabilizacaoinconsistencia.h"
 
 #include "datagrid.h"
+#include "errorhandler.h"
 #include "modaldriver.h"
 
 #include <QComboBox>
@@ -191,7 +192,8 @@ TEST_P(Inconsistencia, ErroContabilMostraORelatorio) {
         linhas = relatorio->linhas();
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    erro.Translate(QStringLiteral("ORA-20001: CTB_ONLINE"));
+    const ui::ScopedErrorHandler handler([&erro](const QString& m) { erro.Translate(m); });
+    ui::reportException(erroDoServidor(QStringLiteral("ORA-20001: CTB_ONLINE")));
     ASSERT_TRUE(driver.ran());
     EXPECT_FALSE(driver.leftOpen());
     EXPECT_EQ(linhas, 3);

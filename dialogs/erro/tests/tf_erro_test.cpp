@@ -88,7 +88,8 @@ TEST_P(TF_ErroTest, ErroContabilNaoMostraAMensagem) {
     ASSERT_TRUE(fecha.ran());
     qint64 linhas = -1;
     form_->mostraRelatorioContabil = [&](Database&) { linhas = inconsistencias(); };
-    form_->Translate(QStringLiteral("ORA-20001: CTB_ONLINE lote 12"));
+    const ui::ScopedErrorHandler handler([this](const QString& m) { form_->Translate(m); });
+    ui::reportException(erroDoServidor(QStringLiteral("ORA-20001: CTB_ONLINE lote 12")));
     EXPECT_EQ(linhas, 3);
     EXPECT_FALSE(form_->isVisible());
     EXPECT_EQ(form_->mensagemTecnica(), QStringLiteral("erro anterior"));

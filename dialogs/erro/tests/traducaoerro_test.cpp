@@ -149,6 +149,43 @@ TEST_P(TraducaoBackends, ErroContabilGravaMostraELimpa) {
     }
 }
 
+// Only the database server's text of an error makes it an accounting error: a message the library
+// composed, from a label the operator read for instance, never does, whatever it holds.
+TEST_P(TraducaoBackends, ErroContabilSoPeloTextoDoServidor) {
+    struct Caso {
+        const char* nome;
+        std::exception_ptr erro;
+        bool contabil;
+    };
+    const Caso casos[] = {
+        {"DoServidor",
+         erroDoServidor(QStringLiteral("ORA-20001: erro na contabilização CTB_ONLINE: lote 12")), true},
+        {"DoServidorEmMinusculas", erroDoServidor(QStringLiteral("ORA-20001: ctb_online falhou")), false},
+        {"DoServidorSemToken", erroDoServidor(QStringLiteral("ORA-20002: lote fechado")), false},
+        // A fixed message of a routine with the server's text behind it.
+        {"CausaDoServidor",
+         std::make_exception_ptr(db::Error(QStringLiteral("Sequence X não existe!"), QStringLiteral("P0001"),
+                                           QStringLiteral("ORA-20001: CTB_ONLINE"))),
+         true},
+        {"MensagemFixaComTokenCausaSem",
+         std::make_exception_ptr(db::Error(QStringLiteral("Etiqueta RCTB_ONLINE00010 inválida"),
+                                           QStringLiteral("P0001"),
+                                           QStringLiteral("ORA-20002: lote fechado"))),
+         false},
+        // Composed by the library from a label: no server code, no server text.
+        {"DaBibliotecaSemCodigo",
+         std::make_exception_ptr(db::Error(QStringLiteral("Campo 'CTB_ONLINE000' não encontrado."))), false},
+        {"ConversaoDeEtiqueta",
+         std::make_exception_ptr(std::invalid_argument("'CTB_ONLINE000' não é um valor numérico válido")),
+         false},
+        {"Nenhum", std::exception_ptr{}, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_EQ(TraducaoErro::erroContabil(caso.erro), caso.contabil);
+    }
+}
+
 TEST_P(TraducaoBackends, ErroContabilLimpaTambemQuandoORelatorioFalha) {
     qint64 vistas = -1;
     EXPECT_THROW(TraducaoErro(*database_).processaErroContabil([&] {

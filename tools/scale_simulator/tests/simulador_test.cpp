@@ -5,6 +5,7 @@
 #include "pacotedados.h"
 #include "portas.h"
 #include "portaserial.h"
+#include "simulador.h"
 
 #include <QProcess>
 #include <QTcpSocket>
@@ -108,6 +109,37 @@ void configuraComoEstacao(TBalanca& b) {
     b.setCasasDecimaisPeso(3);
     b.setUtilizaEstabilizacaoBalanca(1);
     b.setQuantidadeVerificacoesPeso(3);
+}
+
+// The demo's weighing cycle, command by command (its pauses left out: every command sends a reading
+// at once): read as the station reads them, the stable readings are at 0 kg and at the weight only,
+// never at a weight on its way up or down, over two rounds of the cycle.
+TEST(SimuladorCiclo, SoLeiturasEstaveisVazioENoPeso) {
+    Simulador simulador(FormatoBalanca{}, 200);
+    TBalanca balanca;
+    configuraComoEstacao(balanca);
+    QList<double> estaveis;
+    int instaveis = 0;
+    simulador.adicionarSaida([&](const QByteArray& leitura) {
+        balanca.processarString(QString::fromLatin1(leitura));
+        if (balanca.PesoEstavel()) {
+            if (estaveis.isEmpty() || estaveis.last() != balanca.Peso())
+                estaveis << balanca.Peso();
+        } else {
+            ++instaveis;
+        }
+    });
+    const QStringList roteiro = roteiroCiclo(113.0);
+    ASSERT_EQ(roteiro.last(), QStringLiteral("repeat"));
+    for (int volta = 0; volta < 2; ++volta) {
+        for (const QString& linha : roteiro) {
+            if (!linha.startsWith(QLatin1String("sleep")) && linha != QLatin1String("repeat")) {
+                EXPECT_TRUE(simulador.executar(linha)) << linha.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(estaveis, (QList<double>{0.0, 113.0, 0.0, 113.0}));
+    EXPECT_GE(instaveis, 8) << "a few unstable readings while hanging and removing";
 }
 
 TEST(SimuladorProcesso, TcpComandosDoTeclado) {

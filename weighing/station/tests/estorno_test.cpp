@@ -51,6 +51,7 @@ const QString kInexistente =
     QStringLiteral("Número de Etiqueta inexistente ou não foi lida na Conferência de Abate !");
 const QString kQuarteada = QStringLiteral("Operação não permitida! Esta Carcaça já foi quarteada!");
 const QString kSucesso = QStringLiteral("Estorno realizado com sucesso!");
+const QString kJaEstornada = QStringLiteral("Operação não permitida! Esta Pesagem já foi estornada!");
 
 TEST_P(Estorno, DigitadaAbreNaUltimaPesagemDoTerminalEEstorna) {
     auto& e = abreEstorno(terminal("DEMO", "L"));
@@ -73,6 +74,33 @@ TEST_P(Estorno, DigitadaAbreNaUltimaPesagemDoTerminalEEstorna) {
         EXPECT_NE(l.idCarcacaPesagemConferencia, 7);
     // The half may be weighed again.
     EXPECT_TRUE(identifica(QStringLiteral("R100000000000620")));
+}
+
+// Another station reverses the same weighing between OK's lookup and its deletion: nothing is
+// deleted here, and the operator hears a refusal, not a success.
+TEST_P(Estorno, PesagemEstornadaAntesPorOutraEstacaoERecusada) {
+    auto& e = abreEstorno(terminal("DEMO", "L"));
+    ASSERT_EQ(e.dados()->idCarcacaPesagemConferencia, 7);
+    bool noOk = false;
+    bool outraEstornou = false;
+    QObject::connect(&e, &EstornoPresenter::alterado, [&] {
+        if (!noOk || outraEstornou || !e.dados())
+            return;
+        // OK has just looked the label up again and found the weighing.
+        outraEstornou = true;
+        executa(QStringLiteral(
+            "delete from zelta_pec.carcaca_pesagem_conferencia where id_carcaca_pesagem_conferencia = 7"));
+    });
+    noOk = true;
+    e.SpeedButton2Click();
+    ASSERT_TRUE(outraEstornou);
+    EXPECT_EQ(avisos_.textos(), QStringList{kJaEstornada});
+    EXPECT_EQ(avisos_.mensagens[0].forma, MensagemEstacao::Forma::UmaLinha);
+    EXPECT_EQ(avisos_.mensagens[0].tamanhoPainel, 20);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from zelta_pec.carcaca_pesagem_conferencia")), 6);
+    EXPECT_FALSE(estacao_->Estorno());
+    for (const PesagemConferenciaLinha& l : estacao_->pesagens())
+        EXPECT_NE(l.idCarcacaPesagemConferencia, 7);
 }
 
 TEST_P(Estorno, TerminalSemPesagemNoDiaAbreVazioEOkRecusa) {
