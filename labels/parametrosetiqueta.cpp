@@ -81,7 +81,7 @@ struct Vocabulo {
 };
 
 QVariant data(const QDateTime& d) {
-    return d.isValid() ? QVariant(d) : QVariant();
+    return d.date().isValid() ? QVariant(db::wallClock(d)) : QVariant();
 }
 
 const std::vector<Vocabulo>& vocabulario() {
@@ -168,11 +168,11 @@ db::Value valorBanco(const QVariant& valor, TipoDadosParametro tipo) {
     case TipoDadosParametro::DateTime: {
         QDateTime d;
         if (valor.typeId() == QMetaType::QDate)
-            d = valor.toDate().startOfDay();
+            d = db::wallClock(valor.toDate());
         else if (valor.typeId() == QMetaType::QString)
             d = db::Value(valor.toString()).toDateTime();
         else
-            d = valor.toDateTime();
+            d = db::wallClock(valor.toDateTime());
         if (!d.isValid())
             throw std::invalid_argument("date");
         return d;
@@ -207,7 +207,7 @@ db::Value valorRegistro(const Vocabulo& v, const QVariant& valor, const TEtiquet
         return valorBanco(valor, TipoDadosParametro::String);
     case Registro::ComoData: {
         const db::Value d = valorBanco(valor, TipoDadosParametro::DateTime);
-        return d.isNull() ? d : db::Value(d.toDateTime().date().startOfDay());
+        return d.isNull() ? d : db::Value(db::wallClock(d.toDateTime().date()));
     }
     case Registro::Empresa:
         return valorBanco(vazio(valor) || valor.toString().isEmpty() ? etiqueta.codigoEmpresa : valor,

@@ -194,16 +194,16 @@ db::Value texto(const QVariant& v) {
 }
 // The day of a date-time (truncated), null when unassigned.
 db::Value dia(const QDateTime& v) {
-    return v.isValid() ? db::Value(QDateTime(v.date(), QTime(0, 0))) : db::Value();
+    return v.date().isValid() ? db::Value(db::wallClock(v.date())) : db::Value();
 }
 db::Value data(const QVariant& v) {
     if (nulo(v))
         return {};
     const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? db::Value(dt) : db::Value();
+    return dt.date().isValid() ? db::Value(dt) : db::Value();
 }
 db::Value dataHora(const QDateTime& v) {
-    return v.isValid() ? db::Value(v) : db::Value();
+    return v.date().isValid() ? db::Value(v) : db::Value();
 }
 
 // The automatic-production string: the pre-label reading, the pieces, the net weight in grams.
@@ -454,9 +454,8 @@ void MarcarRegistroAbate(const TEtiqueta& etiqueta, Database& database) {
     const auto marca = [&](const QString& sql) {
         db::Query q(database.connection(), sql);
         q.bind(u"CRACHA", etiqueta.cracha);
-        q.bind(u"inicio", dataAbate.isValid() ? db::Value(QDateTime(dataAbate, QTime(0, 0))) : db::Value());
-        q.bind(u"fim",
-               dataAbate.isValid() ? db::Value(QDateTime(dataAbate.addDays(1), QTime(0, 0))) : db::Value());
+        q.bind(u"inicio", dataAbate.isValid() ? db::Value(db::wallClock(dataAbate)) : db::Value());
+        q.bind(u"fim", dataAbate.isValid() ? db::Value(db::wallClock(dataAbate.addDays(1))) : db::Value());
         q.bind(u"CODIGO_EMPRESA", numeroDe(etiqueta.codigoEmpresa));
         return q.exec();
     };
@@ -516,8 +515,8 @@ void CancelarEtiqueta(const TEtiqueta& etiqueta, const QString& motivo, Database
         const QDate hoje = DataHoraServidor(database).date();
         db::Query exclui(c, kExcluiContaCorrenteDoDia);
         exclui.bind(u"id_lote_entrada", anterior);
-        exclui.bind(u"inicio", QDateTime(hoje, QTime(0, 0)));
-        exclui.bind(u"fim", QDateTime(hoje.addDays(1), QTime(0, 0)));
+        exclui.bind(u"inicio", db::wallClock(hoje));
+        exclui.bind(u"fim", db::wallClock(hoje.addDays(1)));
         exclui.exec();
         bloco.confirma();
     }

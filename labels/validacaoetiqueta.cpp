@@ -193,7 +193,7 @@ bool nulo(const QVariant& v) {
 
 // The zero date of an unassigned date-time field.
 QDateTime dataOuZero(const QDateTime& data) {
-    return data.isValid() ? data : QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return data.date().isValid() ? db::wallClock(data) : db::wallClock(QDate(1899, 12, 30));
 }
 
 double somaDe(Database& database, const QString& sql,
@@ -259,8 +259,8 @@ std::optional<double> quantidadePecaRestante(const QString& codigoProduto, const
     const double cabecas = somaDe(database, kCabecasDesossa, {{u"id_tabela_pcp", ordem}}, u"cabecas") +
                            somaDe(database, kCabecasAbate,
                                   {{u"id_item_tabela_pcp", idItem},
-                                   {u"inicio", QDateTime(programacao, QTime(0, 0))},
-                                   {u"fim", QDateTime(programacao.addDays(1), QTime(0, 0))},
+                                   {u"inicio", db::wallClock(programacao)},
+                                   {u"fim", db::wallClock(programacao.addDays(1))},
                                    {u"codigo_empresa", item.first(u"codigo_empresa")}},
                                   u"cabecas");
     return arredonda(fator * cabecas - (proprias + doGrupo + composicao), 2);

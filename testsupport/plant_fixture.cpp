@@ -92,4 +92,36 @@ std::unique_ptr<db::Connection> Plant::openAs(const QString& user, const QString
     return db::Connection::open(backend(), parametersFor(user, password));
 }
 
+void moveSeedDays(db::Connection& admin, const QDate& yesterday) {
+    db::Query lote(admin, QStringLiteral("select data from zelta_pec.lote_abate where id_lote_abate = 1"));
+    lote.open();
+    const qint64 shift = lote.first(u"data").toDateTime().date().daysTo(yesterday);
+    struct Column {
+        const char* table;
+        const char* key;
+        const char* column;
+    };
+    static const Column kColumns[] = {
+        {"zelta_pec.lote_abate", "id_lote_abate", "data"},
+        {"zelta_pec.registro_abate", "id_registro_abate", "data_abate"},
+        {"zelta_pec.carcaca_pesagem_conferencia", "id_carcaca_pesagem_conferencia", "data_conferencia"},
+    };
+    for (const Column& c : kColumns) {
+        const QString table = QString::fromLatin1(c.table);
+        const QString key = QString::fromLatin1(c.key);
+        const QString column = QString::fromLatin1(c.column);
+        db::Query rows(admin, QStringLiteral("select %1, %2 from %3").arg(key, column, table));
+        rows.open();
+        db::Query update(admin,
+                         QStringLiteral("update %1 set %2 = :data where %3 = :id").arg(table, column, key));
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QDateTime old = rows.result().at(r, 1).toDateTime();
+            if (!old.isValid())
+                continue;
+            update.bind(u"data", old.addDays(shift)).bind(u"id", rows.result().at(r, 0));
+            update.exec();
+        }
+    }
+}
+
 } // namespace testsupport

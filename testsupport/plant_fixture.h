@@ -2,6 +2,8 @@
 
 #include "scratch_database.h"
 
+#include <QDate>
+
 namespace testsupport {
 
 // A fresh stand-in plant for one test. SQLite: a new plant in a temporary folder, with the ERP
@@ -25,5 +27,10 @@ class Plant : public ScratchDatabase {
     // Connection string of the loopback TCP server (PostgreSQL), without user.
     QString tcpServer() const;
 };
+
+// Moves the seeded plant's slaughter and check days, times of day kept: the seed's yesterday becomes
+// `yesterday` and its today the day after (slaughter lots, slaughter records, check weighings). The
+// dates are written back as bound values, so each backend stores them in its own form.
+void moveSeedDays(db::Connection& admin, const QDate& yesterday);
 
 } // namespace testsupport

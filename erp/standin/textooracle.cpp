@@ -308,7 +308,8 @@ std::optional<QDateTime> lerDataHora(const QString& texto) {
     const QTime hora(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
     if (!data.isValid() || !hora.isValid())
         return std::nullopt;
-    return QDateTime(data, hora);
+    // A wall-clock value: no local zone can skip it.
+    return QDateTime(data, hora, Qt::UTC);
 }
 
 } // namespace erp::oracle

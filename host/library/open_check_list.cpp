@@ -11,6 +11,7 @@
 #include "tdatamodule_library.h"
 #include "tf_pesagemconferenciacarcaca.h"
 #include "u_zelta.h"
+#include "value.h"
 
 #include <QApplication>
 
@@ -27,8 +28,9 @@ int languageOf(const Database& database) {
 } // namespace
 
 bool clocksAgree(const QDateTime& server, const QDateTime& local) {
-    // 0.125 day = 3 hours; a difference of exactly 3 hours passes.
-    const qint64 difference = std::abs(server.msecsTo(local));
+    // 0.125 day = 3 hours; a difference of exactly 3 hours passes. Both clocks are compared as the
+    // wall-clock times they show (the server's is one already).
+    const qint64 difference = std::abs(db::wallClock(server).msecsTo(db::wallClock(local)));
     return difference <= 3LL * 60 * 60 * 1000;
 }
 
@@ -60,7 +62,7 @@ void openCheckList(bool modal) {
         delete form;
         throw;
     }
-    const QDateTime local = QDateTime::currentDateTime();
+    const QDateTime local = db::currentWallClock();
     if (!modal) {
         form->show();
         return;

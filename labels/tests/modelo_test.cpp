@@ -4,6 +4,7 @@
 #include "query.h"
 
 #include "parametrosetiqueta.h"
+#include "time_zone.h"
 
 #include "impressora.h"
 
@@ -119,6 +120,30 @@ TEST_P(ModeloLayout, ValuesComeFromTheBoundParameters) {
     const QString porta = portaArquivo(QStringLiteral("param.prn"));
     EXPECT_TRUE(lista->ImprimirLayout(database(), porta, {}, QStringLiteral("1"), 8));
     EXPECT_EQ(conteudo(porta), QByteArray("^FD0042 05/03/2026 14:07:09 2^FS\r\n"));
+}
+
+// Dates are wall-clock values: with the process's zone skipping the midnight of the slaughter day, a
+// label shows the stored date, the record's dates bound as they read (a date, or a local date and
+// time that falls in the gap), never refused or moved to the next valid hour. UTC is the control.
+TEST_P(ModeloLayout, DatesShowAsStoredInAZoneThatSkipsTheirMidnight) {
+    const QString sql = QStringLiteral("SELECT la.data AS DATA_LOTE, :DATA_ABATE AS DATA_ABATE,\n"
+                                       "       :DATA_PRODUCAO AS DATA_PRODUCAO\n"
+                                       "  FROM zelta_pec.lote_abate la WHERE la.id_lote_abate = 1");
+    inserirLayout(9, sql, 1, QStringLiteral("^FD<<DATA_LOTE>>|<<DATA_ABATE>>|<<DATA_PRODUCAO>>^FS"));
+    for (const testsupport::GapZone& zona : testsupport::gapZones()) {
+        SCOPED_TRACE(zona.label);
+        const testsupport::ScopedTimeZone fuso(zona.zone);
+        exec(QStringLiteral("update zelta_pec.lote_abate set data = :1 where id_lote_abate = 1"),
+             {zona.gapDay.toString(Qt::ISODate) + QStringLiteral(" 00:00:00")});
+        TEtiqueta etiqueta;
+        etiqueta.dataAbate = zona.gapDay;
+        etiqueta.dataProducao = QDateTime(zona.gapDay, QTime(0, 0));
+        const auto lista = MontarParametrosEtiqueta(etiqueta, sql, database());
+        const QString porta = portaArquivo(QStringLiteral("datas_%1.prn").arg(QLatin1String(zona.label)));
+        EXPECT_TRUE(lista->ImprimirLayout(database(), porta, {}, QStringLiteral("1"), 9));
+        const QString dia = zona.gapDay.toString(QStringLiteral("dd/MM/yyyy"));
+        EXPECT_EQ(QString::fromUtf8(conteudo(porta)), QStringLiteral("^FD%1|%1|%1^FS\r\n").arg(dia));
+    }
 }
 
 // Resolution of the terminal and templates by resolution.

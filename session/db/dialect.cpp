@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "sql_scanner.h"
+#include "value.h"
 
 #include <QStringList>
 
@@ -61,6 +62,9 @@ class SqliteDialect final : public Dialect {
     // Dates are stored as text; a literal is that text, as a bound date and time is.
     QString dateTimeLiteral(const QDateTime& dateTime) const override {
         return QLatin1Char('\'') + dateTimeText(dateTime) + QLatin1Char('\'');
+    }
+    QString dayStartLiteral(const QDate& day) const override {
+        return QLatin1Char('\'') + day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
     }
     QString sessionUser() const override { return QStringLiteral("zelta__user()"); }
     QString roleActivation(QStringView, QStringView) const override { return {}; }
@@ -125,6 +129,10 @@ QString Dialect::trim(QStringView text) const {
 
 QString Dialect::numberToChar(QStringView number, QStringView format, QStringView nls) const {
     return QStringLiteral("TO_CHAR(%1, %2, %3)").arg(number, format, nls);
+}
+
+QString Dialect::dayStartLiteral(const QDate& day) const {
+    return dateTimeLiteral(wallClock(day));
 }
 
 QString Dialect::dateTimeToChar(QStringView dateTime, QStringView format) const {

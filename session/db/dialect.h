@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringView>
@@ -57,6 +58,12 @@ class Dialect {
     // Literal of `dateTime` (to the millisecond) that compares with the backend's date columns as a
     // bound value does. Default: TIMESTAMP 'yyyy-MM-dd hh:mm:ss[.zzz]'.
     virtual QString dateTimeLiteral(const QDateTime& dateTime) const;
+    // Literal of the start of `day` as a bound of day ranges ("col >= start of D and col < start of
+    // D + 1"): every value of day D compares at or above it, whatever form it is stored in, and every
+    // value of the day before below it. Default: TIMESTAMP 'yyyy-MM-dd 00:00:00'. SQLite, whose
+    // date-times are text compared as text: 'yyyy-MM-dd', which "yyyy-MM-dd" itself and every longer
+    // form of that day ("yyyy-MM-dd hh:mm", with seconds, with fractions, with 'T') sort at or above.
+    virtual QString dayStartLiteral(const QDate& day) const;
     // Log-in statement run right after opening a connection as a named user (":user", ":password"),
     // for backends whose server does not authenticate by itself; empty elsewhere.
     virtual QString loginStatement() const = 0;

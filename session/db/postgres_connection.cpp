@@ -98,20 +98,10 @@ Value readValue(const char* text, int length, Type type) {
         return Value(static_cast<qint64>(QByteArray::fromRawData(text, length).toLongLong()));
     case Type::Float:
         return Value(QByteArray::fromRawData(text, length).toDouble());
-    case Type::DateTime: {
-        QString iso = QString::fromLatin1(text, length);
-        if (iso.size() == 10)
-            return Value(QDate::fromString(iso, Qt::ISODate).startOfDay());
-        iso[10] = QLatin1Char('T');
-        // Drop a time-zone suffix ("+05:30", "-03"): date-times of the plant are local. It is looked
-        // for after the seconds, past the date's own dashes.
-        for (qsizetype i = 19; i < iso.size(); ++i)
-            if (iso[i] == QLatin1Char('+') || iso[i] == QLatin1Char('-')) {
-                iso.truncate(i);
-                break;
-            }
-        return Value(QDateTime::fromString(iso, Qt::ISODateWithMs));
-    }
+    case Type::DateTime:
+        // timestamp (and date) are wall-clock values; a timestamptz reads as the session's wall-clock
+        // time, its offset ("+05:30", "-03") dropped. Never taken as local time (see db::wallClock).
+        return Value(parseWallClock(QString::fromLatin1(text, length)));
     default:
         return Value(QString::fromUtf8(text, length));
     }

@@ -46,13 +46,9 @@ bool looksLikeDateTime(const unsigned char* s, int len) {
     return true;
 }
 
+// A wall-clock value, never taken as local time (see db::wallClock).
 QDateTime parseDateTime(const unsigned char* s, int len) {
-    const QString text = QString::fromLatin1(reinterpret_cast<const char*>(s), len);
-    if (len == 10)
-        return QDate::fromString(text, Qt::ISODate).startOfDay();
-    QString iso = text;
-    iso[10] = QLatin1Char('T');
-    return QDateTime::fromString(iso, Qt::ISODateWithMs);
+    return parseWallClock(QString::fromLatin1(reinterpret_cast<const char*>(s), len));
 }
 
 bool declaredAsDateTime(const char* decl) {

@@ -15,7 +15,88 @@ QString numberText(double v) {
     return QString::number(v, 'g', 15);
 }
 
+bool digits(QStringView s, qsizetype from, qsizetype count, int* value) {
+    if (from + count > s.size())
+        return false;
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
+    }
+    *value = v;
+    return true;
+}
+
 } // namespace
+
+QDateTime wallClock(const QDate& date, const QTime& time) {
+    if (!date.isValid())
+        return {};
+    return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
+}
+
+QDateTime wallClock(const QDateTime& dateTime) {
+    // date() and time() give the fields as they read, also for a local date-time that falls in a gap
+    // (which Qt holds as invalid).
+    if (dateTime.timeSpec() == Qt::UTC)
+        return dateTime;
+    return wallClock(dateTime.date(), dateTime.time());
+}
+
+QDateTime currentWallClock() {
+    return wallClock(QDateTime::currentDateTime());
+}
+
+QDateTime parseWallClock(QStringView text) {
+    int year = 0, month = 0, day = 0;
+    if (!digits(text, 0, 4, &year) || text.size() < 10 || text[4] != u'-' || !digits(text, 5, 2, &month) ||
+        text[7] != u'-' || !digits(text, 8, 2, &day))
+        return {};
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {};
+    qsizetype i = 10;
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    if (i < text.size() && (text[i] == u' ' || text[i] == u'T')) {
+        if (!digits(text, i + 1, 2, &hour) || i + 3 >= text.size() || text[i + 3] != u':' ||
+            !digits(text, i + 4, 2, &minute))
+            return {};
+        i += 6;
+        if (i < text.size() && text[i] == u':') {
+            if (!digits(text, i + 1, 2, &second))
+                return {};
+            i += 3;
+            if (i < text.size() && (text[i] == u'.' || text[i] == u',')) {
+                ++i;
+                int scale = 100;
+                const qsizetype start = i;
+                while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+                    msec += (text[i].unicode() - u'0') * scale;
+                    scale /= 10;
+                    ++i;
+                }
+                if (i == start)
+                    return {};
+            }
+        }
+    }
+    // A zone suffix is dropped: the value is the wall-clock time as written.
+    if (i < text.size()) {
+        const QStringView rest = text.mid(i).trimmed();
+        const bool zone =
+            rest == u"Z" || ((rest.startsWith(u'+') || rest.startsWith(u'-')) && rest.size() <= 9);
+        if (!rest.isEmpty() && !zone)
+            return {};
+    }
+    const QTime time(hour, minute, second, msec);
+    if (!time.isValid())
+        return {};
+    return wallClock(date, time);
+}
+
+Value::Value(const QDateTime& v) : data_(wallClock(v)) {}
 
 QString formatDateTime(const QDateTime& dt) {
     if (!dt.isValid())
@@ -64,20 +145,26 @@ QString Value::toString() const {
 }
 
 QDateTime Value::toDateTime() const {
-    return std::visit(Overloaded{[](std::monostate) { return QDateTime(); },
-                                 [](qint64) { return QDateTime(); }, [](double) { return QDateTime(); },
-                                 [](const QString& text) {
-                                     const QString v = text.trimmed();
-                                     QDateTime dt = QDateTime::fromString(v, Qt::ISODateWithMs);
-                                     if (!dt.isValid())
-                                         dt = QDateTime::fromString(v, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-                                     if (!dt.isValid())
-                                         dt = QDateTime(QDate::fromString(v, QStringLiteral("dd/MM/yyyy")),
-                                                        QTime(0, 0));
-                                     return dt;
-                                 },
-                                 [](const QDateTime& v) { return v; }},
-                      data_);
+    return std::visit(
+        Overloaded{[](std::monostate) { return QDateTime(); }, [](qint64) { return QDateTime(); },
+                   [](double) { return QDateTime(); },
+                   [](const QString& text) {
+                       const QString v = text.trimmed();
+                       QDateTime dt = parseWallClock(v);
+                       const qsizetype espaco = v.indexOf(QLatin1Char(' '));
+                       if (!dt.isValid() && espaco > 0) {
+                           const QTime hora =
+                               QTime::fromString(v.mid(espaco + 1), QStringLiteral("hh:mm:ss"));
+                           if (hora.isValid())
+                               dt = wallClock(QDate::fromString(v.left(espaco), QStringLiteral("dd/MM/yyyy")),
+                                              hora);
+                       }
+                       if (!dt.isValid())
+                           dt = wallClock(QDate::fromString(v, QStringLiteral("dd/MM/yyyy")));
+                       return dt;
+                   },
+                   [](const QDateTime& v) { return v; }},
+        data_);
 }
 
 QVariant Value::toVariant() const {
@@ -111,7 +198,7 @@ Value Value::fromVariant(const QVariant& v) {
     case QMetaType::QDateTime:
         return Value(v.toDateTime());
     case QMetaType::QDate:
-        return Value(v.toDate().startOfDay());
+        return Value(wallClock(v.toDate()));
     default:
         return Value(v.toString());
     }

@@ -21,7 +21,8 @@ class Value {
     Value(double v) : data_(v) {}
     Value(const QString& v) : data_(v) {}
     Value(const char* v) : data_(QString::fromUtf8(v)) {}
-    Value(const QDateTime& v) : data_(v) {}
+    // Held as a wall-clock value (see wallClock): the date and time as they read, whatever their zone.
+    Value(const QDateTime& v);
 
     // A number held in a double (codes and ids of the ERP's numeric type): an integer when it has no
     // fraction, so that the server compares it with an integer column as an integer and an index on
@@ -51,5 +52,20 @@ class Value {
 
 // Text of a date-time in the library's short date format, with the time added when it is not midnight.
 QString formatDateTime(const QDateTime& dt);
+
+// Date-times from and to the database are wall-clock values: "2026-09-06 00:00" is that date and
+// time, whatever the clocks of any place did then. They are held as QDateTime in Qt::UTC, a time
+// spec without gaps or repeated hours, so no date of the calendar is invalid or shifted when the
+// process's zone skips its midnight; they are never converted to or from the local zone. These
+// make one: from a date and a time, or from any QDateTime by the date and time it reads (a local
+// one that falls in a daylight-saving gap included). A QDateTime without a date gives an invalid one.
+QDateTime wallClock(const QDate& date, const QTime& time = QTime(0, 0));
+QDateTime wallClock(const QDateTime& dateTime);
+// The process's own clock as a wall-clock value (the local date and time of now).
+QDateTime currentWallClock();
+// Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM", "YYYY-MM-DD HH:MM:SS" with any number of fractional
+// digits (kept to the millisecond, cut), 'T' instead of the blank, and a zone suffix ("Z", "+05:30",
+// "-03") that is dropped, as a wall-clock value; anything else gives an invalid QDateTime.
+QDateTime parseWallClock(QStringView text);
 
 } // namespace db

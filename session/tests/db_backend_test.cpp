@@ -2,6 +2,7 @@
 #include "error.h"
 #include "query.h"
 #include "scratch_database.h"
+#include "time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,85 @@ TEST_P(DatabaseLayer, DateTimeLiteralsAndRowCountsSelectWhatBoundValuesSelect) {
     for (const qint64 n : {qint64{0}, qint64{2}, std::numeric_limits<qint64>::max()}) {
         Query limitado(*conn_, dialect.limitRows(u"select id from pesagem order by id", n));
         EXPECT_EQ(static_cast<qint64>(ids(limitado).size()), std::min<qint64>(n, 6));
+    }
+}
+
+// Date-times are wall-clock values: bound and read without any zone conversion, so a midnight that
+// the process's zone skips (and every other time of that day) goes in and comes back as written,
+// valid, shown as stored; the server's clock reads likewise. UTC is the control.
+TEST_P(DatabaseLayer, DateTimesAreWallClockValuesInEveryZone) {
+    for (const testsupport::GapZone& zona : testsupport::gapZones()) {
+        SCOPED_TRACE(zona.label);
+        const testsupport::ScopedTimeZone fuso(zona.zone);
+        conn_->executeScript(QStringLiteral("delete from pesagem"));
+        const QDate dia = zona.gapDay;
+        const QDateTime momentos[] = {
+            db::wallClock(dia),
+            db::wallClock(dia, QTime(0, 30)),
+            db::wallClock(dia, QTime(23, 59, 59, 999)),
+            // A local date-time in the gap (Qt holds it as invalid): bound by the date and time it reads.
+            QDateTime(dia, QTime(0, 15)),
+        };
+        const QString textos[] = {QStringLiteral("00:00:00"), QStringLiteral("00:30:00"),
+                                  QStringLiteral("23:59:59.999"), QStringLiteral("00:15:00")};
+        Query insert(*conn_, QStringLiteral("insert into pesagem (id, quando) values (:id, :quando)"));
+        for (qint64 i = 0; i < 4; ++i)
+            insert.bind(u"id", i + 1).bind(u"quando", momentos[i]).exec();
+        Query lidos(*conn_, QStringLiteral("select id, quando from pesagem order by id"));
+        lidos.open();
+        ASSERT_EQ(lidos.rowCount(), 4);
+        for (int r = 0; r < 4; ++r) {
+            SCOPED_TRACE(r);
+            const QDateTime lido = lidos.result().at(r, 1).toDateTime();
+            ASSERT_TRUE(lido.isValid());
+            EXPECT_EQ(lido.date(), dia);
+            EXPECT_EQ(lido.time().toString(lido.time().msec() ? "hh:mm:ss.zzz" : "hh:mm:ss"), textos[r]);
+            EXPECT_EQ(lido, db::wallClock(momentos[r]));
+            // Bound again as read, it finds its own row.
+            Query igual(*conn_, QStringLiteral("select id from pesagem where quando = :quando"));
+            igual.bind(u"quando", lidos.result().at(r, 1));
+            igual.open();
+            ASSERT_EQ(igual.rowCount(), 1);
+            EXPECT_EQ(igual.first(u"id").toInt(), r + 1);
+        }
+        EXPECT_EQ(lidos.result().at(0, 1).toString(), dia.toString("dd/MM/yyyy"));
+        // The day's range made by the program holds all four.
+        Query faixa(*conn_, QStringLiteral("select count(*) from pesagem where quando >= %1 and quando < %2")
+                                .arg(conn_->dialect().dayStartLiteral(dia),
+                                     conn_->dialect().dayStartLiteral(dia.addDays(1))));
+        faixa.open();
+        EXPECT_EQ(faixa.result().at(0, 0).toInt(), 4);
+    }
+}
+
+// The day-start literal bounds a day whatever form its values are stored in: a date alone, minutes,
+// fractions of any length, 'T' (SQLite keeps the text as written; PostgreSQL reads it as a timestamp).
+TEST_P(DatabaseLayer, DayRangeHoldsEveryStoredFormOfItsDay) {
+    const QDate dia(2026, 9, 6);
+    const char* const formas[] = {"2026-09-06",
+                                  "2026-09-06 00:00",
+                                  "2026-09-06 00:00:00",
+                                  "2026-09-06 00:00:00.5",
+                                  "2026-09-06 00:00:00.123456",
+                                  "2026-09-06T08:00:00",
+                                  "2026-09-06 23:59:59.999999"};
+    const char* const fora[] = {"2026-09-05 23:59:59.999999", "2026-09-05", "2026-09-07",
+                                "2026-09-07 00:00:00", "2026-09-07T00:00:00.000001"};
+    Query insert(*conn_, QStringLiteral("insert into pesagem (id, quando) values (:id, :quando)"));
+    qint64 id = 0;
+    for (const char* f : formas)
+        insert.bind(u"id", ++id).bind(u"quando", QString::fromLatin1(f)).exec();
+    for (const char* f : fora)
+        insert.bind(u"id", 100 + ++id).bind(u"quando", QString::fromLatin1(f)).exec();
+    Query faixa(*conn_, QStringLiteral("select id, quando from pesagem where quando >= %1 and quando < %2 "
+                                       "order by id")
+                            .arg(conn_->dialect().dayStartLiteral(dia),
+                                 conn_->dialect().dayStartLiteral(dia.addDays(1))));
+    faixa.open();
+    ASSERT_EQ(faixa.rowCount(), static_cast<int>(std::size(formas)));
+    for (int r = 0; r < faixa.rowCount(); ++r) {
+        EXPECT_EQ(faixa.result().at(r, 0).toInt(), r + 1);
+        EXPECT_EQ(faixa.result().at(r, 1).toDateTime().date(), dia) << formas[r];
     }
 }
 

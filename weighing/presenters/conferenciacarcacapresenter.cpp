@@ -4,13 +4,14 @@
 #include "database.h"
 #include "sqlsort.h"
 #include "u_zelta.h"
+#include "value.h"
 
 #include <QDateTime>
 
 namespace {
 
 QDateTime inicioDoDia(const QDate& data) {
-    return QDateTime(data, QTime(0, 0));
+    return db::wallClock(data);
 }
 
 } // namespace

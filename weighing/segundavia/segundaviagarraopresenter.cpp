@@ -170,7 +170,7 @@ ResultadoSegundaVia SegundaViaGarraoPresenter::ImprimeSegundaVia(const EntradaSe
     db::Connection& conexao = database_->connection();
 
     db::Query registro(conexao, QString::fromUtf8(sv::kQ_RegistroAbate));
-    registro.bind(u"data_abate", db::Value(QDateTime(entrada.dataAbate, QTime(0, 0))));
+    registro.bind(u"data_abate", db::Value(db::wallClock(entrada.dataAbate)));
     registro.bind(u"sequencia", db::Value::fromNumber(entrada.sequencia));
     registro.open();
     if (registro.isEmpty()) {

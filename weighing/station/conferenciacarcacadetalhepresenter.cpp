@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 namespace pc = pesagem_conferencia;
@@ -82,7 +84,7 @@ struct ConferenciaCarcacaDetalhePresenter::Consultas {
           codigoBarras(c, QString::fromUtf8(pc::kQ_ParametoCodigoBarras)),
           grava(c, QString::fromUtf8(pc::kQ_GravaDados)),
           parametroPesagem(c, QString::fromUtf8(pc::kParametroPesagem)), pesagens(c), datasResumo(c),
-          resumo(c), segundaVia(c, QString::fromUtf8(pc::kPermiteSegundaVia)) {}
+          segundaVia(c, QString::fromUtf8(pc::kPermiteSegundaVia)) {}
     db::Query dados;
     db::Query jaLida;
     db::Query bloqueio;
@@ -94,7 +96,9 @@ struct ConferenciaCarcacaDetalhePresenter::Consultas {
     db::Query parametroPesagem;
     db::Query pesagens;
     db::Query datasResumo;
-    db::Query resumo;
+    // The chamber summary of each slaughter day of the check date, kept while the day has weighings
+    // (its text carries the days, so the server plans it once).
+    std::map<QDate, std::unique_ptr<db::Query>> resumoPorDia;
     db::Query segundaVia;
 };
 
@@ -686,8 +690,7 @@ void ConferenciaCarcacaDetalhePresenter::LimpaPesagem() {
 }
 
 void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
-    const QDateTime inicio(contexto_.dataConferencia, QTime(0, 0));
-    const QDateTime fim = inicio.addDays(1);
+    const QDate dia = contexto_.dataConferencia;
     const int exibir = contexto_.ultimasConferenciasCarcacas;
     const qint64 limite = exibir == 1   ? std::max<qint64>(contexto_.quantidadePesagensExibicao, 0)
                           : exibir == 0 ? std::numeric_limits<qint64>::max()
@@ -695,7 +698,8 @@ void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
     // The statements of the station's day: a new day (or count) prepares them anew.
     const db::Dialect& dialeto = database_->connection().dialect();
     const auto doDia = [&](const char* sql) {
-        return QString::fromUtf8(sql).arg(dialeto.dateTimeLiteral(inicio), dialeto.dateTimeLiteral(fim));
+        return QString::fromUtf8(sql).arg(dialeto.dayStartLiteral(dia),
+                                          dialeto.dayStartLiteral(dia.addDays(1)));
     };
 
     db::Query& p = q_->pesagens;
@@ -713,30 +717,40 @@ void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
              rp.at(r, u"peso_frio_maior").toInt() == 1, rp.at(r, u"situacao").toString()});
     p.close();
 
-    // The summary one slaughter date at a time, oldest first; each date's rows come by chamber.
+    // The summary one slaughter day at a time, oldest first; each day's rows come by chamber. The
+    // lots' dates are taken by their day, whatever form they are stored in (with a time, fractions
+    // of a second, or a date alone), and each day's lots are reached by the day's range.
     db::Query& d = q_->datasResumo;
     d.setSql(doDia(pc::kQ_DatasResumoCamara));
     d.bind(u"id_linha_producao", contexto_.idLinhaProducao);
     d.open();
-    std::vector<db::Value> datasAbate;
-    for (int r = 0; r < d.result().rowCount(); ++r)
-        datasAbate.push_back(d.result().at(r, u"data_abate"));
+    std::set<QDate> diasAbate;
+    for (int r = 0; r < d.result().rowCount(); ++r) {
+        const QDate diaAbate = d.result().at(r, u"data_abate").toDateTime().date();
+        if (diaAbate.isValid())
+            diasAbate.insert(diaAbate);
+    }
     d.close();
+    auto& porDia = q_->resumoPorDia;
+    for (auto it = porDia.begin(); it != porDia.end();)
+        it = diasAbate.count(it->first) ? std::next(it) : porDia.erase(it);
     resumo_.clear();
-    db::Query& s = q_->resumo;
-    s.setSql(doDia(pc::kQ_ResumoCamara));
-    s.bind(u"id_linha_producao", contexto_.idLinhaProducao);
-    for (const db::Value& dataAbate : datasAbate) {
-        s.bind(u"data_abate", dataAbate);
-        s.open();
-        const db::ResultSet& rs = s.result();
+    for (const QDate& diaAbate : diasAbate) {
+        std::unique_ptr<db::Query>& s = porDia[diaAbate];
+        if (!s)
+            s = std::make_unique<db::Query>(database_->connection());
+        s->setSql(doDia(pc::kQ_ResumoCamara)
+                      .arg(dialeto.dayStartLiteral(diaAbate), dialeto.dayStartLiteral(diaAbate.addDays(1))));
+        s->bind(u"id_linha_producao", contexto_.idLinhaProducao);
+        s->open();
+        const db::ResultSet& rs = s->result();
         for (int r = 0; r < rs.rowCount(); ++r)
-            resumo_.push_back({rs.at(r, u"data_abate").toDateTime(), rs.at(r, u"codigo_camara").toString(),
+            resumo_.push_back({db::wallClock(diaAbate), rs.at(r, u"codigo_camara").toString(),
                                rs.at(r, u"descricao_camara").toString(),
                                rs.at(r, u"cabecas_camara").toDouble(),
                                rs.at(r, u"cabecas_pesadas").toDouble(), opcional(rs.at(r, u"restantes")),
                                opcional(rs.at(r, u"conferir"))});
-        s.close();
+        s->close();
     }
     emit gradesAtualizadas();
 }

@@ -70,7 +70,7 @@ void EstornoPresenter::rdbUltimaPesagemClick() {
     etiquetaEditavel_ = false;
     pesquisaHabilitada_ = false;
     const ContextoEstacao& contexto = estacao_->contexto();
-    const QDateTime inicio(contexto.dataConferencia, QTime(0, 0));
+    const QDateTime inicio = db::wallClock(contexto.dataConferencia);
     db::Query& q = q_->ultima;
     q.bind(u"inicio", inicio).bind(u"fim", inicio.addDays(1));
     q.bind(u"id_linha_producao", contexto.idLinhaProducao).bind(u"nome_terminal", contexto.nomeTerminal);

@@ -4,7 +4,7 @@
 // (LEFT JOIN for the outer joins), COALESCE and CASE, dialect macros for the session user, ERP
 // functions and row locks. Day filters take the half-open range [:inicio, :fim) of the check date,
 // bound from C++. The grids' statements, which run after every weighing, have the range written in
-// as literals instead: %1 and %2 take the dialect's literals of the day's bounds (dateTimeLiteral),
+// as literals instead: %1 and %2 take the dialect's literals of the day's bounds (dayStartLiteral),
 // and the latest weighings their row count (limitRows), when the statement is prepared. Knowing the
 // day and the count, the server plans them once and reuses the plan; with those as parameters it
 // cannot tell a day's few rows from a season's and plans every run again.
@@ -19,8 +19,10 @@ inline constexpr const char* kSequenciaConferencia = "zelta_pec.sq_carcaca_pesag
 // The data of one half (record :id_registro_abate, half :banda): species, product, slaughter
 // weighing, the quartering state and whether the half was marked for checking at chamber opening
 // (null when it has no opening item; two items for one half make the subquery fail on a server).
-// Quartering blocks unless the configuration's slaughter stock is 'P'. A written-off carcass is not
-// known here: CARCACA_BAIXADA is always 0.
+// Quartering blocks unless the configuration's slaughter stock is 'P'; the half counts as quartered
+// when any of its quartering rows is not reversed (a half quartered, reversed and quartered again
+// has two rows, and the answer must not depend on which one a plan reads first). A written-off
+// carcass is not known here: CARCACA_BAIXADA is always 0.
 inline constexpr const char* kQ_DadosEtiqueta =
     "select r.data_abate\n"
     "      ,r.id_especie\n"
@@ -35,7 +37,11 @@ inline constexpr const char* kQ_DadosEtiqueta =
     "      ,e.sexo\n"
     "      ,0 carcaca_baixada\n"
     "      ,case when cs.gerar_estoque_abate = 'P' then 0\n"
-    "            when q.id_quarteio is not null and q.data_estorno is null then 1\n"
+    "            when exists (select 1\n"
+    "                           from zelta_pcp.quarteio q\n"
+    "                          where q.id_registro_abate = r.id_registro_abate\n"
+    "                            and q.banda = :banda\n"
+    "                            and q.data_estorno is null) then 1\n"
     "            else 0 end carcaca_quarteada\n"
     "      ,case when :banda = 1 then cp.peso1 else cp.peso2 end peso_quente\n"
     "      ,case when :banda = 1 then cp.sequencia1 else cp.sequencia2 end fator\n"
@@ -48,7 +54,6 @@ inline constexpr const char* kQ_DadosEtiqueta =
     "  join zelta_pec.especie_gado e on e.id_especie_gado = r.id_especie\n"
     "  left join zelta_ven.produto p on p.sequencial_produto = e.sequencial_produto\n"
     "  left join zelta_pec.carcaca_pesagem cp on cp.id_carcaca_pesagem = r.id_carcaca_pesagem\n"
-    "  left join zelta_pcp.quarteio q on q.id_registro_abate = r.id_registro_abate and q.banda = :banda\n"
     " cross join zelta.config_zelta cs\n"
     " where r.id_registro_abate = :id_registro_abate";
 
@@ -182,7 +187,7 @@ inline constexpr const char* kQ_PesagemConferenciaAbate =
     " order by cpc.id_carcaca_pesagem_conferencia desc";
 
 // Slaughter dates of the chamber summary: those of the line's lots with any check weighing on the
-// check date, oldest first.
+// check date, oldest first (as stored: the caller takes their days).
 inline constexpr const char* kQ_DatasResumoCamara =
     "select distinct ll.data data_abate\n"
     "  from zelta_pec.carcaca_pesagem_conferencia cpcc\n"
@@ -194,20 +199,21 @@ inline constexpr const char* kQ_DatasResumoCamara =
     "   and cpcc.data_conferencia < %2\n"
     " order by data_abate";
 
-// Chamber summary of a line, check date and one of its slaughter dates (:data_abate, from
-// kQ_DatasResumoCamara): per chamber, the halves in the chamber (with an opening item), how many are
-// to be checked, how many were checked and released on the check date, and how many remain. Half 2
-// lies at its own address or at half 1's; it counts in the chamber only when a cattle parameter row
-// says so (not restricted by company): once for each such row, none without one. Only chambers with
-// a released check weighing on the date appear.
-// One slaughter date at a time, by equality: a prepared plan then reaches the halves through the
-// date's lots, where a list of dates read inside the query would leave it guessing and scanning
-// whole tables. Both halves of a carcass are read in one pass (each opening item, each released
-// weighing, at its half's address and with its half's weight), which reads the date's carcasses
-// half as often as a pass per half would.
+// Chamber summary of a line, check date and one slaughter day of kQ_DatasResumoCamara: per chamber,
+// the halves in the chamber (with an opening item), how many are to be checked, how many were
+// checked and released on the check date, and how many remain. Half 2 lies at its own address or at
+// half 1's; it counts in the chamber only when a cattle parameter row says so (not restricted by
+// company): once for each such row, none without one. Only chambers with a released check weighing
+// on the date appear.
+// The slaughter day is the half-open range [%3, %4) of the lots' date (the dialect's day-start
+// literals), so a lot's date matches its day whatever form it is stored in (a date alone, a time,
+// fractions of a second). One day at a time: a prepared plan then reaches the halves through the
+// day's lots, where a list of dates read inside the query would leave it guessing and scanning whole
+// tables. Both halves of a carcass are read in one pass (each opening item, each released weighing,
+// at its half's address and with its half's weight), which reads the day's carcasses half as often
+// as a pass per half would.
 inline constexpr const char* kQ_ResumoCamara =
-    "select z.data_abate\n"
-    "      ,z.codigo_camara\n"
+    "select z.codigo_camara\n"
     "      ,z.descricao_camara\n"
     "      ,sum(z.cabecas_camara) cabecas_camara\n"
     "      ,sum(z.cabecas_pesadas) cabecas_pesadas\n"
@@ -215,7 +221,6 @@ inline constexpr const char* kQ_ResumoCamara =
     "      ,sum(z.conferir) conferir\n"
     "  from (select c.codigo_camara\n"
     "              ,c.descricao descricao_camara\n"
-    "              ,la.data data_abate\n"
     "              ,sum(case when hi.banda = 1 then 1 else pb.vezes end) cabecas_camara\n"
     "              ,0 cabecas_pesadas\n"
     "              ,case p.bloqueia_quarteio_pesagem_conf\n"
@@ -240,12 +245,12 @@ inline constexpr const char* kQ_ResumoCamara =
     "          left join zelta_mat.camara c on c.id_camara = e.id_camara\n"
     "         where hi.banda in (1, 2)\n"
     "           and oc.id_linha_producao = :id_linha_producao\n"
-    "           and la.data = :data_abate\n"
-    "         group by c.codigo_camara, c.descricao, la.data, p.bloqueia_quarteio_pesagem_conf\n"
+    "           and la.data >= %3\n"
+    "           and la.data < %4\n"
+    "         group by c.codigo_camara, c.descricao, p.bloqueia_quarteio_pesagem_conf\n"
     "        union all\n"
     "        select c.codigo_camara\n"
     "              ,c.descricao descricao_camara\n"
-    "              ,la.data data_abate\n"
     "              ,0 cabecas_camara\n"
     "              ,count(*) cabecas_pesadas\n"
     "              ,0 conferir\n"
@@ -264,9 +269,10 @@ inline constexpr const char* kQ_ResumoCamara =
     "           and cpc.data_conferencia >= %1\n"
     "           and cpc.data_conferencia < %2\n"
     "           and oc.id_linha_producao = :id_linha_producao\n"
-    "           and la.data = :data_abate\n"
-    "         group by c.codigo_camara, c.descricao, la.data) z\n"
-    " group by z.data_abate, z.codigo_camara, z.descricao_camara\n"
+    "           and la.data >= %3\n"
+    "           and la.data < %4\n"
+    "         group by c.codigo_camara, c.descricao) z\n"
+    " group by z.codigo_camara, z.descricao_camara\n"
     "having sum(z.cabecas_pesadas) > 0\n"
     " order by z.codigo_camara";
 
@@ -299,8 +305,9 @@ inline constexpr const char* kQ_UltimaPesagemConferencia =
     "           and oc.id_linha_producao = :id_linha_producao\n"
     "           and x.nome_terminal = :nome_terminal)";
 
-// The check weighings of a half, any situation, newest first. Quartering blocks the reversal only
-// when the configuration's slaughter stock is 'E'.
+// The check weighings of a half, any situation, newest first (one row each). Quartering blocks the
+// reversal only when the configuration's slaughter stock is 'E', and counts when any quartering row of
+// the half is not reversed.
 inline constexpr const char* kQ_DadosEtiquetaEstorno =
     "select r.data_abate\n"
     "      ,r.id_especie\n"
@@ -318,7 +325,11 @@ inline constexpr const char* kQ_DadosEtiquetaEstorno =
     "      ,cpc.peso_conferencia\n"
     "      ,0 carcaca_baixada\n"
     "      ,case when cs.gerar_estoque_abate <> 'E' then 0\n"
-    "            when q.id_quarteio is not null and q.data_estorno is null then 1\n"
+    "            when exists (select 1\n"
+    "                           from zelta_pcp.quarteio q\n"
+    "                          where q.id_registro_abate = r.id_registro_abate\n"
+    "                            and q.banda = :banda\n"
+    "                            and q.data_estorno is null) then 1\n"
     "            else 0 end carcaca_quarteada\n"
     "  from zelta_pec.registro_abate r\n"
     "  join zelta_pec.especie_gado e on e.id_especie_gado = r.id_especie\n"
@@ -326,7 +337,6 @@ inline constexpr const char* kQ_DadosEtiquetaEstorno =
     "  join zelta_pec.carcaca_pesagem_conferencia cpc on cpc.id_registro_abate = r.id_registro_abate\n"
     "                                                and cpc.banda = :banda\n"
     "  join zelta_pec.carcaca_pesagem cp on cp.id_carcaca_pesagem = r.id_carcaca_pesagem\n"
-    "  left join zelta_pcp.quarteio q on q.id_registro_abate = r.id_registro_abate and q.banda = :banda\n"
     " cross join zelta.config_zelta cs\n"
     " where r.id_registro_abate = :id_registro_abate\n"
     " order by cpc.id_carcaca_pesagem_conferencia desc";

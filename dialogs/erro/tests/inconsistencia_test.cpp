@@ -1,6 +1,7 @@
 #include "erroplant.h"
 #include "tf_erro.h"
 #include "tf_processarcontabilizacaoinconsistencia.h"
+#include "time_zone.h"
 
 #include "datagrid.h"
 #include "errorhandler.h"
@@ -83,6 +84,32 @@ TEST_P(Inconsistencia, GradeERelatorioPdf) {
         const qsizetype onde = corrido.indexOf(palavra, desde);
         ASSERT_GE(onde, 0) << palavra.toStdString() << "\n" << texto.toStdString();
         desde = onde + palavra.size();
+    }
+}
+
+// Dates are wall-clock values: an inconsistency dated on a midnight the process's zone skips shows
+// that date in the grid and in the report (UTC as the control).
+TEST_P(Inconsistencia, DataNumFusoQuePulaAMeiaNoite) {
+    for (const testsupport::GapZone& zona : testsupport::gapZones()) {
+        SCOPED_TRACE(zona.label);
+        const testsupport::ScopedTimeZone fuso(zona.zone);
+        db::Query(*admin_, QStringLiteral("delete from zelta_fis.inconsistencia_contabilizacao")).exec();
+        db::Query(*admin_,
+                  QStringLiteral(
+                      "insert into zelta_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, "
+                      "especie, documento, descricao_erro) values (1, :data, 77, 'NOTA', 'NF 1', 'SALTO')"))
+            .bind(u"data", zona.gapDay.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"))
+            .exec();
+        const QString dia = zona.gapDay.toString(QStringLiteral("dd/MM/yyyy"));
+        ui::TF_ProcessarContabilizacaoInconsistencia form(*database_);
+        ASSERT_EQ(form.linhas(), 1);
+        EXPECT_EQ(form.grdInconsistencia->view()->model()->index(0, 1).data().toString(), dia);
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+        EXPECT_EQ(form.gravaPdf(pdf), 1);
+        const QString texto = textoDoPdf(pdf);
+        EXPECT_TRUE(texto.contains(dia + QStringLiteral(" ")) && texto.contains(QStringLiteral("SALTO")))
+            << texto.toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "datagridmodel.h"
 #include "displayformat.h"
 #include "gridcolumn.h"
+#include "time_zone.h"
 
 #include <functional>
 
@@ -304,6 +305,41 @@ TEST_P(CheckListPresenterTest, SortingReReadsTheLastSearchEvenAfterTheLineChange
     ASSERT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.displayText(0, 0), QStringLiteral("CAMARA FRIA 01 - RESFRIAMENTO"));
     EXPECT_EQ(model.displayText(2, 0), QStringLiteral("CAMARA FRIA 02 - RESFRIAMENTO"));
+}
+
+// Dates are wall-clock values: with the process's zone skipping the midnight of the check date, or of
+// the older lot's date, the list shows the stored dates and drops nothing (UTC as the control).
+TEST_P(CheckListPresenterTest, DatesShowAsStoredInAZoneThatSkipsTheirMidnight) {
+    auto admin = plant_->open();
+    for (const testsupport::GapZone& zone : testsupport::gapZones()) {
+        for (const bool checkDayIsGap : {false, true}) {
+            SCOPED_TRACE(std::string(zone.label) + (checkDayIsGap ? " check day" : " slaughter day"));
+            const testsupport::ScopedTimeZone inZone(zone.zone);
+            const QDate day = checkDayIsGap ? zone.gapDay : zone.gapDay.addDays(1);
+            testsupport::moveSeedDays(*admin, day.addDays(-1));
+            Presenter presenter(database());
+            presenter.abreTela();
+            presenter.abreConferencia(day);
+            QStringList expected{kC01 + "-1|1.5|391.100|386.250|-4.850",
+                                 kC01 + "0|1.0|275.900|272.000|-3.900",
+                                 kC02 + "0|0.5|136.100|134.200|-1.900"};
+            expected.sort();
+            EXPECT_EQ(rows(presenter, day), expected);
+            // The grid shows each row's slaughter date as stored.
+            ui::DataGridModel& model = presenter.modeloConferencia();
+            ui::GridColumn dataAbate;
+            dataAbate.field = QString::fromLatin1(Presenter::kCampoDataAbate);
+            dataAbate.kind = ui::DisplayKind::Date;
+            model.setColumns({dataAbate});
+            QStringList shown;
+            for (int row = 0; row < model.rowCount(); ++row)
+                shown << model.displayText(row, 0);
+            shown.sort();
+            QStringList dates{ui::formatDate(day.addDays(-1)), ui::formatDate(day), ui::formatDate(day)};
+            dates.sort();
+            EXPECT_EQ(shown, dates);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CheckListPresenterTest,
