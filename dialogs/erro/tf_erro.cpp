@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QToolButton>
 
@@ -148,10 +149,21 @@ void TF_Erro::Translate(const QString& mensagem) {
 }
 
 void TF_Erro::mostraMensagem(const MensagemErro& mensagem) {
-    sMensagemTecnica = mensagem.tecnica;
-    Memo1->setPlainText(mensagem.linhas.join(QLatin1Char('\n')));
-    Memo1->setFocus();
-    exec();
+    // An error raised while the form is open (by an event that runs during its modal loop) waits
+    // for the one on screen to be closed, and is shown after it: neither text is lost.
+    pendentes_.push_back(mensagem);
+    if (mostrando_)
+        return;
+    mostrando_ = true;
+    const auto fim = qScopeGuard([this] { mostrando_ = false; });
+    while (!pendentes_.empty()) {
+        const MensagemErro atual = pendentes_.front();
+        pendentes_.pop_front();
+        sMensagemTecnica = atual.tecnica;
+        Memo1->setPlainText(atual.linhas.join(QLatin1Char('\n')));
+        Memo1->setFocus();
+        exec();
+    }
 }
 
 void TF_Erro::SpeedButton1Click() {

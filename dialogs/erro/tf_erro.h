@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 
 class Database;
@@ -58,6 +59,9 @@ class TF_Erro : public QDialog {
 
     std::function<Database&()> database_;
     QString sMensagemTecnica;
+    // Errors waiting while one is on screen, in the order they came.
+    std::deque<MensagemErro> pendentes_;
+    bool mostrando_ = false;
 };
 
 } // namespace ui

@@ -73,7 +73,9 @@ MensagemErro TraducaoErro::traduz(const QString& mensagem, const std::exception_
         db::Query q(database_.connection(), kMensagemErro);
         q.bind(u"erro", mensagem);
         q.open();
-        resultado.linhas = linhasDe(q.first(u"mensagem").toString());
+        const QString traduzida = q.first(u"mensagem").toString();
+        // No wording for this error (a null or empty text): the operator reads the raw text.
+        resultado.linhas = linhasDe(traduzida.trimmed().isEmpty() ? mensagem : traduzida);
     } catch (const std::exception& falha) {
         resultado.linhas = linhasDe(mensagem);
         resultado.tecnica +=
@@ -84,8 +86,8 @@ MensagemErro TraducaoErro::traduz(const QString& mensagem, const std::exception_
 
 void TraducaoErro::processaErroContabil(const std::function<void()>& mostraRelatorio) {
     db::Connection& c = database_.connection();
-    db::Query(c, c.dialect().procedureCall(kGravaInconsistencia, {})).exec();
     try {
+        db::Query(c, c.dialect().procedureCall(kGravaInconsistencia, {})).exec();
         if (mostraRelatorio)
             mostraRelatorio();
     } catch (...) {
@@ -93,7 +95,7 @@ void TraducaoErro::processaErroContabil(const std::function<void()>& mostraRelat
         try {
             limpaInconsistencias(database_);
         } catch (...) {
-            // The report's failure is the one that continues.
+            // The first failure (recording or report) is the one that continues.
         }
         std::rethrow_exception(falha);
     }

@@ -39,12 +39,13 @@ class TraducaoErro {
 
     // The ordinary path: the raw text translated by the ERP's error text function. When the
     // translation fails (connection lost, function missing) the operator gets the raw text itself,
-    // and the translation's failure follows the technical message.
+    // and the translation's failure follows the technical message; a null or blank translation also
+    // gives the raw text.
     MensagemErro traduz(const QString& mensagem, const std::exception_ptr& erro = {});
 
     // The accounting path: records the inconsistencies, runs `mostraRelatorio` (which shows the
     // report when it has rows) and always clears the package's state and the report table afterwards,
-    // also when the report failed; the report's failure then continues.
+    // also when the recording or the report failed; that failure then continues.
     void processaErroContabil(const std::function<void()>& mostraRelatorio);
 
     // The clipboard text of "Copiar informações técnicas": the first header, the memo's lines, an

@@ -75,7 +75,8 @@ QString valorNoModo(const QString& valor, ModoCaixa modo) {
     return valor;
 }
 
-QStringList comFiltro(QStringList linhas, const QString& coluna, ModoCaixa modo, const Predicado& p) {
+QStringList comFiltro(QStringList linhas, const QString& expressao, const Predicado& p,
+                      const QString& linhaFinal) {
     qsizetype where = ultimaLinhaCom(linhas, kWhere);
     const qsizetype order = ultimaLinhaCom(linhas, kOrderBy);
     if (where >= 0 && order > where)
@@ -84,14 +85,89 @@ QStringList comFiltro(QStringList linhas, const QString& coluna, ModoCaixa modo,
         linhas.removeAt(where);
     if (where < 0)
         where = order >= 0 ? order : linhas.size();
-    QString expressao = identificador(coluna);
-    if (modo == ModoCaixa::Maiusculas)
-        expressao = QStringLiteral("Upper(") + expressao + QLatin1Char(')');
-    else if (modo == ModoCaixa::Minusculas)
-        expressao = QStringLiteral("Lower(") + expressao + QLatin1Char(')');
+    if (!linhaFinal.isNull())
+        linhas.insert(where, linhaFinal);
     linhas.insert(where, QStringLiteral("WHERE ") + expressao + QLatin1Char(' ') + p.comparacao);
     linhas.insert(where, kWhere);
     return linhas;
+}
+
+bool comparaTexto(const QString& operador) {
+    return operador == QLatin1String("Contendo") || operador == QLatin1String("Iniciado") ||
+           operador == QLatin1String("Finalizado");
+}
+
+namespace {
+
+bool numeroOuData(db::Type tipo) {
+    return tipo == db::Type::Integer || tipo == db::Type::Float || tipo == db::Type::DateTime;
+}
+
+// Dates as the library shows them.
+constexpr char16_t kFormatoData[] = u"'DD/MM/YYYY'";
+
+QDateTime lerData(const QString& texto) {
+    for (const char* formato : {"dd/MM/yyyy", "dd/MM/yyyy hh:mm", "dd/MM/yyyy hh:mm:ss", "yyyy-MM-dd",
+                                "yyyy-MM-dd hh:mm", "yyyy-MM-dd hh:mm:ss"}) {
+        const QString f = QString::fromLatin1(formato);
+        if (f.contains(QLatin1Char('h'))) {
+            const QDateTime dt = QDateTime::fromString(texto, f);
+            if (dt.isValid())
+                return dt;
+        } else if (const QDate d = QDate::fromString(texto, f); d.isValid()) {
+            return d.startOfDay();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString expressaoFiltro(const db::Dialect& dialect, const QString& coluna, db::Type tipo, ModoCaixa modo,
+                        const QString& operador) {
+    const QString f = identificador(coluna);
+    if (!comparaTexto(operador) && numeroOuData(tipo))
+        return f;
+    QString texto = f;
+    if (tipo == db::Type::DateTime)
+        texto = dialect.dateTimeToChar(f, QString::fromUtf16(kFormatoData));
+    else if (numeroOuData(tipo))
+        texto = dialect.asText(f);
+    switch (modo) {
+    case ModoCaixa::Maiusculas:
+        return dialect.upperText(texto);
+    case ModoCaixa::Minusculas:
+        return dialect.lowerText(texto);
+    case ModoCaixa::Identico:
+        break;
+    }
+    return texto;
+}
+
+db::Value valorFiltro(const Predicado& p, db::Type tipo, const QString& operador, const QString& coluna) {
+    if (comparaTexto(operador) || !numeroOuData(tipo))
+        return db::Value(p.valor);
+    const auto invalido = [&] {
+        return db::Error(QStringLiteral("Valor inválido para a coluna %1: %2").arg(coluna, p.valor));
+    };
+    if (tipo != db::Type::DateTime) {
+        // A number column: an integer when the text is one (SQLite reports a decimal column whose
+        // values have no fraction as integer), a decimal otherwise.
+        bool ok = false;
+        if (const qint64 n = p.valor.toLongLong(&ok); ok)
+            return db::Value(n);
+        QString t = p.valor;
+        if (!t.contains(QLatin1Char('.')))
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            throw invalido();
+        return db::Value(d);
+    }
+    const QDateTime dt = lerData(p.valor);
+    if (!dt.isValid())
+        throw invalido();
+    return db::Value(dt);
 }
 
 PesquisaPresenter::PesquisaPresenter(Database& database) : database_(database) {}
@@ -106,9 +182,24 @@ void PesquisaPresenter::abre(const QStringList& linhas) {
 
 void PesquisaPresenter::reabre() {
     query_->open();
-    colunas_.clear();
-    for (const db::Column& c : query_->result().columns())
-        colunas_ << c.name;
+    QStringList nomes;
+    QList<db::Type> tipos;
+    for (const db::Column& c : query_->result().columns()) {
+        nomes << c.name;
+        tipos << c.type;
+    }
+    // An empty result on SQLite names no type: the types read before stay.
+    if (nomes == colunas_)
+        for (qsizetype i = 0; i < tipos.size(); ++i)
+            if (tipos[i] == db::Type::Null)
+                tipos[i] = tipos_.value(i, db::Type::Null);
+    colunas_ = nomes;
+    tipos_ = tipos;
+}
+
+db::Type PesquisaPresenter::tipo(const QString& coluna) const {
+    const qsizetype i = colunas_.indexOf(coluna);
+    return i >= 0 ? tipos_.value(i, db::Type::Null) : db::Type::Null;
 }
 
 void PesquisaPresenter::fecha() {
@@ -137,13 +228,13 @@ void PesquisaPresenter::verificaColuna(const QString& coluna) const {
 void PesquisaPresenter::pesquisa(const QString& coluna, const QString& operador, ModoCaixa modo,
                                  const QString& texto, const QStringList& base, const QString& linhaFinal) {
     verificaColuna(coluna);
+    const db::Type t = tipo(coluna);
     const Predicado p = predicado(operador, valorNoModo(texto, modo));
-    QStringList linhas = comFiltro(base.isEmpty() ? linhas_ : base, coluna, modo, p);
-    if (!linhaFinal.isNull())
-        linhas << linhaFinal;
-    linhas_ = linhas;
+    const db::Value valor = valorFiltro(p, t, operador, coluna);
+    const QString expressao = expressaoFiltro(database_.connection().dialect(), coluna, t, modo, operador);
+    linhas_ = comFiltro(base.isEmpty() ? linhas_ : base, expressao, p, linhaFinal);
     query_->setSql(linhas_.join(QLatin1Char('\n')));
-    query_->bind(kParametro, p.valor);
+    query_->bind(kParametro, valor);
     reabre();
 }
 
@@ -192,9 +283,13 @@ QString sqlOrdenadoAlternando(const QString& sqlOriginal, const QString& campo) 
     const QString asc = QStringLiteral(" ASC /* ORDER ASC */");
     const QString direcao =
         s.contains(QStringLiteral(" order by ") + q + asc) ? QStringLiteral(" DESC /* ORDER DESC */") : asc;
-    if (ordem != q)
+    if (ordem != q) {
+        // The caller's line breaks stay: a "--" comment on the last line ends there, not after the
+        // sort.
+        if (novo.mid(novo.lastIndexOf(QLatin1Char('\n')) + 1).contains(QLatin1String("--")))
+            novo += QLatin1Char('\n');
         novo += QStringLiteral(" order by ") + q + direcao;
-    novo.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
     return novo;
 }
 
@@ -229,6 +324,12 @@ void PesquisaPalavraPresenter::abre(const QString& valor) {
     if (temPalavra())
         query_->bind(u"WordSearch", valor);
     query_->open();
+}
+
+void PesquisaPalavraPresenter::defineParametro(const QString& nome, const db::Value& valor) {
+    if (!query_)
+        throw db::Error(QStringLiteral("Consulta de pesquisa sem comando."));
+    query_->bind(nome, valor);
 }
 
 void PesquisaPalavraPresenter::fecha() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialect.h"
 #include "resultset.h"
 
 #include <QString>
@@ -42,11 +43,29 @@ QString identificador(const QString& nome);
 QStringList linhasVariante(const QString& sql);
 QStringList linhasRelatorio(const QString& sql);
 
-// `linhas` with the filter "WHERE <coluna> <predicado>" after the last WHERE marker line (the
-// previous filter, between the two markers, removed); `predicado` gives the bound value.
-QStringList comFiltro(QStringList linhas, const QString& coluna, ModoCaixa modo, const Predicado& predicado);
+// `linhas` with the filter "WHERE <expressao> <predicado>" after the last WHERE marker line (the
+// previous filter, between the two markers, removed) and, when given, `linhaFinal` after it (before
+// the ORDER BY marker, so that a sort keeps it); `predicado` gives the bound value.
+QStringList comFiltro(QStringList linhas, const QString& expressao, const Predicado& predicado,
+                      const QString& linhaFinal = {});
 // The value of VALOR in the case mode.
 QString valorNoModo(const QString& valor, ModoCaixa modo);
+
+// True for "Contendo", "Iniciado" and "Finalizado", which compare the column's text with LIKE.
+bool comparaTexto(const QString& operador);
+// The column's side of a filter by `coluna` (the query's own name) of `tipo`:
+//   LIKE operators: the column's text (a number as its digits, a date as "dd/mm/yyyy"), folded by
+//   the dialect in "&Maiúsculas" and "Mi&núsculas", so that both sides fold every letter alike;
+//   "=", "<", ... on a text column: the column, folded likewise; on a number or a date: the column
+//   itself, compared on its own type with the value of valorFiltro() (the case mode has nothing to
+//   fold there).
+QString expressaoFiltro(const db::Dialect& dialect, const QString& coluna, db::Type tipo, ModoCaixa modo,
+                        const QString& operador);
+// The value bound to VALOR: the text of `predicado`, or, for "=", "<", ... on a number or a date
+// column, the number or the date (dd/mm/yyyy [hh:mm[:ss]] or yyyy-mm-dd [hh:mm[:ss]]) it spells.
+// Throws db::Error when the text is no such value.
+db::Value valorFiltro(const Predicado& predicado, db::Type tipo, const QString& operador,
+                      const QString& coluna);
 
 // A search dialog's query on the database its creator gives: opens the statement lines, filters by
 // one of its columns, sorts by a title.
@@ -64,6 +83,9 @@ class PesquisaPresenter {
 
     // Names of the query's columns as the database reports them.
     QStringList colunas() const;
+    // Type of a column: the database's, or, where it names none (SQLite), that of the values read so
+    // far; Null while unknown.
+    db::Type tipo(const QString& coluna) const;
     const db::ResultSet& resultado() const;
     // Statement lines in force.
     const QStringList& linhas() const { return linhas_; }
@@ -85,6 +107,7 @@ class PesquisaPresenter {
     std::unique_ptr<db::Query> query_;
     QStringList linhas_;
     QStringList colunas_;
+    QList<db::Type> tipos_;
 };
 
 } // namespace pesquisa
@@ -93,7 +116,8 @@ namespace pesquisa {
 
 // The first search dialog's sort by a title click, alternating: the statement's filter (after its
 // first "where") is kept, its sort (after its first "order by") replaced by the column in double
-// quotes, ascending, or descending when the statement was already sorted ascending by it.
+// quotes, ascending, or descending when the statement was already sorted ascending by it. The
+// statement's line breaks are kept, so that a "--" comment ends at its line.
 QString sqlOrdenadoAlternando(const QString& sql, const QString& campo);
 
 // Word-search value of the first dialog: T = the text in upper case without surrounding blanks;
@@ -112,6 +136,9 @@ class PesquisaPalavraPresenter {
     void setSql(const QString& sql);
     const QString& sql() const;
     bool temPalavra() const;
+    // Binds the caller's own parameter `nome` of the statement (db::Error when it has none); the
+    // value stays through every opening and sort until the next setSql.
+    void defineParametro(const QString& nome, const db::Value& valor);
     // Opens again, with WordSearch bound to `valor` when the statement has it.
     void abre(const QString& valor = {});
     void fecha();

@@ -1,6 +1,7 @@
 #include "tf_pesquisaglobal.h"
 
 #include "datagrid.h"
+#include "error.h"
 #include "feedback.h"
 #include "guard.h"
 #include "languagechange.h"
@@ -112,21 +113,33 @@ QString TF_PesquisaGlobal::sql() const {
     return presenter_ ? presenter_->sql() : QString();
 }
 
+void TF_PesquisaGlobal::defineParametro(const QString& nome, const QVariant& valor) {
+    if (!presenter_)
+        throw db::Error(QStringLiteral("Consulta de pesquisa sem comando."));
+    presenter_->defineParametro(nome, db::Value::fromVariant(valor));
+}
+
 int TF_PesquisaGlobal::linhasNaGrade() const {
     return presenter_ ? presenter_->resultado().rowCount() : 0;
 }
 
 void TF_PesquisaGlobal::recarrega() {
     std::vector<GridColumn> colunas;
+    QStringList nomes;
     for (const db::Column& c : presenter_->resultado().columns()) {
         GridColumn g;
         g.caption = c.name;
         g.field = c.name;
         g.width = 120;
         colunas.push_back(g);
+        nomes << c.name;
     }
-    if (static_cast<int>(colunas.size()) != grdPesquisa->columnCount())
+    // The columns are built again whenever the statement's column names change (another caller's
+    // statement on the reused dialog), and kept otherwise (their widths and the sort stay).
+    if (nomes != nomesColunas_) {
         grdPesquisa->setColumns(std::move(colunas));
+        nomesColunas_ = nomes;
+    }
     grdPesquisa->setResult(&presenter_->resultado());
     grdPesquisa->reload();
     if (linhasNaGrade() > 0)

@@ -46,6 +46,9 @@ class TF_PesquisaGlobal : public QDialog {
     // The caller's statement, put into the dialog's query before Open.
     void setSql(const QString& sql);
     QString sql() const;
+    // Value of the statement's own parameter `nome` (other than WordSearch), after setSql; it is
+    // kept through searches and sorts. Throws db::Error when the statement has no such parameter.
+    void defineParametro(const QString& nome, const QVariant& valor);
 
     QVariant Open();
     // Column `index` (1-based) of the row chosen by the last successful Open.
@@ -73,6 +76,7 @@ class TF_PesquisaGlobal : public QDialog {
     QAction* mnuLocalizar;
     std::unique_ptr<pesquisa::PesquisaPalavraPresenter> presenter_;
     std::vector<QVariant> resultados_;
+    QStringList nomesColunas_; // of the grid's columns
 };
 
 } // namespace ui

@@ -63,6 +63,8 @@ TF_PesquisaGlobalSql::TF_PesquisaGlobalSql(std::function<Database&()> database, 
     auto* painel = new QHBoxLayout(pnlPesquisa);
     cmbCampo = new QComboBox(pnlPesquisa);
     cmbCampo->setObjectName(QStringLiteral("cmbCampo"));
+    // The list as wide as its longest column name.
+    cmbCampo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cmbOperador = new QComboBox(pnlPesquisa);
     cmbOperador->setObjectName(QStringLiteral("cmbOperador"));
     cmbOperador->addItems(operadores_);
@@ -164,9 +166,12 @@ void TF_PesquisaGlobalSql::mostraResultado() {
     }
     grdPesquisa->setColumns(std::move(colunas));
     grdPesquisa->setResult(&presenter_->resultado());
-    grdPesquisa->reload();
-    if (linhasNaGrade() > 0)
-        grdPesquisa->setCurrentRow(0);
+    recarregaGrade();
+}
+
+void TF_PesquisaGlobalSql::ajustaLarguras() {
+    if (!grdPesquisa->fillsWidth())
+        grdPesquisa->view()->resizeColumnsToContents();
 }
 
 QVariant TF_PesquisaGlobalSql::abre(const QString& sql, int resultField, int defaultField,
@@ -238,6 +243,7 @@ void TF_PesquisaGlobalSql::btnLocalizarClick() {
 
 void TF_PesquisaGlobalSql::recarregaGrade() {
     grdPesquisa->reload();
+    ajustaLarguras();
     if (linhasNaGrade() > 0)
         grdPesquisa->setCurrentRow(0);
 }
@@ -254,7 +260,7 @@ void TF_PesquisaGlobalSql::ordenaPorTitulo(int coluna) {
         CursorEspera espera;
         presenter_->ordena(grdPesquisa->sortFieldName(coluna));
     }
-    grdPesquisa->reload();
+    recarregaGrade();
 }
 
 void TF_PesquisaGlobalSql::SpeedButton2Click() {

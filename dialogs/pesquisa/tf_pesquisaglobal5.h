@@ -21,8 +21,8 @@ namespace ui {
 class DataGrid;
 class MenusSuspensos;
 
-// How a search dialog opens: with the search panel, or the list alone.
-enum class pgStyle { pgWordSearch, pgSingle };
+// How a search dialog opens: the list alone (0), or with the search panel (1).
+enum class pgStyle { pgSingle = 0, pgWordSearch = 1 };
 
 // The search dialogs over a caller's SQL (F_PesquisaGlobal2, F_PesquisaGlobal5): the list in a grid,
 // the search panel (column of the query, operator, case mode, text), title-click sorting; OK returns
@@ -62,7 +62,11 @@ class TF_PesquisaGlobalSql : public QDialog {
     // Columns of the grid from the query's own, and its rows.
     virtual void mostraResultado();
     virtual void recarregaGrade();
+    // Unless the grid spreads its columns over its width, each column takes the width of its title
+    // and of the texts of the rows shown.
+    void ajustaLarguras();
     pesquisa::ModoCaixa modo() const;
+    // Sorts by the grid column's field and shows the rows in their new order.
     void ordenaPorTitulo(int coluna);
     // The database-wait cursor while `work` runs, restored also on failure.
     static void comCursorEspera(const std::function<void()>& work);

@@ -3,10 +3,13 @@
 #include "datagrid.h"
 #include "datagridmodel.h"
 #include "delegadoselecao.h"
+#include "error.h"
 #include "feedback.h"
 #include "guard.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -123,8 +127,13 @@ void TF_PesquisaGlobal5Report::mostraResultado() {
     // In multiple selection the first column is SEL, drawn as check boxes.
     if (multipla && !colunas.empty())
         colunas.front().width = kLarguraSelecao;
+    // More than three entries in the search-column list (the active flag not counted): the columns
+    // take their contents' width; otherwise they share the grid's width.
+    const qsizetype entradas =
+        std::count_if(colunas.begin(), colunas.end(), [](const GridColumn& c) { return c.visible; });
     grdPesquisa->view()->setItemDelegateForColumn(0, multipla ? delegadoSelecao_ : nullptr);
     grdPesquisa->setColumns(std::move(colunas));
+    grdPesquisa->setFillWidth(entradas <= 3);
     recarregaGrade();
 }
 
@@ -152,6 +161,9 @@ void TF_PesquisaGlobal5Report::recarregaGrade() {
     linhas_ = presenter_->resultado();
     grdPesquisa->setResult(&linhas_);
     grdPesquisa->reload();
+    ajustaLarguras();
+    if (parametrosPesquisa.utilizaMultiplasSelecao && !grdPesquisa->fillsWidth())
+        grdPesquisa->view()->setColumnWidth(0, kLarguraSelecao);
     if (linhasNaGrade() > 0)
         grdPesquisa->setCurrentRow(0);
 }
@@ -217,16 +229,23 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
     const TParametrosPesquisa p = parametrosPesquisa;
     std::optional<QStringList> resultado;
     try {
-        if (parametrosPesquisa.nomeCampoAtivo.isEmpty() && p.Sql.toUpper().contains(QLatin1String("ATIVO")))
-            parametrosPesquisa.nomeCampoAtivo = QStringLiteral("ATIVO");
         const bool multipla = p.utilizaMultiplasSelecao;
         pnlSelecao->setVisible(multipla);
-        pnlAtivo->setVisible(!parametrosPesquisa.nomeCampoAtivo.isEmpty());
-        chkAtivos->setVisible(!p.EscondeCheckAtivoInativo);
-        chkInativos->setVisible(!p.EscondeCheckAtivoInativo);
         presenter_ = std::make_unique<pesquisa::PesquisaPresenter>(database_());
         base_ = pesquisa::linhasRelatorio(p.Sql);
         comCursorEspera([&] { presenter_->abre(base_); });
+        // The active flag is one of the query's own columns: without a name given, its column ATIVO
+        // when it has one; a name given that the query has not is refused, as a search column is.
+        const bool temAtivo = presenter_->colunas().contains(QStringLiteral("ATIVO"), Qt::CaseInsensitive);
+        if (parametrosPesquisa.nomeCampoAtivo.isEmpty() && temAtivo)
+            parametrosPesquisa.nomeCampoAtivo = QStringLiteral("ATIVO");
+        if (!parametrosPesquisa.nomeCampoAtivo.isEmpty() &&
+            !presenter_->colunas().contains(parametrosPesquisa.nomeCampoAtivo, Qt::CaseInsensitive))
+            throw db::Error(
+                QStringLiteral("Coluna de situação desconhecida: %1").arg(parametrosPesquisa.nomeCampoAtivo));
+        pnlAtivo->setVisible(!parametrosPesquisa.nomeCampoAtivo.isEmpty());
+        chkAtivos->setVisible(!p.EscondeCheckAtivoInativo);
+        chkInativos->setVisible(!p.EscondeCheckAtivoInativo);
         mostraResultado();
         painel_ = true;
         pnlPesquisa->setVisible(true);
@@ -241,6 +260,7 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open() {
         cmbCampo->setCurrentIndex(p.DefaultField - 1);
         cmbOperador->setCurrentIndex(p.DefaultOperator - 1);
         edtPesquisa->clear();
+        btnLocalizar->setEnabled(false);
         pesquisaAoMostrar_ = true;
         if (exec() == QDialog::Accepted) {
             QStringList textos;

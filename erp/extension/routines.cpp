@@ -236,6 +236,26 @@ void oraTrim(sqlite3_context* context, int, sqlite3_value** argv) {
     guarded(context, [&] { resultTextoOuNulo(context, oracle::trim(argTextoOuNulo(argv[0]))); });
 }
 
+// UPPER and LOWER of every letter (SQLite's own fold A-Z only); a number or a date is folded as its
+// text, as LIKE compares it.
+void oraUpper(sqlite3_context* context, int, sqlite3_value** argv) {
+    guarded(context, [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+            sqlite3_result_null(context);
+        else
+            resultText(context, argText(argv[0]).toUpper());
+    });
+}
+
+void oraLower(sqlite3_context* context, int, sqlite3_value** argv) {
+    guarded(context, [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+            sqlite3_result_null(context);
+        else
+            resultText(context, argText(argv[0]).toLower());
+    });
+}
+
 // A number argument as decimal text: integers exactly, floats by their shortest round-trip text.
 std::optional<QString> argNumero(sqlite3_value* value) {
     switch (sqlite3_value_type(value)) {
@@ -299,6 +319,8 @@ constexpr Routine kRoutines[] = {
     {"zelta__pkg_sessao__login", 2, login, false},
     {"zelta__ora_rpad", 2, oraRpad, true},
     {"zelta__ora_trim", 1, oraTrim, true},
+    {"zelta__ora_upper", 1, oraUpper, true},
+    {"zelta__ora_lower", 1, oraLower, true},
     {"zelta__ora_to_char_number", 3, oraToCharNumber, true},
     {"zelta__ora_to_char_date", 2, oraToCharDate, true},
 };

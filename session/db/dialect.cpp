@@ -46,6 +46,16 @@ class PostgresDialect final : public Dialect {
     QString dateTimeToChar(QStringView dateTime, QStringView format) const override {
         return QStringLiteral("zelta.ora_to_char_date((%1)::timestamp, %2)").arg(dateTime, format);
     }
+    QString upperText(QStringView text) const override {
+        return QStringLiteral("upper((%1)::text)").arg(text);
+    }
+    QString lowerText(QStringView text) const override {
+        return QStringLiteral("lower((%1)::text)").arg(text);
+    }
+    // Without the zeros a numeric column's scale adds ("12.500"), as the number's text is elsewhere.
+    QString asText(QStringView expression) const override {
+        return QStringLiteral("trim_scale((%1)::numeric)::text").arg(expression);
+    }
 };
 
 class SqliteDialect final : public Dialect {
@@ -86,6 +96,13 @@ class SqliteDialect final : public Dialect {
     }
     QString dateTimeToChar(QStringView dateTime, QStringView format) const override {
         return QStringLiteral("zelta__ora_to_char_date(%1, %2)").arg(dateTime, format);
+    }
+    // SQLite's upper() and lower() fold A-Z only.
+    QString upperText(QStringView text) const override {
+        return QStringLiteral("zelta__ora_upper(%1)").arg(text);
+    }
+    QString lowerText(QStringView text) const override {
+        return QStringLiteral("zelta__ora_lower(%1)").arg(text);
     }
 };
 
@@ -137,6 +154,19 @@ QString Dialect::dayStartLiteral(const QDate& day) const {
 
 QString Dialect::dateTimeToChar(QStringView dateTime, QStringView format) const {
     return QStringLiteral("TO_CHAR(%1, %2)").arg(dateTime, format);
+}
+
+QString Dialect::upperText(QStringView text) const {
+    return QStringLiteral("UPPER(%1)").arg(text);
+}
+
+QString Dialect::lowerText(QStringView text) const {
+    return QStringLiteral("LOWER(%1)").arg(text);
+}
+
+// LIKE converts a number to its text by itself (Oracle, SQLite).
+QString Dialect::asText(QStringView expression) const {
+    return expression.toString();
 }
 
 QString Dialect::expand(QStringView sql) const {

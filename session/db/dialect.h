@@ -89,6 +89,18 @@ class Dialect {
     virtual QString numberToChar(QStringView number, QStringView format, QStringView nls) const;
     virtual QString dateTimeToChar(QStringView dateTime, QStringView format) const;
 
+    // Text search of a column of any type, as Oracle does it on every backend. Arguments and results
+    // are SQL expressions.
+    //   UPPER(text), LOWER(text)   every letter folded, accented ones too ("ção" -> "ÇÃO"), whatever
+    //                              the backend's own functions do with letters beyond A-Z
+    //   asText(expression)         a number's text ("12", "12.5", without trailing zeros of a
+    //                              decimal column's scale), for LIKE on a number column
+    // SQLite: functions of the ERP extension (zelta__ora_upper, zelta__ora_lower); PostgreSQL: its
+    // upper() and lower() (under the database's character type, a UTF-8 one) on the value's text.
+    virtual QString upperText(QStringView text) const;
+    virtual QString lowerText(QStringView text) const;
+    virtual QString asText(QStringView expression) const;
+
     // Expands the macros above in `sql`.
     QString expand(QStringView sql) const;
 };

@@ -5,6 +5,7 @@
 
 #include "datagrid.h"
 #include "errorhandler.h"
+#include "languagedispatcher.h"
 #include "modaldriver.h"
 
 #include <QComboBox>
@@ -42,6 +43,51 @@ class Inconsistencia : public ErroPlant {
             .bind(u"d", longa)
             .exec();
         return longa;
+    }
+    // One inconsistency with the texts given.
+    void grava(const QString& especie, const QString& documento, const QString& descricao) {
+        db::Query(*admin_,
+                  QStringLiteral(
+                      "insert into zelta_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, "
+                      "especie, documento, descricao_erro) values (1, :data, 78, :e, :doc, :d)"))
+            .bind(u"data", QDateTime(QDate(2024, 3, 6), QTime(0, 0)))
+            .bind(u"e", especie)
+            .bind(u"doc", documento)
+            .bind(u"d", descricao)
+            .exec();
+    }
+    // Words of a PDF page by page, with their boxes in millimetres from the page's upper left corner.
+    struct Palavra {
+        QString texto;
+        QRectF caixa;
+    };
+    static std::vector<std::vector<Palavra>> palavrasDoPdf(const QString& arquivo) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), arquivo, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        std::vector<std::vector<Palavra>> paginas;
+        const QRegularExpression pagina(QStringLiteral("<page [^>]*>(.*?)</page>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpression palavra(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        constexpr double mm = 25.4 / 72.0;
+        for (auto pg = pagina.globalMatch(html); pg.hasNext();) {
+            const QString conteudo = pg.next().captured(1);
+            std::vector<Palavra> palavras;
+            for (auto w = palavra.globalMatch(conteudo); w.hasNext();) {
+                const auto m = w.next();
+                QString texto = m.captured(5);
+                texto.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                    .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                    .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+                palavras.push_back(
+                    {texto, QRectF(QPointF(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm),
+                                   QPointF(m.captured(3).toDouble() * mm, m.captured(4).toDouble() * mm))});
+            }
+            paginas.push_back(std::move(palavras));
+        }
+        return paginas;
     }
     static QString textoDoPdf(const QString& arquivo) {
         QProcess p;
@@ -207,6 +253,85 @@ TEST_P(Inconsistencia, ImprimeAtravesDoDialogoDeImpressao) {
     EXPECT_TRUE(texto.contains(QStringLiteral("Relação Inconsistências Contabilização")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("palavra000")));
+}
+
+// Geometry of the printed report (millimetres from the page's edge; the bands start at the 6.35 mm
+// margins): the title ends at 196.85 in the band, a description taller than a page goes on over the
+// next pages and stays above the footer's rule, the species and the document stay in their columns.
+TEST_P(Inconsistencia, GeometriaDoRelatorio) {
+    db::Query(*admin_, QStringLiteral("delete from zelta_fis.inconsistencia_contabilizacao")).exec();
+    // 430 words in lines of eight (each wider than the column): more lines than a page holds, in
+    // the column's 4000 characters.
+    QStringList palavras;
+    QString texto;
+    for (int i = 0; i < 430; ++i) {
+        palavras << QStringLiteral("termo%1").arg(i, 3, 10, QLatin1Char('0'));
+        texto += palavras.last() + QLatin1Char(i % 8 == 7 ? '\n' : ' ');
+    }
+    grava(QStringLiteral("NOTA FISCAL DE ENTRADA DE GADO BOVINO EM PÉ"),
+          QStringLiteral("NF 000123456 SÉRIE 1 LOTE 77"), texto);
+    ui::TF_ProcessarContabilizacaoInconsistencia form(*database_);
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+    const int paginas = form.gravaPdf(pdf);
+    ASSERT_GE(paginas, 2);
+    const auto porPagina = palavrasDoPdf(pdf);
+    ASSERT_EQ(static_cast<int>(porPagina.size()), paginas);
+    constexpr double margem = 6.35;
+    const double regraDoRodape = 297.0 - 19.05 - 5.0;
+    QStringList descricao;
+    for (int p = 0; p < paginas; ++p) {
+        SCOPED_TRACE(p);
+        bool titulo = false;
+        for (const Palavra& w : porPagina[static_cast<size_t>(p)]) {
+            if (w.texto == QStringLiteral("Contabilização") && w.caixa.top() < margem + 20) {
+                titulo = true;
+                EXPECT_NEAR(w.caixa.right(), margem + 196.85, 1.0) << "the title ends at 196.85 in the band";
+            }
+            if (w.texto.startsWith(QStringLiteral("termo"))) {
+                descricao << w.texto;
+                EXPECT_LE(w.caixa.bottom(), regraDoRodape + 0.2) << w.texto.toStdString();
+                EXPECT_GE(w.caixa.top(), margem + 38.1 - 0.5) << w.texto.toStdString();
+            }
+            if (p == 0 && w.caixa.top() > margem + 38.1 && w.caixa.top() < margem + 42.5) {
+                if (w.caixa.left() >= margem + 49.0 && w.caixa.left() < margem + 86.0) {
+                    EXPECT_LE(w.caixa.right(), margem + 49.2 + 36.0 + 0.3)
+                        << "species: " << w.texto.toStdString();
+                }
+                if (w.caixa.left() >= margem + 86.0 && w.caixa.left() < margem + 107.5) {
+                    EXPECT_LE(w.caixa.right(), margem + 86.5 + 20.6 + 0.3)
+                        << "document: " << w.texto.toStdString();
+                }
+            }
+        }
+        EXPECT_TRUE(titulo);
+    }
+    EXPECT_EQ(descricao, palavras) << "every word of the description once, in order";
+}
+
+// The report's own texts follow the screen language.
+TEST_P(Inconsistencia, TextosDoRelatorioNoIdiomaDaSessao) {
+    struct Caso {
+        int idioma;
+        QStringList textos;
+    };
+    const Caso casos[] = {
+        {2, {"Relación de inconsistencias de contabilización", "Fecha", "Clave", "Emisión:", "Pág.:"}},
+        {3, {"Accounting inconsistencies report", "Company:", "Period:", "Kind", "Issued:", "Page:"}},
+        {1, {"Relação Inconsistências Contabilização", "Período:", "Espécie", "Emissão:", "Pag.:"}},
+    };
+    ui::LanguageDispatcher idiomas;
+    ui::TF_ProcessarContabilizacaoInconsistencia form(*database_);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.idioma);
+        idiomas.setLanguage(caso.idioma);
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+        form.gravaPdf(pdf);
+        const QString texto = textoDoPdf(pdf);
+        for (const QString& t : caso.textos)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    }
 }
 
 // The accounting path of the error form with its own report: shown with rows, the table emptied.

@@ -96,6 +96,35 @@ TEST_P(TF_ErroTest, ErroContabilNaoMostraAMensagem) {
     EXPECT_EQ(inconsistencias(), 0);
 }
 
+// An error raised while the form shows another (by an event of its modal loop) waits: the text on
+// screen stays, and the second error is shown, with its own technical message, once the first is
+// closed.
+TEST_P(TF_ErroTest, ErroComOFormularioAbertoEsperaOPrimeiro) {
+    std::vector<QStringList> vistas;
+    std::unique_ptr<ModalDriver> segundo;
+    ModalDriver primeiro([&](QWidget*) {
+        vistas.push_back(form_->linhasExibidas());
+        form_->Translate(QStringLiteral("Erro B: a leitora parou"));
+        vistas.push_back(form_->linhasExibidas());
+        EXPECT_EQ(form_->mensagemTecnica(), QStringLiteral("Erro A: a balança parou"));
+        segundo = std::make_unique<ModalDriver>([&](QWidget*) {
+            vistas.push_back(form_->linhasExibidas());
+            EXPECT_EQ(form_->mensagemTecnica(), QStringLiteral("Erro B: a leitora parou"));
+            QTest::keyClick(form_->Memo1, Qt::Key_Return);
+        });
+        QTest::keyClick(form_->Memo1, Qt::Key_Return);
+    });
+    form_->Translate(QStringLiteral("Erro A: a balança parou"));
+    ASSERT_TRUE(primeiro.ran());
+    EXPECT_FALSE(primeiro.leftOpen());
+    ASSERT_TRUE(segundo && segundo->ran()) << "the second error is shown after the first";
+    EXPECT_FALSE(segundo->leftOpen());
+    EXPECT_EQ(vistas, (std::vector<QStringList>{{QStringLiteral("Erro A: a balança parou")},
+                                                {QStringLiteral("Erro A: a balança parou")},
+                                                {QStringLiteral("Erro B: a leitora parou")}}));
+    EXPECT_FALSE(form_->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TF_ErroTest, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          testsupport::backendLabel);
 

@@ -53,6 +53,29 @@ TEST_P(TraducaoBackends, MensagemDoBancoERawComoTecnica) {
     }
 }
 
+// A translation that says nothing (an empty text, which Oracle holds as null, or blanks): the
+// operator reads the raw text rather than an empty box.
+TEST_P(TraducaoBackends, TraducaoVaziaMostraOTextoBruto) {
+    struct Caso {
+        const char* nome;
+        const char* traducao;
+    };
+    for (const Caso caso : {Caso{"Vazia", ""}, Caso{"EmBranco", "   "}}) {
+        SCOPED_TRACE(caso.nome);
+        db::Query(*admin_, QStringLiteral("delete from zelta.mensagem_erro where id_mensagem_erro = 1"))
+            .exec();
+        db::Query(*admin_,
+                  QStringLiteral("insert into zelta.mensagem_erro (id_mensagem_erro, padrao, mensagem) "
+                                 "values (1, '%etiqueta ilegível%', :m)"))
+            .bind(u"m", QString::fromUtf8(caso.traducao))
+            .exec();
+        const QString bruto = QStringLiteral("Erro 9: etiqueta ilegível na leitora");
+        const MensagemErro m = TraducaoErro(*database_).traduz(bruto);
+        EXPECT_EQ(m.linhas, QStringList{bruto});
+        EXPECT_EQ(m.tecnica, bruto);
+    }
+}
+
 // A raw text full of quotes and comment markers travels as a bound value: it is words, never SQL.
 TEST_P(TraducaoBackends, TextoComSqlViajaComoValor) {
     const QString texto = QStringLiteral("x'); delete from zelta.mensagem_erro; -- /* %");
@@ -184,6 +207,46 @@ TEST_P(TraducaoBackends, ErroContabilSoPeloTextoDoServidor) {
         SCOPED_TRACE(caso.nome);
         EXPECT_EQ(TraducaoErro::erroContabil(caso.erro), caso.contabil);
     }
+}
+
+// Recording the inconsistencies fails (here a trigger refuses one of them): the clean-up runs all
+// the same (a leftover row of the report table is gone) and the recording's failure continues.
+TEST_P(TraducaoBackends, ErroContabilLimpaTambemQuandoAGravacaoFalha) {
+    if (GetParam() == Backend::PostgreSQL) {
+        db::Query(*admin_, QStringLiteral("create function zelta_fis.recusa_inconsistencia() returns trigger "
+                                          "language plpgsql as $$ begin raise exception 'gravacao recusada'; "
+                                          "end $$"))
+            .exec();
+        db::Query(*admin_, QStringLiteral("create trigger recusa before insert on "
+                                          "zelta_fis.inconsistencia_contabilizacao for each row when "
+                                          "(new.especie = 'RECUSADA') execute function "
+                                          "zelta_fis.recusa_inconsistencia()"))
+            .exec();
+    } else {
+        db::Query(*admin_, QStringLiteral("create trigger zelta_fis.recusa before insert on "
+                                          "inconsistencia_contabilizacao when new.especie = 'RECUSADA' "
+                                          "begin select raise(abort, 'gravacao recusada'); end"))
+            .exec();
+    }
+    db::Query(*admin_, QStringLiteral("insert into zelta_fis.inconsistencia_contabil_pendente "
+                                      "(id_inconsistencia_pendente, codigo_empresa, data, especie) "
+                                      "values (99, 1, :data, 'RECUSADA')"))
+        .bind(u"data", QDateTime(QDate(2024, 3, 5), QTime(0, 0)))
+        .exec();
+    db::Query(*admin_, QStringLiteral("insert into zelta_fis.inconsistencia_contabilizacao "
+                                      "(codigo_empresa, data, especie) values (1, :data, 'DE ANTES')"))
+        .bind(u"data", QDateTime(QDate(2024, 3, 4), QTime(0, 0)))
+        .exec();
+    ASSERT_EQ(inconsistencias(), 1);
+    bool mostrou = false;
+    try {
+        TraducaoErro(*database_).processaErroContabil([&] { mostrou = true; });
+        ADD_FAILURE() << "the recording's failure continues";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("gravacao recusada"))) << e.what();
+    }
+    EXPECT_FALSE(mostrou);
+    EXPECT_EQ(inconsistencias(), 0);
 }
 
 TEST_P(TraducaoBackends, ErroContabilLimpaTambemQuandoORelatorioFalha) {

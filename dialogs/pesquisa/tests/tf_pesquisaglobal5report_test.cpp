@@ -8,7 +8,9 @@
 #include "modaldriver.h"
 #include "recordingfeedback.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -277,6 +279,116 @@ TEST_P(Relatorio, CanceladoSemListaEParametrosRestaurados) {
     EXPECT_EQ(dialogo_->parametrosPesquisa.DefaultField, 2);
     EXPECT_EQ(dialogo_->parametrosPesquisa.DefaultOperator, 3);
     EXPECT_TRUE(dialogo_->parametrosPesquisa.Sql.isEmpty());
+}
+
+// The active filter only on a column the query has: ATIVO by itself when the query has that column
+// (not when the text merely holds the letters), a name given that the query has not is refused (no
+// list), a name given that it has (any case) filters.
+TEST_P(Relatorio, ColunaAtivaDaPropriaConsulta) {
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        const char* nomeCampoAtivo;
+        bool mostra;
+        bool painel;
+        int linhas;
+    };
+    const Caso casos[] = {
+        {"LetrasNumLiteral",
+         "select codigo_camara CODIGO, descricao DESCRICAO from zelta_mat.camara where 'INATIVO' <> descricao",
+         "", true, false, 3},
+        {"LetrasNoNomeDeUmaColuna", "select codigo_camara CODIGO, ativa INATIVO_DESDE from zelta_mat.camara",
+         "", true, false, 3},
+        {"ColunaAtivo", "select codigo_camara CODIGO, descricao DESCRICAO, ativa ATIVO from zelta_mat.camara",
+         "", true, true, 2},
+        {"NomeDadoQueAConsultaTem",
+         "select codigo_camara CODIGO, descricao DESCRICAO, ativa SITUACAO from zelta_mat.camara", "situacao",
+         true, true, 2},
+        {"NomeDadoQueAConsultaNaoTem",
+         "select codigo_camara CODIGO, descricao DESCRICAO, ativa ATIVO from zelta_mat.camara",
+         "ATIVO = 1 OR 1", false, false, 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        dialogo_->parametrosPesquisa.Sql = QString::fromUtf8(caso.sql);
+        dialogo_->parametrosPesquisa.nomeCampoAtivo = QString::fromUtf8(caso.nomeCampoAtivo);
+        dialogo_->parametrosPesquisa.DefaultField = 1;
+        bool painel = false;
+        ModalDriver driver([&](QWidget*) {
+            esperaLista(caso.linhas);
+            painel = dialogo_->pnlAtivo->isVisible();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        EXPECT_FALSE(dialogo_->Open().has_value());
+        EXPECT_EQ(driver.ran(), caso.mostra);
+        EXPECT_FALSE(driver.leftOpen());
+        EXPECT_EQ(painel, caso.painel);
+        EXPECT_TRUE(dialogo_->parametrosPesquisa.nomeCampoAtivo.isEmpty());
+    }
+}
+
+// "&Localizar" only with a search text, from the first opening; a title click keeps the active
+// filter and shows the rows in their new order; a few columns share the grid's width, more take
+// their contents' width.
+TEST_P(Relatorio, LocalizarOrdemELarguras) {
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        bool repartida;
+    };
+    const Caso casos[] = {
+        {"DuasColunas",
+         "select codigo_camara CODIGO, descricao DESCRICAO, ativa ATIVO from zelta_mat.camara "
+         "order by codigo_camara desc",
+         true},
+        {"QuatroColunas",
+         "select codigo_camara CODIGO, descricao DESCRICAO, codigo_empresa EMPRESA, capacidade_cabecas "
+         "CAPACIDADE, ativa ATIVO from zelta_mat.camara order by codigo_camara desc",
+         false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        dialogo_->parametrosPesquisa.Sql = QString::fromUtf8(caso.sql);
+        std::vector<bool> localizar;
+        QStringList antes;
+        QStringList depois;
+        bool repartida = false;
+        bool cabem = true;
+        ModalDriver driver([&](QWidget*) {
+            esperaLista(2);
+            localizar.push_back(dialogo_->btnLocalizar->isEnabled());
+            QTest::keyClicks(dialogo_->edtPesquisa, QStringLiteral("f"));
+            localizar.push_back(dialogo_->btnLocalizar->isEnabled());
+            QTest::keyClick(dialogo_->edtPesquisa, Qt::Key_Backspace);
+            localizar.push_back(dialogo_->btnLocalizar->isEnabled());
+            auto* modelo = dialogo_->grdPesquisa->view()->model();
+            for (int r = 0; r < modelo->rowCount(); ++r)
+                antes << modelo->index(r, 0).data().toString();
+            QHeaderView* titulo = dialogo_->grdPesquisa->view()->horizontalHeader();
+            QTest::mouseClick(titulo->viewport(), Qt::LeftButton, {},
+                              QPoint(titulo->sectionViewportPosition(0) + 5, titulo->height() / 2));
+            EXPECT_TRUE(dialogo_->linhas().contains(QStringLiteral(" AND ATIVO = 1 ")) ||
+                        dialogo_->linhas().contains(QStringLiteral(" AND \"ATIVO\" = 1 ")) ||
+                        dialogo_->linhas().contains(QStringLiteral(" AND \"ativo\" = 1 ")))
+                << dialogo_->linhas().join('\n').toStdString();
+            for (int r = 0; r < modelo->rowCount(); ++r)
+                depois << modelo->index(r, 0).data().toString();
+            repartida = dialogo_->grdPesquisa->fillsWidth();
+            const QFontMetrics fm(dialogo_->grdPesquisa->view()->font());
+            for (int r = 0; r < modelo->rowCount(); ++r)
+                cabem = cabem &&
+                        titulo->sectionSize(1) >= fm.horizontalAdvance(modelo->index(r, 1).data().toString());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        EXPECT_FALSE(dialogo_->Open().has_value());
+        ASSERT_TRUE(driver.ran());
+        EXPECT_FALSE(driver.leftOpen());
+        EXPECT_EQ(localizar, (std::vector<bool>{false, true, false}));
+        EXPECT_EQ(antes, (QStringList{QStringLiteral("C10"), QStringLiteral("C01")}));
+        EXPECT_EQ(depois, (QStringList{QStringLiteral("C01"), QStringLiteral("C10")}));
+        EXPECT_EQ(repartida, caso.repartida);
+        EXPECT_TRUE(cabem) << "the descriptions are not cut short";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Relatorio, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),

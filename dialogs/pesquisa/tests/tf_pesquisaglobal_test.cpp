@@ -8,6 +8,8 @@
 #include "modaldriver.h"
 #include "recordingfeedback.h"
 
+#include "error.h"
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -24,8 +26,10 @@ TEST(PesquisaGlobalOrdem, AlternaAscendenteEDescendente) {
         const char* sql;
         const char* esperado;
     };
+    // The statement's line breaks stay: a "--" comment ends at its line and a sort after a comment on
+    // the last line starts a line of its own.
     const Caso casos[] = {
-        {"select a from t\n", "select a from t  order by \"A\" ASC /* ORDER ASC */"},
+        {"select a from t\n", "select a from t\n order by \"A\" ASC /* ORDER ASC */"},
         {"select a from t\nwhere a > 1\n",
          "select a from t\n where a > 1 order by \"A\" ASC /* ORDER ASC */"},
         {"select a from t\nwhere a > 1\norder by b\n",
@@ -35,13 +39,15 @@ TEST(PesquisaGlobalOrdem, AlternaAscendenteEDescendente) {
         {"select a from t order by \"A\" DESC /* ORDER DESC */",
          "select a from t  order by \"A\" ASC /* ORDER ASC */"},
         {"select a from t order by \"A\"", "select a from t "},
+        {"select a -- code\nfrom t\nwhere a > 1\n",
+         "select a -- code\nfrom t\n where a > 1 order by \"A\" ASC /* ORDER ASC */"},
+        {"select a\nfrom t\nwhere a > 1 -- filter\n",
+         "select a\nfrom t\n where a > 1 -- filter\n order by \"A\" ASC /* ORDER ASC */"},
     };
-    for (const Caso& c : casos) {
-        QString esperado = QString::fromUtf8(c.esperado);
-        esperado.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        EXPECT_EQ(pesquisa::sqlOrdenadoAlternando(QString::fromUtf8(c.sql), QStringLiteral("A")), esperado)
+    for (const Caso& c : casos)
+        EXPECT_EQ(pesquisa::sqlOrdenadoAlternando(QString::fromUtf8(c.sql), QStringLiteral("A")),
+                  QString::fromUtf8(c.esperado))
             << c.sql;
-    }
     EXPECT_EQ(pesquisa::valorPalavra(QStringLiteral(" ab "), 0), QStringLiteral("%AB%"));
     EXPECT_EQ(pesquisa::valorPalavra(QStringLiteral(" ab "), 1), QStringLiteral("AB%"));
     EXPECT_EQ(pesquisa::valorPalavra(QStringLiteral(" ab "), 2), QStringLiteral("%AB"));
@@ -155,6 +161,98 @@ TEST_P(PesquisaGlobal, ErroNoFiltroMantemODialogo) {
     EXPECT_EQ(ordenado, (QStringList{QStringLiteral("C01"), QStringLiteral("C02"), QStringLiteral("C10")}));
     EXPECT_TRUE(dialogo.sql().contains(QStringLiteral("ASC /* ORDER ASC */")));
     EXPECT_EQ(r.toString(), QStringLiteral("C01"));
+}
+
+// The dialog is reused: a second caller's statement with as many columns but other names gets its
+// own columns (titles, cells, a title sort by its own names).
+TEST_P(PesquisaGlobal, DuasPesquisasNaMesmaInstancia) {
+    testing_support::RecordingFeedback caixas;
+    ui::ScopedFeedback feedback(caixas);
+    ui::TF_PesquisaGlobal dialogo([this]() -> Database& { return *database_; });
+    struct Pesquisa {
+        const char* sql;
+        QStringList titulos;
+        QStringList primeiraColunaOrdenada;
+    };
+    const Pesquisa pesquisas[] = {
+        {"select codigo_camara CODIGO, descricao DESCRICAO from zelta_mat.camara",
+         {"CODIGO", "DESCRICAO"},
+         {"C01", "C02", "C10"}},
+        {"select uf ESTADO, municipio MUNICIPIO from zelta_pec.pecuarista where id_pecuarista > 2",
+         {"ESTADO", "MUNICIPIO"},
+         {"PA", "RS", "RS"}},
+    };
+    for (const Pesquisa& pesquisa : pesquisas) {
+        SCOPED_TRACE(pesquisa.sql);
+        dialogo.setSql(QString::fromUtf8(pesquisa.sql));
+        QStringList titulos;
+        QStringList ordenada;
+        bool celulasCheias = true;
+        ModalDriver driver([&](QWidget*) {
+            auto* modelo = dialogo.grdPesquisa->view()->model();
+            for (int c = 0; c < modelo->columnCount(); ++c)
+                titulos << modelo->headerData(c, Qt::Horizontal).toString().toUpper();
+            for (int r = 0; r < modelo->rowCount(); ++r)
+                for (int c = 0; c < modelo->columnCount(); ++c)
+                    celulasCheias = celulasCheias && !modelo->index(r, c).data().toString().isEmpty();
+            QHeaderView* titulo = dialogo.grdPesquisa->view()->horizontalHeader();
+            QTest::mouseClick(titulo->viewport(), Qt::LeftButton, {},
+                              QPoint(titulo->sectionViewportPosition(0) + 5, titulo->height() / 2));
+            ordenada = coluna0(dialogo);
+            QTest::keyClick(dialogo.grdPesquisa->view(), Qt::Key_Escape);
+        });
+        EXPECT_FALSE(dialogo.Open().isValid());
+        ASSERT_TRUE(driver.ran());
+        EXPECT_FALSE(driver.leftOpen());
+        EXPECT_EQ(titulos, pesquisa.titulos);
+        EXPECT_TRUE(celulasCheias);
+        EXPECT_EQ(ordenada, pesquisa.primeiraColunaOrdenada);
+        EXPECT_TRUE(caixas.boxes.empty());
+    }
+}
+
+// A "--" comment in the caller's statement: a title sort keeps the search's filter and sorts; the
+// caller's own parameters are bound through the dialog and kept by searches and sorts.
+TEST_P(PesquisaGlobal, ComentarioEParametrosDoChamador) {
+    ui::TF_PesquisaGlobal dialogo([this]() -> Database& { return *database_; });
+    dialogo.WordSearch = true;
+    dialogo.setSql(QStringLiteral("select codigo_camara CODIGO, descricao DESCRICAO\n"
+                                  "  from zelta_mat.camara -- as câmaras da empresa\n"
+                                  " where codigo_empresa = :empresa\n"
+                                  "   and upper(descricao) like :WordSearch -- texto do operador\n"));
+    dialogo.defineParametro(QStringLiteral("empresa"), 1);
+    EXPECT_THROW(dialogo.defineParametro(QStringLiteral("outro"), 1), db::Error);
+    std::vector<QStringList> listas;
+    const auto ordenadas = [&] {
+        QStringList c = coluna0(dialogo);
+        c.sort();
+        return c;
+    };
+    ModalDriver driver([&](QWidget*) {
+        listas.push_back(ordenadas());
+        QTest::keyClicks(dialogo.edtPesquisa, QStringLiteral("02"));
+        QTest::keyClick(dialogo.edtPesquisa, Qt::Key_Return);
+        listas.push_back(ordenadas());
+        dialogo.edtPesquisa->setFocus();
+        dialogo.edtPesquisa->selectAll();
+        QTest::keyClicks(dialogo.edtPesquisa, QStringLiteral("fria"));
+        QTest::keyClick(dialogo.edtPesquisa, Qt::Key_Return);
+        QHeaderView* titulo = dialogo.grdPesquisa->view()->horizontalHeader();
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(titulo->viewport(), Qt::LeftButton, {},
+                              QPoint(titulo->sectionViewportPosition(0) + 5, titulo->height() / 2));
+            listas.push_back(coluna0(dialogo));
+        }
+        QTest::keyClick(dialogo.grdPesquisa->view(), Qt::Key_Escape);
+    });
+    dialogo.Open();
+    ASSERT_TRUE(driver.ran());
+    const QStringList empresa1{QStringLiteral("C01"), QStringLiteral("C02")};
+    ASSERT_EQ(listas.size(), 4u);
+    EXPECT_EQ(listas[0], empresa1) << "company 1 only";
+    EXPECT_EQ(listas[1], QStringList{QStringLiteral("C02")});
+    EXPECT_EQ(listas[2], empresa1) << "sorted ascending, filtered";
+    EXPECT_EQ(listas[3], (QStringList{QStringLiteral("C02"), QStringLiteral("C01")})) << "descending";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PesquisaGlobal, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
