@@ -48,12 +48,14 @@ void TBalanca::processarString(const QString& stringBalanca) noexcept {
 }
 
 void TBalanca::manterLeituraAnterior() {
+    FPesoLido = false;
     FPeso = FPesoAnterior;
     FPesoEstavel = FPesoEstavelAnterior;
 }
 
 void TBalanca::processar(QString s) {
     FStringProcessada = false;
+    FPesoLido = false;
 
     if (FTamanhoBuffer > 0) {
         if (s.size() < FTamanhoBuffer) {
@@ -72,6 +74,7 @@ void TBalanca::processar(QString s) {
             FPeso = 0;
             QuantidadeVezesPesoVerificado = 0;
             FStringProcessada = true;
+            FPesoLido = true;
             vSeqPesagemAnterior = sequencia;
             return;
         }
@@ -91,6 +94,7 @@ void TBalanca::processar(QString s) {
         if (QuantidadeChecagemPeso >= 2) {
             FStringProcessada = true;
         } else {
+            FPesoLido = false;
             FPeso = FPesoAnterior;
             FPesoEstavelAnterior = FPesoEstavel;
             FStringProcessada = false;
@@ -98,7 +102,9 @@ void TBalanca::processar(QString s) {
         return;
     }
 
-    FPeso = extrairPesoPosicional(s);
+    const std::optional<double> lido = lerPesoPosicional(s);
+    FPeso = lido.value_or(FPesoAnterior);
+    FPesoLido = lido.has_value();
     if (FPeso == FPesoAnterior)
         ++QuantidadeVezesPesoVerificado;
     else
@@ -141,14 +147,22 @@ QString TBalanca::lerCaracterEstabilizacao(const QString& s) const {
 }
 
 double TBalanca::extrairPesoPosicional(const QString& s) const {
+    return lerPesoPosicional(s).value_or(FPesoAnterior);
+}
+
+std::optional<double> TBalanca::lerPesoPosicional(const QString& s) const {
     const QString campo = copia(semQuebrasDeLinha(s), FPosicaoInicioPeso, FTamanhoPeso);
     const std::optional<QString> limpo = limparCampoNumerico(campo);
     if (!limpo)
-        return FPesoAnterior;
+        return std::nullopt;
     const std::optional<double> valor = converteNumero(*limpo, FSeparadorDecimal);
     if (!valor)
-        return FPesoAnterior;
-    return *valor / std::pow(10.0, static_cast<double>(FCasasDecimaisPeso));
+        return std::nullopt;
+    // A decimals setting far out of range divides by 0 or by infinity: 0/0 and x/0 are no weight.
+    const double peso = *valor / std::pow(10.0, static_cast<double>(FCasasDecimaisPeso));
+    if (!std::isfinite(peso))
+        return std::nullopt;
+    return peso;
 }
 
 double TBalanca::extrairSequenciaPesagem(const QString& s) {
@@ -188,8 +202,9 @@ double TBalanca::extrairPesoColchetes(const QString& s) {
         t.remove(0, 1);
 
     const std::optional<double> valor = converteNumero(t, FSeparadorDecimal);
-    if (!valor)
+    if (!valor || !std::isfinite(*valor))
         return FPesoAnterior;
+    FPesoLido = true;
 
     if (*valor == FPesoAnterior)
         ++QuantidadeVezesPesoVerificado;

@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 // Parser of the strings a scale sends: turns one string into a weight and a stability flag.
 //
 // Positional protocol (the default): the weight is a fixed field of the string with implied
@@ -17,6 +19,11 @@
 // Not thread-safe; one instance serves one scale on one thread.
 class TBalanca {
   public:
+    // The sane range of CasasDecimaisPeso: a scale sends its weight with 0 to this many implied
+    // decimals. The parser works with any value (a weight that is not a finite number is not read);
+    // the station refuses to open a scale configured outside the range.
+    static constexpr qint16 kCasasDecimaisMaximo = 6;
+
     TBalanca() = default;
 
     // Reads one scale string and updates Peso, PesoEstavel and StringProcessada.
@@ -52,6 +59,12 @@ class TBalanca {
 
     double Peso() const { return FPeso; }
     bool PesoEstavel() const { return FPesoEstavel; }
+    // Whether Peso holds the weight this string gave: false when the string could not be read (too
+    // short, a field with something other than digits, blanks and separators, a value that is not a
+    // finite number) and Peso and PesoEstavel were kept from before, and while the bracketed
+    // protocol has not confirmed its value yet. The first string of a new weighing sequence (the
+    // stable zero) counts as read. A caller that must tell a live reading from a kept one asks this.
+    bool PesoLido() const { return FPesoLido; }
 
     bool StringProcessada() const { return FStringProcessada; }
     void setStringProcessada(bool v) { FStringProcessada = v; }
@@ -79,6 +92,8 @@ class TBalanca {
     void processar(QString s);
     QString lerCaracterEstabilizacao(const QString& s) const;
     double extrairPesoPosicional(const QString& s) const;
+    // The weight field as a finite number of kilograms; nothing when the field cannot be read.
+    std::optional<double> lerPesoPosicional(const QString& s) const;
     double extrairSequenciaPesagem(const QString& s);
     double extrairPesoColchetes(const QString& s);
     static bool formatoColchetesInvalido(const QString& s);
@@ -94,6 +109,7 @@ class TBalanca {
     double FPeso = 0;
     bool FPesoEstavel = false;
     bool FStringProcessada = false;
+    bool FPesoLido = false;
     bool FUtilizaProtocoloPrt1 = false;
     qint16 FProtocoloCapturaPeso = 0;
     qint32 FCaracterInicioString = 0;

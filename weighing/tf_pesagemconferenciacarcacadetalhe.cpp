@@ -161,10 +161,13 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
     connect(btnSegundaViaGarrao_, &QToolButton::clicked, this,
             ui::guarded([this] { btnSegundaViaGarraoClick(); }));
     connect(chkManual_, &QCheckBox::clicked, this, ui::guarded([this] { chkManualClick(); }));
-    connect(btnConfirma_, &QToolButton::clicked, this, ui::guarded([this] {
-                if (presenter_ && btnConfirma_->isEnabled())
-                    presenter_->btnConfirmaClick();
-            }));
+    connect(btnConfirma_, &QToolButton::clicked, this, [this] {
+        if (!presenter_ || !btnConfirma_->isEnabled())
+            return;
+        // A failed confirmation is reported while the station's device events are still held.
+        const auto retencao = presenter_->retem();
+        ui::runGuarded([this] { presenter_->btnConfirmaClick(); });
+    });
     connect(chkPesagemAuto_, &QCheckBox::toggled, this, ui::guarded([this](bool on) {
                 if (presenter_)
                     presenter_->setPesagemAutomatica(on);
@@ -423,9 +426,10 @@ void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
     edtTara_->setEnabled(false);
     pesagemJaEncerrada_ = false;
     const QString tipoLeitor = parametroPeriferico_.TipoLeitor;
-    if (parametroPeriferico_.TerminalSemPortaSerial == 0)
-        AbreBalanca();
-    else if (parametroPeriferico_.balancaComunicacao == QLatin1String("I"))
+    // A scale whose decimals lie out of range stays closed: its weights would be off by powers of
+    // ten, or no numbers at all.
+    if (casasDecimaisValidas() && (parametroPeriferico_.TerminalSemPortaSerial == 0 ||
+                                   parametroPeriferico_.balancaComunicacao == QLatin1String("I")))
         AbreBalanca();
     chkManual_->setChecked(tipoLeitor == QLatin1String("L"));
     presenter_->setManual(chkManual_->isChecked());
@@ -462,6 +466,22 @@ void TF_PesagemConferenciaCarcacaDetalhe::ConfiguraBalanca() {
         pacotes->setStringInicio(caracter(p.CaracterInicio));
         pacotes->setStringFim(caracter(p.CaracterFim));
     }
+}
+
+bool TF_PesagemConferenciaCarcacaDetalhe::casasDecimaisValidas() const {
+    const qint32 casas = parametroPeriferico_.NumeroDecimais;
+    if (parametroPeriferico_.balancaComunicacao != QLatin1String("S") &&
+        parametroPeriferico_.balancaComunicacao != QLatin1String("I"))
+        return true; // no scale to open
+    if (casas >= 0 && casas <= TBalanca::kCasasDecimaisMaximo)
+        return true;
+    ui::feedback().warningBox(
+        QString::fromUtf16(kTituloAdvertencia),
+        tr("Número de casas decimais da balança (%1) fora da faixa de 0 a %2! A balança "
+           "não será aberta. Corrija a parametrização de periféricos da estação.")
+            .arg(casas)
+            .arg(TBalanca::kCasasDecimaisMaximo));
+    return false;
 }
 
 void TF_PesagemConferenciaCarcacaDetalhe::AbreBalanca() {
@@ -523,6 +543,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::leituraBalanca(const QString& str) {
     LeituraBalanca leitura;
     leitura.peso = objBalanca_.Peso();
     leitura.estavel = objBalanca_.PesoEstavel();
+    leitura.lida = objBalanca_.PesoLido();
     // A minus sign leading the weight field reads as a weight below zero (the parser keeps the
     // previous weight for a field with a sign).
     if (objBalanca_.ProtocoloCapturaPeso() != 2)
@@ -536,6 +557,10 @@ void TF_PesagemConferenciaCarcacaDetalhe::leituraBalanca(const QString& str) {
 void TF_PesagemConferenciaCarcacaDetalhe::ComDataPacketLeitorPacket(const QString& str) {
     if (!presenter_ || str.trimmed().isEmpty())
         return;
+    if (presenter_->ocupada()) {
+        presenter_->leituraLeitor(str); // held until the message or dialog in the way has ended
+        return;
+    }
     presenter_->leituraLeitor(str);
     focusNextChild();
     if (parametroPeriferico_.TipoLeitor == QLatin1String("S") && ComPortLeitor_->conectada())
@@ -558,6 +583,8 @@ void TF_PesagemConferenciaCarcacaDetalhe::btnAbrirPesagemClick() {
 void TF_PesagemConferenciaCarcacaDetalhe::chkManualClick() {
     if (!presenter_)
         return;
+    // Opening the reader may warn in a modal box.
+    const auto retencao = presenter_->retem();
     const bool manual = chkManual_->isChecked();
     presenter_->setManual(manual);
     const bool serial = parametroPeriferico_.TipoLeitor == QLatin1String("S");
@@ -581,6 +608,8 @@ void TF_PesagemConferenciaCarcacaDetalhe::chkManualClick() {
 void TF_PesagemConferenciaCarcacaDetalhe::btnEstornoClick() {
     if (!presenter_ || !btnEstorno_->isEnabled())
         return;
+    // No confirmation runs behind the dialog; a label read meanwhile waits for its end.
+    const auto retencao = presenter_->retem();
     const bool serial = parametroPeriferico_.TipoLeitor == QLatin1String("S");
     if (serial)
         FechaDispositivo(ComPortLeitor_);
@@ -600,6 +629,9 @@ void TF_PesagemConferenciaCarcacaDetalhe::btnEstornoClick() {
 void TF_PesagemConferenciaCarcacaDetalhe::btnSegundaViaGarraoClick() {
     if (!presenter_)
         return;
+    // No confirmation runs behind the password dialog or the second copy; a label read meanwhile
+    // waits for their end.
+    const auto retencao = presenter_->retem();
     ui::TF_VerificaSenha senha(*database_, this);
     senha.exec();
     if (!senha.Conectou)

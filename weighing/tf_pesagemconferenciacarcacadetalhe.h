@@ -114,6 +114,8 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     void montaGrades();
     void translateTexts();
     void ConfiguraBalanca();
+    // Whether the scale's decimals setting lies in the sane range; warns when it does not.
+    bool casasDecimaisValidas() const;
     void AbreBalanca();
     void AbreLeitor();
     void FechaDispositivos();

@@ -254,6 +254,84 @@ TEST_P(ProcessarString, LeiturasEmSequencia) {
 INSTANTIATE_TEST_SUITE_P(Protocolos, ProcessarString, ::testing::ValuesIn(casos()),
                          [](const ::testing::TestParamInfo<Caso>& p) { return p.param.nome; });
 
+// PesoLido tells a string whose weight was read from one whose weight was kept from before; Peso
+// and PesoEstavel stay as the parser's rules give them.
+struct LeituraLida {
+    QString texto;
+    double peso;
+    bool estavel;
+    bool lido;
+};
+
+struct CasoLido {
+    std::string nome;
+    std::function<void(TBalanca&)> configura;
+    std::vector<LeituraLida> leituras;
+};
+
+std::vector<CasoLido> casosLido() {
+    const auto casas = [](qint16 n) { return exemploCom([n](TBalanca& b) { b.setCasasDecimaisPeso(n); }); };
+    return {
+        {"PosicionalIlegivelComMarcadorMantemOPesoSemLer",
+         exemplo,
+         {{pacote("EP 12.345"), 12.345, true, true},
+          {pacote("EP 12A345"), 12.345, true, false},
+          {pacote("EP-12.345"), 12.345, true, false},
+          {pacote("EP 12 345"), 12.345, true, false},
+          {S(""), 12.345, false, false}, // no marker either
+          {pacote("EP 12.350"), 12.35, true, true}}},
+        {"RepeticaoContaStringsIlegiveisMasNaoAsLe",
+         porRepeticao,
+         {{pacote("MP 12.345"), 12.345, false, true},
+          {pacote("MP 12A345"), 12.345, false, false},
+          {pacote("MP 12A345"), 12.345, true, false},
+          {pacote("MP 12.345"), 12.345, true, true}}},
+        // 0/0 and x/0: a decimals setting far below zero divides by 10^-400, which is 0.
+        {"CasasDecimaisMuitoNegativasNaoDaoNumero",
+         casas(-400),
+         {{pacote("EP 00.000"), 0.0, true, false}, {pacote("EP 12.345"), 0.0, true, false}}},
+        {"CasasDecimaisMuitoGrandesDaoZeroFinito", casas(400), {{pacote("EP 12.345"), 0.0, true, true}}},
+        {"TamanhoCurto",
+         [](TBalanca& b) {
+             exemplo(b);
+             b.setTamanhoBuffer(12);
+         },
+         {{pacote("EP 12.345") + S("XX"), 12.345, true, true}, {pacote("EP 1"), 12.345, true, false}}},
+        {"SequenciaNovaLeOZero",
+         comSequencia,
+         {{S("001 12.345"), 0.0, true, true},
+          {S("001 12.345"), 12.345, true, true},
+          {S("001 12A345"), 12.345, true, false}}},
+        {"ColchetesSoLeOValorConfirmado",
+         colchetes,
+         {{S("[7]"), 0.0, true, false},
+          {S("[7]"), 0.0, true, false},
+          {S("[7]"), 7.0, true, true},
+          // An unreadable value falls back to the weight held before the confirmed one.
+          {S("[abc]"), 0.0, false, false},
+          {S("[[7]"), 0.0, false, false}}},
+    };
+}
+
+class PesoLido : public ::testing::TestWithParam<CasoLido> {};
+
+TEST_P(PesoLido, LeiturasEmSequencia) {
+    const CasoLido& caso = GetParam();
+    TBalanca balanca;
+    caso.configura(balanca);
+    for (size_t i = 0; i < caso.leituras.size(); ++i) {
+        const LeituraLida& l = caso.leituras[i];
+        balanca.processarString(l.texto);
+        SCOPED_TRACE("leitura " + std::to_string(i + 1) + ": " + l.texto.toStdString());
+        EXPECT_DOUBLE_EQ(balanca.Peso(), l.peso);
+        EXPECT_EQ(balanca.PesoEstavel(), l.estavel);
+        EXPECT_EQ(balanca.PesoLido(), l.lido);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocolos, PesoLido, ::testing::ValuesIn(casosLido()),
+                         [](const ::testing::TestParamInfo<CasoLido>& p) { return p.param.nome; });
+
 TEST(TBalancaTest, SequenciaRecalculaTamanhoEInicioDoPeso) {
     TBalanca b;
     comSequencia(b);

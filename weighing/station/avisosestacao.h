@@ -1,6 +1,10 @@
 #pragma once
 
+#include "errorhandler.h"
+
 #include <QString>
+
+#include <exception>
 
 // A message of the weighing station or the reversal, in the form that shows it:
 //   UmaLinha      TF_Mensagem the one-line way (text in its panel at tamanhoPainel), OK only
@@ -29,4 +33,7 @@ class AvisosEstacao {
     virtual void mostraMensagem(const MensagemEstacao& mensagem) = 0;
     // The OK sound after a confirmation attempt (its wave file, or the system beep without one).
     virtual void somOK() = 0;
+    // An error that the general error handling shows (a label that cannot be read, a database
+    // error): by default the error handler in force, as the UI guard reports it.
+    virtual void mostraErro(const std::exception_ptr& erro) { ui::reportException(erro); }
 };

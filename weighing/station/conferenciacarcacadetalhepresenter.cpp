@@ -3,6 +3,7 @@
 #include "calculopeso.h"
 #include "database.h"
 #include "error.h"
+#include "guard.h"
 #include "pesagemconferenciaqueries.h"
 #include "query.h"
 #include "u_zelta.h"
@@ -10,7 +11,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <map>
 #include <set>
@@ -115,6 +118,9 @@ ConferenciaCarcacaDetalhePresenter::ConferenciaCarcacaDetalhePresenter(Database&
     }
     espera_.setSingleShot(true);
     connect(&espera_, &QTimer::timeout, this, &ConferenciaCarcacaDetalhePresenter::proximaLeitura);
+    liberacao_.setSingleShot(true);
+    liberacao_.setInterval(0);
+    connect(&liberacao_, &QTimer::timeout, this, [this] { ui::runGuarded([this] { identificaRetida(); }); });
     mostraCaptions(false);
     silencio_.setSingleShot(true);
     connect(&silencio_, &QTimer::timeout, this, [this] {
@@ -127,6 +133,44 @@ ConferenciaCarcacaDetalhePresenter::ConferenciaCarcacaDetalhePresenter(Database&
 }
 
 ConferenciaCarcacaDetalhePresenter::~ConferenciaCarcacaDetalhePresenter() = default;
+
+ConferenciaCarcacaDetalhePresenter::Retencao::Retencao(ConferenciaCarcacaDetalhePresenter& estacao)
+    : estacao_(&estacao) {
+    ++estacao_->retencao_;
+}
+
+ConferenciaCarcacaDetalhePresenter::Retencao::Retencao(Retencao&& outra) noexcept
+    : estacao_(std::exchange(outra.estacao_, nullptr)) {}
+
+ConferenciaCarcacaDetalhePresenter::Retencao::~Retencao() {
+    if (estacao_)
+        estacao_->liberaRetencao();
+}
+
+void ConferenciaCarcacaDetalhePresenter::liberaRetencao() noexcept {
+    // The held label is identified from the event loop, once whatever ended the hold has returned.
+    if (--retencao_ == 0 && etiquetaRetida_)
+        liberacao_.start();
+}
+
+void ConferenciaCarcacaDetalhePresenter::identificaRetida() {
+    if (ocupada() || !etiquetaRetida_)
+        return; // a new hold began meanwhile: its end identifies the label
+    const EtiquetaRetida retida = std::move(*etiquetaRetida_);
+    etiquetaRetida_.reset();
+    if (retida.doLeitor) {
+        leituraLeitor(retida.texto);
+    } else {
+        etiqueta_ = retida.texto;
+        emit etiquetaAlterada(etiqueta_);
+        edtManualIDExit();
+    }
+}
+
+void ConferenciaCarcacaDetalhePresenter::mostra(const MensagemEstacao& mensagem) {
+    const Retencao retencao = retem();
+    avisos_->mostraMensagem(mensagem);
+}
 
 void ConferenciaCarcacaDetalhePresenter::abre() {
     setTara(contexto_.taraPesagemCarcaca);
@@ -238,42 +282,61 @@ QString ConferenciaCarcacaDetalhePresenter::completaEtiqueta(const QString& digi
 void ConferenciaCarcacaDetalhePresenter::edtManualIDExit() {
     if (etiqueta_.trimmed().isEmpty())
         return;
-    if (manual_) {
-        const QString completa = completaEtiqueta(etiqueta_);
-        if (completa != etiqueta_) {
-            etiqueta_ = completa;
-            emit etiquetaAlterada(etiqueta_);
-        }
+    if (ocupada()) {
+        etiquetaRetida_ = EtiquetaRetida{etiqueta_, false};
+        return;
     }
-    if (!IdentificaCarcaca(etiqueta_)) {
-        LimpaPesagem();
-        emit focoEtiqueta();
-    }
+    identificaEtiqueta(manual_);
 }
 
 void ConferenciaCarcacaDetalhePresenter::leituraLeitor(const QString& pacote) {
     const QString codBarra = pacote.trimmed();
     if (codBarra.isEmpty())
         return;
+    if (ocupada()) {
+        // Identified once the confirmation, message or dialog in the way has ended.
+        etiquetaRetida_ = EtiquetaRetida{codBarra, true};
+        return;
+    }
+    etiquetaRetida_.reset(); // an older held label is replaced by this one
     etiqueta_ = codBarra;
     emit etiquetaAlterada(etiqueta_);
     // The reader's labels are never completed.
-    const bool manual = std::exchange(manual_, false);
-    try {
-        edtManualIDExit();
-    } catch (...) {
-        manual_ = manual;
-        throw;
-    }
-    manual_ = manual;
+    identificaEtiqueta(false);
     exibicao_.mensagem.clear();
     atualizaExibicao();
+}
+
+void ConferenciaCarcacaDetalhePresenter::identificaEtiqueta(bool completar) {
+    const Retencao retencao = retem();
+    try {
+        if (completar) {
+            const QString completa = completaEtiqueta(etiqueta_);
+            if (completa != etiqueta_) {
+                etiqueta_ = completa;
+                emit etiquetaAlterada(etiqueta_);
+            }
+        }
+        if (!IdentificaCarcaca(etiqueta_)) {
+            LimpaPesagem();
+            emit focoEtiqueta();
+        }
+    } catch (const ui::SilentAbort&) {
+        limpaEstado();
+        throw;
+    } catch (...) {
+        // A label that cannot be read, or a database error: idle, as after a refusal, and one report
+        // while the station's events are held.
+        limpaEstado();
+        emit focoEtiqueta();
+        avisos_->mostraErro(std::current_exception());
+    }
 }
 
 void ConferenciaCarcacaDetalhePresenter::recusa(const QString& texto, int tamanhoPainel, int tamanhoTexto) {
     etiquetaRecusada_ = true;
     emit etiquetaRecusadaComTexto(texto);
-    avisos_->mostraMensagem({MensagemEstacao::Forma::VariasLinhas, texto, tamanhoPainel, tamanhoTexto, true});
+    mostra({MensagemEstacao::Forma::VariasLinhas, texto, tamanhoPainel, tamanhoTexto, true});
 }
 
 bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etiqueta) {
@@ -281,8 +344,10 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     pesando_ = false;
     struct Fim {
         ConferenciaCarcacaDetalhePresenter* p;
+        int excecoes = std::uncaught_exceptions();
         ~Fim() {
-            if (!p->erro_)
+            // A label that could not be read, or a database error, arms nothing.
+            if (!p->erro_ && std::uncaught_exceptions() == excecoes)
                 p->pesando_ = true;
             emit p->estadoAlterado();
         }
@@ -438,27 +503,31 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
 }
 
 void ConferenciaCarcacaDetalhePresenter::LeituraGenerica(const LeituraBalanca& leitura) {
-    if (!pesando_ || confirmando_)
+    // Nothing is weighed behind a message or a dialog of the station.
+    if (!pesando_ || confirmando_ || ocupada())
         return;
-    if (contexto_.tempoEspera <= 0 && fila_.empty()) {
-        processaLeitura(leitura);
+    // A string the parser could not read carries a kept weight: neither fresh nor confirmable. A
+    // leading minus sign is read by the station itself (a weight below zero).
+    if (!leitura.lida && !leitura.negativa)
+        return;
+    const qint64 chegada = relogio_();
+    if (contexto_.tempoEspera <= 0 && !fila_) {
+        processaLeitura(leitura, chegada);
         return;
     }
-    fila_.push_back(leitura);
+    fila_ = LeituraPendente{leitura, chegada};
     if (!espera_.isActive())
         espera_.start(std::max(contexto_.tempoEspera, 0));
 }
 
 void ConferenciaCarcacaDetalhePresenter::proximaLeitura() {
-    if (fila_.empty())
+    if (!fila_)
         return;
-    const LeituraBalanca leitura = fila_.front();
-    fila_.pop_front();
-    if (!fila_.empty())
-        espera_.start(std::max(contexto_.tempoEspera, 0));
-    // A reading that waited while the half was confirmed or reset belongs to no half.
-    if (pesando_ && !confirmando_)
-        processaLeitura(leitura);
+    const LeituraPendente pendente = *fila_;
+    fila_.reset();
+    // A reading that waited while the half was confirmed, reset or held belongs to no half.
+    if (pesando_ && !confirmando_ && !ocupada())
+        processaLeitura(pendente.leitura, pendente.chegada);
 }
 
 bool ConferenciaCarcacaDetalhePresenter::leituraRecente() const {
@@ -481,17 +550,30 @@ void ConferenciaCarcacaDetalhePresenter::exibePesos(double bruto, double liquido
         calculo_peso::arredonda(liquido, 3) > calculo_peso::arredonda(registro_.pesoQuente.toDouble(), 3);
 }
 
-void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& leitura) {
+void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& leitura, qint64 chegada) {
     try {
         double bruto = leitura.negativa ? -std::fabs(leitura.peso) : leitura.peso;
         const double fator = registro_.fatorCarcaca.isNull() ? 0 : registro_.fatorCarcaca.toDouble();
         bruto = calculo_peso::aplicaFator(bruto, tipoFator_, fator, registro_.pesoQuente.toDouble(),
                                           registro_.tara_abate.toDouble(), vK_, contexto_.numeroDecimais);
         const double liquido = calculo_peso::arredonda(bruto - tara_, 3);
+        if (!std::isfinite(bruto) || !std::isfinite(liquido)) {
+            // No weight (a decimals setting out of range, a factor that divides by zero): never shown
+            // as one, never confirmable.
+            pesoLiquidoAtual_ = 0;
+            desarmaConfirmacao();
+            exibicao_.pesoBruto = exibicao_.pesoLiquido = QStringLiteral("-----");
+            exibicao_.liquidoVermelho = false;
+            atualizaExibicao();
+            return;
+        }
         pesoLiquidoAtual_ = liquido;
-        ultimaLeitura_ = relogio_();
-        if (contexto_.limiteLeituraMs > 0)
-            silencio_.start(contexto_.limiteLeituraMs);
+        // The reading's age counts from its arrival, not from the end of its wait.
+        ultimaLeitura_ = chegada;
+        if (contexto_.limiteLeituraMs > 0) {
+            const qint64 restante = contexto_.limiteLeituraMs - (relogio_() - chegada);
+            silencio_.start(static_cast<int>(std::clamp<qint64>(restante, 0, contexto_.limiteLeituraMs)));
+        }
         exibePesos(bruto, liquido);
 
         if (leitura.estavel) {
@@ -502,7 +584,7 @@ void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& l
             }
             if (bruto <= 0) {
                 exibePesos(bruto, liquido);
-            } else if (!novaPesagem_ || bruto < pesoMinimoNovaPesagem_) {
+            } else if (!novaPesagem_ || bruto < pesoMinimoNovaPesagem_ || !leituraRecente()) {
                 desarmaConfirmacao();
             } else {
                 exibicao_.indicadorLigado = true;
@@ -521,11 +603,11 @@ void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& l
         }
         atualizaExibicao();
     } catch (const std::exception& e) {
-        avisos_->mostraMensagem({MensagemEstacao::Forma::CaixaErro,
-                                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
-                                                             "Erro na Rotina de Pesagem Genérica. Erro:%1")
-                                     .arg(textoErro(e)),
-                                 0, 0, false});
+        mostra({MensagemEstacao::Forma::CaixaErro,
+                QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                            "Erro na Rotina de Pesagem Genérica. Erro:%1")
+                    .arg(textoErro(e)),
+                0, 0, false});
     }
 }
 
@@ -538,6 +620,8 @@ void ConferenciaCarcacaDetalhePresenter::btnConfirmaClick() {
         atualizaExibicao();
         return;
     }
+    // Device events wait until the confirmation and its messages have ended.
+    const Retencao retencao = retem();
     confirmando_ = true;
     emit estadoAlterado();
     struct Fim {
@@ -547,51 +631,68 @@ void ConferenciaCarcacaDetalhePresenter::btnConfirmaClick() {
             emit p->estadoAlterado();
         }
     } fim{this};
+    try {
+        confirma();
+    } catch (...) {
+        // Idle, as after a refused label; the caller reports the error.
+        etiqueta_.clear();
+        emit etiquetaAlterada(etiqueta_);
+        limpaEstado();
+        throw;
+    }
+}
+
+void ConferenciaCarcacaDetalhePresenter::confirma() {
+    // The confirmation's own copies, taken before any of its messages.
+    const QString etiqueta = etiqueta_;
+    const double pesoLiquido = pesoLiquidoAtual_;
+    const double tara = tara_;
 
     erro_ = false;
     erroCodigoBarras_ = false;
-    if (tara_ < 0) {
-        avisos_->mostraMensagem({MensagemEstacao::Forma::UmaLinha,
-                                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
-                                                             "Valor Tara (%1) não pode ser menor que zero!")
-                                     .arg(calculo_peso::formataMilhar(tara_, 2)),
-                                 12, 0, false});
+    if (tara < 0) {
+        mostra({MensagemEstacao::Forma::UmaLinha,
+                QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                            "Valor Tara (%1) não pode ser menor que zero!")
+                    .arg(calculo_peso::formataMilhar(tara, 2)),
+                12, 0, false});
         erro_ = true;
     }
-    if (!erro_ && etiqueta_.trimmed().isEmpty()) {
-        avisos_->mostraMensagem({MensagemEstacao::Forma::UmaLinha,
-                                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
-                                                             "É necessário informar o Código de Barras!"),
-                                 24, 0, false});
+    if (!erro_ && etiqueta.trimmed().isEmpty()) {
+        mostra({MensagemEstacao::Forma::UmaLinha,
+                QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                            "É necessário informar o Código de Barras!"),
+                24, 0, false});
         erro_ = true;
         erroCodigoBarras_ = true;
     }
-    if (!erro_ && pesoLiquidoAtual_ <= 0) {
-        avisos_->mostraMensagem({MensagemEstacao::Forma::Padrao,
-                                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
-                                                             "Peso Zerado(0)!\rPeso Inválido!!"),
-                                 24, 0, true});
+    if (!erro_ && !(std::isfinite(pesoLiquido) && pesoLiquido > 0)) {
+        mostra({MensagemEstacao::Forma::Padrao,
+                QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                            "Peso Zerado(0)!\rPeso Inválido!!"),
+                24, 0, true});
         erro_ = true;
     }
-    if (!erro_ && !IdentificaCarcaca(etiqueta_))
+    if (!erro_ && !IdentificaCarcaca(etiqueta))
         erro_ = true;
+    // The half as this identification found it: nothing that arrives during the messages below
+    // changes what is stored.
+    const TCarcacaPesagemConferencia meia = registro_;
 
     // Weights compare to the gram: a net computed as 131.40000000000001 is the hot weight 131.400.
     QString situacao = QStringLiteral("L");
-    if (!registro_.pesoQuente.isNull() &&
-        pesoLiquidoAtual_ > calculo_peso::arredonda(registro_.pesoQuente.toDouble(), 3)) {
-        avisos_->mostraMensagem(
-            {MensagemEstacao::Forma::VariasLinhas,
-             kNovaLinha +
-                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
-                                             "Atenção! Carcaça com peso frio maior que o peso de abate! A "
-                                             "mesma não será liberada!"),
-             12, 18, false});
+    if (!meia.pesoQuente.isNull() && pesoLiquido > calculo_peso::arredonda(meia.pesoQuente.toDouble(), 3)) {
+        mostra({MensagemEstacao::Forma::VariasLinhas,
+                kNovaLinha +
+                    QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                "Atenção! Carcaça com peso frio maior que o peso de abate! A "
+                                                "mesma não será liberada!"),
+                12, 18, false});
         situacao = QStringLiteral("P");
     }
 
     if (!erro_ && !estorno_)
-        grava(situacao);
+        grava(meia, pesoLiquido, etiqueta, situacao);
 
     if (!estorno_) {
         desarmaConfirmacao();
@@ -606,7 +707,8 @@ void ConferenciaCarcacaDetalhePresenter::btnConfirmaClick() {
     pesando_ = false;
 }
 
-void ConferenciaCarcacaDetalhePresenter::grava(const QString& situacao) {
+void ConferenciaCarcacaDetalhePresenter::grava(TCarcacaPesagemConferencia meia, double peso,
+                                               const QString& etiqueta, const QString& situacao) {
     db::Connection& conexao = database_->connection();
     QString mensagemLinha;
     std::optional<QString> jaConferida;
@@ -618,11 +720,11 @@ void ConferenciaCarcacaDetalhePresenter::grava(const QString& situacao) {
         const auto exclusivo = database_->exclusivo();
         db::Transaction transacao(conexao, db::TransactionMode::Write);
         // The half is locked for this transaction; a station that stored it meanwhile is seen here.
-        q_->bloqueio.bind(u"id_registro_abate", registro_.id_registro_abate);
+        q_->bloqueio.bind(u"id_registro_abate", meia.id_registro_abate);
         q_->bloqueio.open();
         q_->bloqueio.close();
         db::Query& jaLida = q_->jaLida;
-        jaLida.bind(u"id_registro_abate", registro_.id_registro_abate).bind(u"banda", registro_.banda);
+        jaLida.bind(u"id_registro_abate", meia.id_registro_abate).bind(u"banda", meia.banda);
         jaLida.open();
         if (!jaLida.isEmpty()) {
             jaConferida = recusaJaLida(jaLida);
@@ -630,27 +732,27 @@ void ConferenciaCarcacaDetalhePresenter::grava(const QString& situacao) {
             transacao.rollback();
         } else {
             jaLida.close();
-            registro_.peso = pesoLiquidoAtual_;
+            meia.peso = peso;
             db::Query& g = q_->grava;
-            g.bind(u"id_carcaca_pesagem_conferencia", registro_.id_carcaca_pesagem_conferencia)
-                .bind(u"id_carcaca_pesagem", registro_.id_carcaca_pesagem)
-                .bind(u"id_registro_abate", registro_.id_registro_abate)
-                .bind(u"banda", registro_.banda)
-                .bind(u"data_conferencia", registro_.data_conferencia)
-                .bind(u"peso_conferencia", registro_.peso)
-                .bind(u"nome_terminal", registro_.nome_terminal)
-                .bind(u"etiqueta_rastreabilidade", registro_.EtiquetaLida)
+            g.bind(u"id_carcaca_pesagem_conferencia", meia.id_carcaca_pesagem_conferencia)
+                .bind(u"id_carcaca_pesagem", meia.id_carcaca_pesagem)
+                .bind(u"id_registro_abate", meia.id_registro_abate)
+                .bind(u"banda", meia.banda)
+                .bind(u"data_conferencia", meia.data_conferencia)
+                .bind(u"peso_conferencia", meia.peso)
+                .bind(u"nome_terminal", meia.nome_terminal)
+                .bind(u"etiqueta_rastreabilidade", meia.EtiquetaLida)
                 .bind(u"situacao", situacao);
             g.exec();
             mensagemLinha =
                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
                                             "Etiqueta : %1. Peso Liquido: %2, Gravada com Sucesso")
-                    .arg(etiqueta_, QString::number(calculo_peso::arredonda(pesoLiquidoAtual_, 2), 'f', 2));
+                    .arg(etiqueta, QString::number(calculo_peso::arredonda(peso, 2), 'f', 2));
             transacao.commit();
         }
     } catch (const std::exception& e) {
         erro_ = true;
-        avisos_->mostraMensagem({MensagemEstacao::Forma::Padrao, textoErro(e), 12, 0, true});
+        mostra({MensagemEstacao::Forma::Padrao, textoErro(e), 12, 0, true});
         LimpaPesagem();
         return;
     }
@@ -661,13 +763,18 @@ void ConferenciaCarcacaDetalhePresenter::grava(const QString& situacao) {
     }
     exibicao_.mensagem = mensagemLinha;
     atualizaExibicao();
-    emit pesagemGravada(registro_.EtiquetaLida.toString(), registro_.peso.toDouble(), situacao);
+    emit pesagemGravada(meia.EtiquetaLida.toString(), meia.peso.toDouble(), situacao);
 }
 
 void ConferenciaCarcacaDetalhePresenter::LimpaPesagem() {
     // The state first: a refresh that fails leaves the station idle and usable.
+    limpaEstado();
+    Atualiza_Grids();
+}
+
+void ConferenciaCarcacaDetalhePresenter::limpaEstado() {
     registro_.limpa();
-    fila_.clear();
+    fila_.reset();
     espera_.stop();
     silencio_.stop();
     if (dadosEtiqueta_) {
@@ -686,7 +793,6 @@ void ConferenciaCarcacaDetalhePresenter::LimpaPesagem() {
     emit estadoAlterado();
     if (manual_ && contexto_.tipoLeitor == QLatin1String("L") && etiquetaEditavel())
         emit focoEtiqueta();
-    Atualiza_Grids();
 }
 
 void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {

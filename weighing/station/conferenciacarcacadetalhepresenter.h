@@ -9,7 +9,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,10 +41,13 @@ struct ContextoEstacao {
 
 // One scale reading as the scale-string parser left it. `negativa`: the weight field carried a
 // leading minus sign; the reading then counts as a weight below zero whatever the parser kept.
+// `lida`: the parser read this string's weight (TBalanca::PesoLido); a string it could not read
+// carries the weight kept from before and is neither fresh nor confirmable.
 struct LeituraBalanca {
     double peso = 0;
     bool estavel = false;
     bool negativa = false;
+    bool lida = true;
 };
 
 // Details of the identified half (Q_DadosEtiqueta) shown in the label group.
@@ -140,11 +142,36 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     bool etiquetaEditavel() const { return manual_ && pesagemAberta_; }
 
     // Leaving the label field: completion of a short typed label, then the identification; a refused
-    // label resets the station.
+    // label resets the station. A label that cannot be read or a database error resets the station
+    // as a refusal does and is reported through AvisosEstacao::mostraErro. While the station is held
+    // the label is held instead (see Retencao).
     void edtManualIDExit();
     // A framed packet of the serial reader: trimmed, put into the label field and identified; the
-    // message line is cleared.
+    // message line is cleared. Failures and holding as for edtManualIDExit.
     void leituraLeitor(const QString& pacote);
+
+    // Holds the station's device events while it lasts: the station shows a message, runs a
+    // confirmation, or its form shows a modal dialog (reversal, password, second copy). Meanwhile
+    // scale readings are not processed (so no confirmation runs behind a dialog) and a label read or
+    // typed is held, the newest replacing an older one; when the last hold ends, the held label is
+    // identified from the event loop. Holds nest; each must end before the presenter goes.
+    class Retencao {
+      public:
+        explicit Retencao(ConferenciaCarcacaDetalhePresenter& estacao);
+        ~Retencao();
+        Retencao(Retencao&& outra) noexcept;
+        Retencao(const Retencao&) = delete;
+        Retencao& operator=(const Retencao&) = delete;
+        Retencao& operator=(Retencao&&) = delete;
+
+      private:
+        ConferenciaCarcacaDetalhePresenter* estacao_;
+    };
+    [[nodiscard]] Retencao retem() { return Retencao(*this); }
+    // Whether a hold is in force.
+    bool ocupada() const { return retencao_ > 0; }
+    // The label waiting for the hold to end (empty when none).
+    QString etiquetaRetida() const { return etiquetaRetida_ ? etiquetaRetida_->texto : QString(); }
 
     // Reopens the barcode layout of codes of length `campoChave` (item `colunaRelacionada`, or every
     // item when empty) and returns QTD_DIGITOS of its first item (0 when there is none).
@@ -153,7 +180,8 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     QString completaEtiqueta(const QString& digitada);
 
     // The identification of a half by its label. Returns whether it was accepted; a refusal has shown
-    // its message. A label whose record id or half cannot be read throws (general error handling).
+    // its message. A label whose record id or half cannot be read throws, and so does a database
+    // error; Pesando then stays false.
     bool IdentificaCarcaca(const QString& etiqueta);
     bool etiquetaRecusada() const { return etiquetaRecusada_; }
     const TCarcacaPesagemConferencia& CarcacaPesagemConferencia() const { return registro_; }
@@ -167,15 +195,22 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     void setPesagemAutomatica(bool automatica) { pesagemAutomatica_ = automatica; }
     bool pesagemAutomatica() const { return pesagemAutomatica_; }
 
-    // One scale reading. Ignored while no half is identified; otherwise processed after TempoEspera
-    // milliseconds without blocking (readings keep their order), or at once when it is 0.
+    // One scale reading, stamped with the clock as it arrives. Ignored while no half is identified,
+    // while the station is held (ocupada()), and when the parser could not read it (not `lida`, and
+    // no leading minus sign); otherwise processed after TempoEspera milliseconds without blocking, or
+    // at once when it is 0. At most one reading waits: a newer one replaces it (its stability was
+    // computed as it arrived), so the display never falls behind a scale that sends faster than the
+    // wait, and the waiting one is processed when the wait that began first ends.
     void LeituraGenerica(const LeituraBalanca& leitura);
-    // Readings waiting for their TempoEspera.
-    int leiturasPendentes() const { return static_cast<int>(fila_.size()); }
+    // Readings waiting for their TempoEspera (0 or 1).
+    int leiturasPendentes() const { return fila_ ? 1 : 0; }
 
     // The confirmation (button, F5, or automatic): checks, identification again, released or pending,
     // the insert in one transaction that locks the half, the OK sound and the reset. Runs only while
     // the confirm button is enabled and the weight is fresh, and never inside another confirmation.
+    // It works on its own copies of the label, the weight and the identified half, taken before any
+    // of its messages, and holds the station's device events while it runs (Retencao). An error that
+    // escapes it (the identification's, a refresh's) leaves the station idle before it goes on.
     void btnConfirmaClick();
     bool confirmando() const { return confirmando_; }
 
@@ -231,15 +266,32 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
 
   private:
     struct Consultas;
-    void processaLeitura(const LeituraBalanca& leitura);
+    // A label that arrived while the station was held.
+    struct EtiquetaRetida {
+        QString texto;
+        bool doLeitor = false; // from the serial reader (never completed) or typed
+    };
+    void liberaRetencao() noexcept;
+    void identificaRetida();
+    // The identification of the label field for edtManualIDExit and leituraLeitor, failures included.
+    void identificaEtiqueta(bool completar);
+    // The station idle without refreshing the grids: the first part of LimpaPesagem.
+    void limpaEstado();
+    // Shows a message while holding the station's device events.
+    void mostra(const MensagemEstacao& mensagem);
+    void processaLeitura(const LeituraBalanca& leitura, qint64 chegada);
+    // The steps of btnConfirmaClick once it runs.
+    void confirma();
     void proximaLeitura();
     void exibePesos(double bruto, double liquido);
     void recusa(const QString& texto, int tamanhoPainel, int tamanhoTexto);
     bool leituraRecente() const;
     void desarmaConfirmacao();
-    // Stores the check weighing in a transaction that locks the half; when another station stored
-    // it first, or the database fails, shows its message and stores nothing.
-    void grava(const QString& situacao);
+    // Stores the check weighing of `meia` (the confirmation's copy of the half) with the net weight
+    // `peso` in a transaction that locks the half; when another station stored it first, or the
+    // database fails, shows its message and stores nothing.
+    void grava(TCarcacaPesagemConferencia meia, double peso, const QString& etiqueta,
+               const QString& situacao);
     void atualizaExibicao() { emit exibicaoAlterada(); }
     // The panel's captions for the weighing's state: open or closed (F1), and whether the display is
     // blanked by a closing.
@@ -274,9 +326,17 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     double pesoMinimoNovaPesagem_ = 0;
     QString tipoFator_;
     double vK_ = 0;
-    qint64 ultimaLeitura_ = -1; // clock of the last processed reading; -1: none
+    qint64 ultimaLeitura_ = -1; // arrival (clock) of the last processed reading; -1: none
 
-    std::deque<LeituraBalanca> fila_;
+    // The reading waiting for TempoEspera, with its arrival on the clock.
+    struct LeituraPendente {
+        LeituraBalanca leitura;
+        qint64 chegada = 0;
+    };
+    std::optional<LeituraPendente> fila_;
     QTimer espera_;
     QTimer silencio_;
+    int retencao_ = 0;
+    std::optional<EtiquetaRetida> etiquetaRetida_;
+    QTimer liberacao_;
 };

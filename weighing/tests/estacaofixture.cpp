@@ -37,9 +37,13 @@ QByteArray BalancaRede::texto(double peso, bool estavel) {
 }
 
 void BalancaRede::envia(double peso, bool estavel) {
+    enviaTexto(texto(peso, estavel));
+}
+
+void BalancaRede::enviaTexto(const QByteArray& dados) {
     for (QTcpSocket* s : clientes_)
         if (s->state() == QAbstractSocket::ConnectedState) {
-            s->write(texto(peso, estavel));
+            s->write(dados);
             s->flush();
         }
 }

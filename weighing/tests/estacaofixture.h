@@ -20,6 +20,8 @@ class BalancaRede : public QObject {
     quint16 porta() const { return servidor_.serverPort(); }
     bool conectada() const;
     void envia(double peso, bool estavel = true);
+    // Sends `texto` as it is (several strings, or garbage) to every connected client.
+    void enviaTexto(const QByteArray& texto);
     static QByteArray texto(double peso, bool estavel);
 
   private:

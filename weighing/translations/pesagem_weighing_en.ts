@@ -204,6 +204,10 @@
         <translation>Scale not connected</translation>
     </message>
     <message>
+        <source>Número de casas decimais da balança (%1) fora da faixa de 0 a %2! A balança não será aberta. Corrija a parametrização de periféricos da estação.</source>
+        <translation>Number of decimals of the scale (%1) outside the range 0 to %2! The scale will not be opened. Correct the workstation&apos;s peripheral parametrization.</translation>
+    </message>
+    <message>
         <source>Inicia Leitura de Pesos da Balança</source>
         <translation>Starts reading weights from the scale</translation>
     </message>

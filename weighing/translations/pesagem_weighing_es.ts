@@ -204,6 +204,10 @@
         <translation>Balanza no conectada</translation>
     </message>
     <message>
+        <source>Número de casas decimais da balança (%1) fora da faixa de 0 a %2! A balança não será aberta. Corrija a parametrização de periféricos da estação.</source>
+        <translation>¡Número de decimales de la balanza (%1) fuera del rango de 0 a %2! La balanza no será abierta. Corrija la parametrización de periféricos de la estación.</translation>
+    </message>
+    <message>
         <source>Inicia Leitura de Pesos da Balança</source>
         <translation>Inicia la Lectura de Pesos de la Balanza</translation>
     </message>

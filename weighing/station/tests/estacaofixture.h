@@ -20,10 +20,13 @@ class AvisosGravados : public AvisosEstacao {
             aoMostrar(mensagem);
     }
     void somOK() override { ++sonsOK; }
+    void mostraErro(const std::exception_ptr& erro) override { erros << ui::exceptionMessage(erro); }
     QStringList textos() const;
 
     std::vector<MensagemEstacao> mensagens;
     int sonsOK = 0;
+    // Errors handed to the general error handling.
+    QStringList erros;
     std::function<void(const MensagemEstacao&)> aoMostrar;
 };
 

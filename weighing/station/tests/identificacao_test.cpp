@@ -157,6 +157,7 @@ TEST_P(Identificacao, EtiquetaIlegivelVaiParaOTratamentoGeral) {
         estacao.setEtiqueta(QString::fromLatin1(etiqueta));
         EXPECT_THROW(estacao.IdentificaCarcaca(QString::fromLatin1(etiqueta)), std::exception);
         EXPECT_TRUE(avisos_.mensagens.empty());
+        EXPECT_FALSE(estacao.Pesando()) << "a label that cannot be read arms nothing";
     }
 }
 
@@ -199,10 +200,13 @@ TEST_P(Identificacao, LeitorEntregaAEtiquetaSemComplementoELimpaAMensagem) {
     estacao.leituraLeitor(QStringLiteral("  R100000000000710\r\n"));
     EXPECT_EQ(estacao.etiqueta(), "R100000000000710");
     EXPECT_TRUE(estacao.Pesando());
-    // Reader labels are never completed: a short one cannot be read.
-    EXPECT_THROW(estacao.leituraLeitor(QStringLiteral("R210")), std::exception);
+    // Reader labels are never completed: a short one cannot be read. It goes to the general error
+    // handling and leaves the station idle.
+    estacao.leituraLeitor(QStringLiteral("R210"));
     EXPECT_EQ(estacao.etiqueta(), "R210");
     EXPECT_TRUE(avisos_.mensagens.empty());
+    EXPECT_EQ(avisos_.erros.size(), 1);
+    EXPECT_FALSE(estacao.Pesando());
 }
 
 TEST_P(Identificacao, SegundaViaSoParaFuncionarioComPermissao) {

@@ -194,7 +194,7 @@ TEST_P(Pesagem, SilencioDaBalancaDesligaAConfirmacaoSemLeitura) {
     EXPECT_FALSE(estacao.exibicao().indicadorLigado);
 }
 
-TEST_P(Pesagem, TempoEsperaNaoBloqueiaEMantemAOrdem) {
+TEST_P(Pesagem, TempoEsperaNaoBloqueiaEEsperaSoALeituraMaisNova) {
     ContextoEstacao c = contexto();
     c.tempoEspera = 20;
     auto& estacao = abre(c);
@@ -209,10 +209,13 @@ TEST_P(Pesagem, TempoEsperaNaoBloqueiaEMantemAOrdem) {
     le(40.0, false);
     le(80.0, false);
     le(130.0);
-    EXPECT_EQ(estacao.leiturasPendentes(), 3) << "the readings wait without blocking the caller";
+    EXPECT_EQ(estacao.leiturasPendentes(), 1) << "the readings wait without blocking the caller; the newest "
+                                                 "replaces the older ones";
     EXPECT_EQ(conferencias(kMeia1), 0);
     QTRY_COMPARE_WITH_TIMEOUT(conferencias(kMeia1, QStringLiteral("L")), 1, 5000);
-    EXPECT_EQ(brutos.mid(0, 3), (QStringList{"40.000", "80.000", "130.000"}));
+    ASSERT_FALSE(brutos.isEmpty());
+    EXPECT_EQ(brutos.front(), QStringLiteral("130.000")) << brutos.join(' ').toStdString();
+    EXPECT_FALSE(brutos.contains(QStringLiteral("40.000")) || brutos.contains(QStringLiteral("80.000")));
 }
 
 TEST_P(Pesagem, NenhumaSegundaConfirmacaoDuranteUmaMensagem) {
