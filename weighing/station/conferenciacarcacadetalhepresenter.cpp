@@ -515,7 +515,11 @@ void ConferenciaCarcacaDetalhePresenter::LeituraGenerica(const LeituraBalanca& l
         processaLeitura(leitura, chegada);
         return;
     }
-    fila_ = LeituraPendente{leitura, chegada};
+    // Only the newest reading waits. One that is dropped still counts for what the scale did: a
+    // weight that fell to the new-weighing minimum (the half taken off) re-arms the station when
+    // its successor is processed.
+    const bool passouPeloMinimo = fila_ && (fila_->passouPeloMinimo || voltouAoMinimo(fila_->leitura));
+    fila_ = LeituraPendente{leitura, chegada, passouPeloMinimo};
     if (!espera_.isActive())
         espera_.start(std::max(contexto_.tempoEspera, 0));
 }
@@ -526,8 +530,34 @@ void ConferenciaCarcacaDetalhePresenter::proximaLeitura() {
     const LeituraPendente pendente = *fila_;
     fila_.reset();
     // A reading that waited while the half was confirmed, reset or held belongs to no half.
-    if (pesando_ && !confirmando_ && !ocupada())
-        processaLeitura(pendente.leitura, pendente.chegada);
+    if (!pesando_ || confirmando_ || ocupada())
+        return;
+    if (pendente.passouPeloMinimo && !novaPesagem_) {
+        novaPesagem_ = true;
+        desarmaConfirmacao();
+        emit estadoAlterado();
+    }
+    processaLeitura(pendente.leitura, pendente.chegada);
+}
+
+bool ConferenciaCarcacaDetalhePresenter::voltouAoMinimo(const LeituraBalanca& leitura) const {
+    if (novaPesagem_)
+        return false;
+    try {
+        const double bruto = brutoDaLeitura(leitura);
+        if (!std::isfinite(bruto))
+            return false;
+        return leitura.estavel ? bruto <= pesoMinimoNovaPesagem_ : bruto < pesoMinimoNovaPesagem_;
+    } catch (const std::exception&) {
+        return false; // the reading that replaces it reports the failure
+    }
+}
+
+double ConferenciaCarcacaDetalhePresenter::brutoDaLeitura(const LeituraBalanca& leitura) const {
+    const double bruto = leitura.negativa ? -std::fabs(leitura.peso) : leitura.peso;
+    const double fator = registro_.fatorCarcaca.isNull() ? 0 : registro_.fatorCarcaca.toDouble();
+    return calculo_peso::aplicaFator(bruto, tipoFator_, fator, registro_.pesoQuente.toDouble(),
+                                     registro_.tara_abate.toDouble(), vK_, contexto_.numeroDecimais);
 }
 
 bool ConferenciaCarcacaDetalhePresenter::leituraRecente() const {
@@ -552,10 +582,7 @@ void ConferenciaCarcacaDetalhePresenter::exibePesos(double bruto, double liquido
 
 void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& leitura, qint64 chegada) {
     try {
-        double bruto = leitura.negativa ? -std::fabs(leitura.peso) : leitura.peso;
-        const double fator = registro_.fatorCarcaca.isNull() ? 0 : registro_.fatorCarcaca.toDouble();
-        bruto = calculo_peso::aplicaFator(bruto, tipoFator_, fator, registro_.pesoQuente.toDouble(),
-                                          registro_.tara_abate.toDouble(), vK_, contexto_.numeroDecimais);
+        const double bruto = brutoDaLeitura(leitura);
         const double liquido = calculo_peso::arredonda(bruto - tara_, 3);
         if (!std::isfinite(bruto) || !std::isfinite(liquido)) {
             // No weight (a decimals setting out of range, a factor that divides by zero): never shown

@@ -280,6 +280,8 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     // Shows a message while holding the station's device events.
     void mostra(const MensagemEstacao& mensagem);
     void processaLeitura(const LeituraBalanca& leitura, qint64 chegada);
+    double brutoDaLeitura(const LeituraBalanca& leitura) const;
+    bool voltouAoMinimo(const LeituraBalanca& leitura) const;
     // The steps of btnConfirmaClick once it runs.
     void confirma();
     void proximaLeitura();
@@ -332,6 +334,7 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     struct LeituraPendente {
         LeituraBalanca leitura;
         qint64 chegada = 0;
+        bool passouPeloMinimo = false; // a reading dropped for it had the weight back at the minimum
     };
     std::optional<LeituraPendente> fila_;
     QTimer espera_;
