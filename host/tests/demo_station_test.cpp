@@ -38,19 +38,20 @@
 
 namespace {
 
-// The README's table (net weight with the demo station's tare of 2.500 kg: 113.000 - 2.500).
+// The README's table: the net weight of the simulator's 113.000 kg less the half's tare (the
+// slaughter tare of 2.500 kg; the species tare of 2.200 kg for R100000000000410).
 struct Linha {
     const char* etiqueta;
     const char* situacao; // stored as: "L", "P", or nothing (refused)
     const char* mensagem; // a part of the message the station shows, when it shows one
+    double liquido = 0;   // the net weight stored
 };
-constexpr double kLiquido = 110.5;
 const Linha kTabela[] = {
-    {"R100000000000710", "L", nullptr},
-    {"R100000000000720", "L", nullptr},
-    {"R100000000001010", "L", nullptr},
-    {"R100000000000910", "P", "peso frio maior que o peso de abate"},
-    {"R100000000000410", "P", "peso frio maior que o peso de abate"},
+    {"R100000000000710", "L", nullptr, 110.5},
+    {"R100000000000720", "L", nullptr, 110.5},
+    {"R100000000001010", "L", nullptr, 110.5},
+    {"R100000000000910", "P", "peso frio maior que o peso de abate", 110.5},
+    {"R100000000000410", "P", "peso frio maior que o peso de abate", 110.8},
     {"R100000000000110", nullptr, "Esta Etiqueta foi lida em"},
     {"R100000000001210", nullptr, "foi Quarteada"},
     {"X100000000000210", nullptr, "não é uma etiqueta de Rastreabilidade válida"},
@@ -247,7 +248,8 @@ template <class T> T* filho(QWidget* janela, const char* nome) {
     return janela ? janela->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
 }
 
-// Disabled until the species-tare label R100000000000410 step is understood: see the branch report.
+// Disabled: the weighed labels pass (outcome and net weight), but after the first refusal each
+// following typed label is answered with that refusal again (the refused label stays in the field).
 TEST_F(DemoNaEstacao, DISABLED_EachLabelOfTheReadmesTableGivesItsOutcomeAndNetWeight) {
     std::vector<std::vector<Conferencia>> antes;
     for (const Linha& l : kTabela)
@@ -319,7 +321,7 @@ TEST_F(DemoNaEstacao, DISABLED_EachLabelOfTheReadmesTableGivesItsOutcomeAndNetWe
     ASSERT_TRUE(lista.ran());
     ASSERT_TRUE(estacaoAberta);
 
-    // Each weighed half once, as the table says, at 110.500 kg net; no refused label stored anything.
+    // Each weighed half once, as the table says, at its net weight; no refused label stored anything.
     for (size_t i = 0; i < std::size(kTabela); ++i) {
         const Linha& l = kTabela[i];
         SCOPED_TRACE(l.etiqueta);
@@ -331,7 +333,7 @@ TEST_F(DemoNaEstacao, DISABLED_EachLabelOfTheReadmesTableGivesItsOutcomeAndNetWe
         ASSERT_EQ(depois.size(), antes[i].size() + 1);
         const Conferencia& nova = depois.back();
         EXPECT_EQ(nova.situacao, QString::fromLatin1(l.situacao));
-        EXPECT_NEAR(nova.peso, kLiquido, 0.0005);
+        EXPECT_NEAR(nova.peso, l.liquido, 0.0005);
     }
     // The only messages: the two pending warnings and the three refusals, in the table's order.
     QStringList esperadas;
@@ -343,7 +345,7 @@ TEST_F(DemoNaEstacao, DISABLED_EachLabelOfTheReadmesTableGivesItsOutcomeAndNetWe
     for (qsizetype i = 0; i < esperadas.size(); ++i)
         EXPECT_TRUE(mensagens.textos[i].startsWith(QLatin1String("F_Mensagem: ")) &&
                     mensagens.textos[i].contains(esperadas[i]))
-            << mensagens.textos[i].toStdString();
+            << i << ": " << mensagens.textos.join(QLatin1Char('|')).toStdString();
 }
 
 } // namespace
