@@ -134,13 +134,15 @@ void TF_PesquisaGlobal::recarrega() {
         colunas.push_back(g);
         nomes << c.name;
     }
+    // The grid reads the current result set before its columns change: the one it held may be gone
+    // with a previous statement.
+    grdPesquisa->setResult(&presenter_->resultado());
     // The columns are built again whenever the statement's column names change (another caller's
     // statement on the reused dialog), and kept otherwise (their widths and the sort stay).
     if (nomes != nomesColunas_) {
         grdPesquisa->setColumns(std::move(colunas));
         nomesColunas_ = nomes;
     }
-    grdPesquisa->setResult(&presenter_->resultado());
     grdPesquisa->reload();
     if (linhasNaGrade() > 0)
         grdPesquisa->setCurrentRow(0);
