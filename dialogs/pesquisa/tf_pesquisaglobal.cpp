@@ -138,12 +138,14 @@ void TF_PesquisaGlobal::recarrega() {
     // with a previous statement.
     grdPesquisa->setResult(&presenter_->resultado());
     // The columns are built again whenever the statement's column names change (another caller's
-    // statement on the reused dialog), and kept otherwise (their widths and the sort stay).
+    // statement on the reused dialog), and kept otherwise (the sort stays).
     if (nomes != nomesColunas_) {
         grdPesquisa->setColumns(std::move(colunas));
         nomesColunas_ = nomes;
     }
     grdPesquisa->reload();
+    // Each column as wide as its title and the texts of the rows shown.
+    grdPesquisa->view()->resizeColumnsToContents();
     if (linhasNaGrade() > 0)
         grdPesquisa->setCurrentRow(0);
 }

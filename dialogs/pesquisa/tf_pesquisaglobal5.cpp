@@ -63,11 +63,15 @@ TF_PesquisaGlobalSql::TF_PesquisaGlobalSql(std::function<Database&()> database, 
     auto* painel = new QHBoxLayout(pnlPesquisa);
     cmbCampo = new QComboBox(pnlPesquisa);
     cmbCampo->setObjectName(QStringLiteral("cmbCampo"));
-    // The list as wide as its longest column name.
-    cmbCampo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cmbOperador = new QComboBox(pnlPesquisa);
     cmbOperador->setObjectName(QStringLiteral("cmbOperador"));
     cmbOperador->addItems(operadores_);
+    // Both lists as wide as their longest entry (the column names of each statement): the search
+    // text gives way first, then the dialog widens.
+    for (QComboBox* lista : {cmbCampo, cmbOperador}) {
+        lista->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        lista->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    }
     edtPesquisa = new QLineEdit(pnlPesquisa);
     edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
     edtPesquisa->setMinimumWidth(160);

@@ -157,13 +157,29 @@ bool TF_PesquisaGlobal5Report::eventFilter(QObject* watched, QEvent* event) {
     return TF_PesquisaGlobalSql::eventFilter(watched, event);
 }
 
+void TF_PesquisaGlobal5Report::ajustaColunas() {
+    QHeaderView* titulos = grdPesquisa->view()->horizontalHeader();
+    const bool multipla = parametrosPesquisa.utilizaMultiplasSelecao;
+    if (grdPesquisa->fillsWidth()) {
+        // Shared width: each column as wide as its title and texts, the last one shown takes the
+        // rest of the grid's width.
+        titulos->setSectionResizeMode(QHeaderView::ResizeToContents);
+        titulos->setStretchLastSection(true);
+        if (multipla)
+            titulos->setSectionResizeMode(0, QHeaderView::Fixed);
+    } else {
+        titulos->setStretchLastSection(false);
+        ajustaLarguras();
+    }
+    if (multipla)
+        titulos->resizeSection(0, kLarguraSelecao);
+}
+
 void TF_PesquisaGlobal5Report::recarregaGrade() {
     linhas_ = presenter_->resultado();
     grdPesquisa->setResult(&linhas_);
     grdPesquisa->reload();
-    ajustaLarguras();
-    if (parametrosPesquisa.utilizaMultiplasSelecao && !grdPesquisa->fillsWidth())
-        grdPesquisa->view()->setColumnWidth(0, kLarguraSelecao);
+    ajustaColunas();
     if (linhasNaGrade() > 0)
         grdPesquisa->setCurrentRow(0);
 }
@@ -184,6 +200,7 @@ void TF_PesquisaGlobal5Report::marca(int modo) {
         linha[0] = db::Value(valor);
     }
     grdPesquisa->reload();
+    ajustaColunas();
     if (atual >= 0)
         grdPesquisa->setCurrentRow(atual);
 }

@@ -65,6 +65,10 @@ class TF_PesquisaGlobal5Report : public TF_PesquisaGlobalSql {
 
   private:
     void marca(int modo); // 1 all, 0 none, -1 flip
+    // Column widths after the rows change: up to three entries in the search-column list the
+    // columns share the grid's width, otherwise each takes its contents' width; the check column of
+    // multiple selection keeps its own.
+    void ajustaColunas();
     QString colunaAtiva() const;
 
     db::ResultSet linhas_;

@@ -3,6 +3,7 @@
 
 #include "datagrid.h"
 #include "modaldriver.h"
+#include "textoscortados.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -166,6 +167,61 @@ TEST_P(Dialogos, CliqueNoTituloOrdena) {
     EXPECT_FALSE(driver.leftOpen());
     EXPECT_EQ(ordem, (QStringList{QStringLiteral("C01"), QStringLiteral("C02"), QStringLiteral("C10")}));
     EXPECT_EQ(r.toString(), QStringLiteral("C01"));
+}
+
+// Variants 2 and 5: the search-column list as wide as its longest name and each grid column as wide
+// as its title and the texts of the rows shown (the seed's chamber descriptions, its accented cattle
+// owners and towns): at the opening, after a search that narrows the list and after one that lists
+// every row again.
+TEST_P(Dialogos, ColunasEListaDoTamanhoDoConteudo) {
+    struct Caso {
+        const char* sql;
+        const char* estreita; // "Contendo" this in the default column leaves two rows
+        int linhas;
+    };
+    const Caso casos[] = {
+        {"select codigo_camara CODIGO, descricao DESCRICAO, capacidade_cabecas CAPACIDADE from zelta_mat.camara",
+         "resfriamento", 3},
+        {"select id_pecuarista ID, nome NOME_DO_PECUARISTA, municipio MUNICIPIO, uf UF from "
+         "zelta_pec.pecuarista",
+         "ltda", 5},
+    };
+    ui::TF_PesquisaGlobal2 variante2(banco());
+    ui::TF_PesquisaGlobal5 variante5(banco());
+    for (const Caso& caso : casos) {
+        for (ui::TF_PesquisaGlobalSql* dialogo : {static_cast<ui::TF_PesquisaGlobalSql*>(&variante2),
+                                                  static_cast<ui::TF_PesquisaGlobalSql*>(&variante5)}) {
+            SCOPED_TRACE(std::string(dialogo->objectName().toStdString()) + " " + caso.sql);
+            std::vector<QStringList> cortadas;
+            std::vector<int> linhas;
+            QStringList lista;
+            const auto olha = [&] {
+                linhas.push_back(dialogo->linhasNaGrade());
+                cortadas.push_back(celulasCortadas(*dialogo->grdPesquisa));
+            };
+            ModalDriver driver([&](QWidget*) {
+                lista = entradasCortadas(*dialogo->cmbCampo);
+                olha();
+                pesquisa(dialogo, QString::fromUtf8(caso.estreita));
+                olha();
+                pesquisa(dialogo, QStringLiteral("a"));
+                olha();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            // Search column 2, operator "Contendo" (first of variant 2's list, third of variant 5's).
+            const QVariant r =
+                dialogo == &variante2
+                    ? variante2.Open(QString::fromUtf8(caso.sql), 1, 2, 1, pgStyle::pgWordSearch)
+                    : variante5.Open(QString::fromUtf8(caso.sql), 1, 2, 3, pgStyle::pgWordSearch, {});
+            ASSERT_TRUE(driver.ran());
+            EXPECT_FALSE(driver.leftOpen());
+            EXPECT_TRUE(r.isNull());
+            EXPECT_EQ(linhas, (std::vector<int>{caso.linhas, 2, caso.linhas}));
+            EXPECT_TRUE(lista.isEmpty()) << lista.join('\n').toStdString();
+            for (const QStringList& c : cortadas)
+                EXPECT_TRUE(c.isEmpty()) << c.join('\n').toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Dialogos, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),

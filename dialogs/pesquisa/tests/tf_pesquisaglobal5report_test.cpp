@@ -7,6 +7,7 @@
 #include "feedback.h"
 #include "modaldriver.h"
 #include "recordingfeedback.h"
+#include "textoscortados.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -388,6 +389,67 @@ TEST_P(Relatorio, LocalizarOrdemELarguras) {
         EXPECT_EQ(depois, (QStringList{QStringLiteral("C01"), QStringLiteral("C10")}));
         EXPECT_EQ(repartida, caso.repartida);
         EXPECT_TRUE(cabem) << "the descriptions are not cut short";
+    }
+}
+
+// The search-column list as wide as its longest name; no cell or title drawn short, whether the
+// columns share the grid's width (up to three entries in the list) or take their contents' width;
+// shared, they fill it, the check column of multiple selection kept narrow. The seed's chamber
+// descriptions and its accented cattle owners and towns.
+TEST_P(Relatorio, ColunasDoTamanhoDoConteudo) {
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        bool multipla;
+        int linhas;
+        bool repartida;
+    };
+    const Caso casos[] = {
+        {"SelecaoMultipla",
+         "select 0 SEL, codigo_camara CODIGO, descricao DESCRICAO, ativa ATIVO from zelta_mat.camara order by 2",
+         true, 2, true},
+        {"DuasColunas", "select codigo_camara CODIGO, descricao DESCRICAO, ativa ATIVO from zelta_mat.camara",
+         false, 2, true},
+        {"QuatroColunas",
+         "select id_pecuarista ID, nome NOME_DO_PECUARISTA, municipio MUNICIPIO, uf UF from zelta_pec.pecuarista",
+         false, 5, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        dialogo_->parametrosPesquisa.Sql = QString::fromUtf8(caso.sql);
+        dialogo_->parametrosPesquisa.utilizaMultiplasSelecao = caso.multipla;
+        QStringList cortadas;
+        QStringList lista;
+        bool repartida = false;
+        int ocupada = 0;
+        int largura = 0;
+        int selecao = 0;
+        ModalDriver driver([&](QWidget*) {
+            esperaLista(caso.linhas);
+            QTableView* vista = dialogo_->grdPesquisa->view();
+            cortadas = celulasCortadas(*dialogo_->grdPesquisa);
+            lista = entradasCortadas(*dialogo_->cmbCampo);
+            repartida = dialogo_->grdPesquisa->fillsWidth();
+            for (int c = 0; c < vista->model()->columnCount(); ++c)
+                if (!vista->isColumnHidden(c))
+                    ocupada += vista->horizontalHeader()->sectionSize(c);
+            largura = vista->viewport()->width();
+            selecao = vista->horizontalHeader()->sectionSize(0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        EXPECT_FALSE(dialogo_->Open().has_value());
+        ASSERT_TRUE(driver.ran());
+        EXPECT_FALSE(driver.leftOpen());
+        EXPECT_TRUE(cortadas.isEmpty()) << cortadas.join('\n').toStdString();
+        EXPECT_TRUE(lista.isEmpty()) << lista.join('\n').toStdString();
+        EXPECT_EQ(repartida, caso.repartida);
+        if (caso.repartida) {
+            EXPECT_EQ(ocupada, largura) << "the columns fill the grid's width";
+        }
+        if (caso.multipla) {
+            EXPECT_LE(selecao, 2 * dialogo_->style()->pixelMetric(QStyle::PM_IndicatorWidth))
+                << "the check column stays narrow";
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "feedback.h"
 #include "modaldriver.h"
 #include "recordingfeedback.h"
+#include "textoscortados.h"
 
 #include "error.h"
 
@@ -253,6 +254,58 @@ TEST_P(PesquisaGlobal, ComentarioEParametrosDoChamador) {
     EXPECT_EQ(listas[1], QStringList{QStringLiteral("C02")});
     EXPECT_EQ(listas[2], empresa1) << "sorted ascending, filtered";
     EXPECT_EQ(listas[3], (QStringList{QStringLiteral("C02"), QStringLiteral("C01")})) << "descending";
+}
+
+// Each column as wide as its title and the texts of the rows shown (the seed's chamber descriptions
+// and its accented cattle owners and towns): at the opening, after a search that narrows the list
+// and after one that lists every row again; the reused dialog with another caller's statement too.
+TEST_P(PesquisaGlobal, ColunasDoTamanhoDoConteudo) {
+    struct Caso {
+        const char* sql;
+        const char* estreita; // a search that leaves the shorter texts
+        int linhas;
+    };
+    const Caso casos[] = {
+        {"select codigo_camara CODIGO, descricao DESCRICAO, capacidade_cabecas CAPACIDADE\n"
+         "  from zelta_mat.camara where upper(descricao) like :WordSearch",
+         "filial", 3},
+        {"select id_pecuarista ID, nome NOME, municipio MUNICIPIO, uf UF\n"
+         "  from zelta_pec.pecuarista where upper(nome) like :WordSearch",
+         "maria", 5},
+    };
+    ui::TF_PesquisaGlobal dialogo([this]() -> Database& { return *database_; });
+    dialogo.WordSearch = true;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        dialogo.setSql(QString::fromUtf8(caso.sql));
+        std::vector<QStringList> cortadas;
+        std::vector<int> linhas;
+        const auto busca = [&](const QString& texto) {
+            dialogo.edtPesquisa->setFocus();
+            dialogo.edtPesquisa->selectAll();
+            QTest::keyClick(dialogo.edtPesquisa, Qt::Key_Backspace);
+            QTest::keyClicks(dialogo.edtPesquisa, texto);
+            QTest::keyClick(dialogo.edtPesquisa, Qt::Key_Return);
+        };
+        const auto olha = [&] {
+            linhas.push_back(dialogo.linhasNaGrade());
+            cortadas.push_back(celulasCortadas(*dialogo.grdPesquisa));
+        };
+        ModalDriver driver([&](QWidget*) {
+            olha();
+            busca(QString::fromUtf8(caso.estreita));
+            olha();
+            busca(QString());
+            olha();
+            QTest::keyClick(dialogo.grdPesquisa->view(), Qt::Key_Escape);
+        });
+        EXPECT_FALSE(dialogo.Open().isValid());
+        ASSERT_TRUE(driver.ran());
+        EXPECT_FALSE(driver.leftOpen());
+        EXPECT_EQ(linhas, (std::vector<int>{caso.linhas, 1, caso.linhas}));
+        for (const QStringList& c : cortadas)
+            EXPECT_TRUE(c.isEmpty()) << c.join('\n').toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PesquisaGlobal, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
