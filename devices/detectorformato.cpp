@@ -167,6 +167,10 @@ QString PropostaFormato::relatorio() const {
     linha("BITS_PARADA", QString::number(p.BitsParada));
     linha("PARIDADE", paridade(p.Paridade));
     linha("CONTROLE_FLUXO", QStringLiteral("Nenhum"));
+    if (formato->contagemComMarcador)
+        t += QStringLiteral(
+            "The marker alone is not sound for this format: set PESAGEM_SCALE_COUNT_WITH_MARKER=1 "
+            "(devices/scale_count_with_marker) on the workstation.\n");
     t +=
         QStringLiteral("See devices/README.md, \"Indicator formats\", for what this format's parametrization "
                        "cannot express.\n");

@@ -94,6 +94,10 @@ std::vector<FormatoIndicador> criaFormatos() {
     legenda.casasDecimais = 1;
     legenda.posicaoEstab = 14;
     legenda.caracterEstab = QStringLiteral(" ");
+    // "Stable" is the absence of "?": a line that lost characters before it (the tail of a line
+    // when the port opens) shows a blank there while moving. Three full lines must agree.
+    legenda.quantidadeVerificacao = 2;
+    legenda.contagemComMarcador = true;
     v.push_back(legenda);
     return v;
 }

@@ -33,6 +33,10 @@ struct FormatoIndicador {
     qint32 bitsDados = 8;             // BITS_DADOS
     double bitsParada = 1;            // BITS_PARADA
     TParidadePeriferico paridade = TParidadePeriferico::ppNenhum; // PARIDADE
+    // The marker alone is not sound for this format: the installation must also ask the weight to
+    // persist with it (PESAGEM_SCALE_COUNT_WITH_MARKER, TBalanca::setContaLeiturasComMarcador) for
+    // QUANTIDADE_VERIFICACAO_PESO + 1 readings.
+    bool contagemComMarcador = false;
     // The whole packet as the framer delivers it (delimiters included); every packet this format
     // can send matches, weight or not (an overload answer, a status-only answer).
     QRegularExpression forma;

@@ -100,15 +100,22 @@ const std::vector<Gravacao>& gravacoes() {
              {B("ST,NT  110.00kg\r\n"), true, 110.0, true, true, false},
          }},
         {"legenda",
+         // Run with the count with the marker (two more lines of the same weight), as the format needs.
          {
              {B("kg  ? G\r\n"), true, 0.0, false, false, false},
-             {B("   113.5 kg    G\r\n"), true, 113.5, true, true, false},
+             {B("   113.5 kg    G\r\n"), true, 113.5, false, true, false},
+             {B("   113.5 kg    G\r\n"), true, 113.5, false, true, false},
+             {B("   113.5 kg    G\r\n"), true, 113.5, true, true, false}, // the third agrees: stable
              {B("   113.6 kg  ? G\r\n"), true, 113.6, false, true, false},
-             {B("    -2.5 kg    G\r\n"), true, 113.6, true, false, true},
+             {B("    -2.5 kg    G\r\n"), true, 113.6, false, false, true},
+             {B("     0.0 kg    G\r\n"), true, 0.0, false, true, false},
+             {B("     0.0 kg    G\r\n"), true, 0.0, false, true, false},
              {B("     0.0 kg    G\r\n"), true, 0.0, true, true, false},
              {B("      OL kg  ? G\r\n"), true, 0.0, false, false, false},
              {B("      UL kg  ? G\r\n"), true, 0.0, false, false, false},
-             {B("   110.0 kg    N\r\n"), true, 110.0, true, true, false}, // net, like the header format
+             {B("   110.0 kg    N\r\n"), true, 110.0, false, true, false}, // net, like the header format
+             {B("   110.0 kg    N\r\n"), true, 110.0, false, true, false},
+             {B("   110.0 kg    N\r\n"), true, 110.0, true, true, false},
          }},
     };
     return g;
@@ -144,6 +151,8 @@ void confere(const Gravacao& g, const std::vector<QByteArray>& pedacos, const st
     ASSERT_EQ(static_cast<size_t>(pacotes.size()), esperados.size()) << g.formato << ' ' << como;
     TBalanca balanca;
     devices::configuraBalanca(balanca, p);
+    balanca.setContaLeiturasComMarcador(
+        devices::formatoIndicador(QString::fromLatin1(g.formato))->contagemComMarcador);
     for (size_t i = 0; i < esperados.size(); ++i) {
         const Quadro& q = *esperados[i];
         const QString& pacote = pacotes[static_cast<qsizetype>(i)];
@@ -181,6 +190,36 @@ TEST(FormatosIndicador, QuadrosCompletosTemAFormaDoFormato) {
             const bool completo = q.pacote && i > 0;
             EXPECT_EQ(f->forma.match(QString::fromLatin1(q.bytes)).hasMatch(), completo)
                 << g.formato << ' ' << q.bytes.toStdString();
+        }
+    }
+}
+
+// Without a start character the first packet after the port opens may be any tail of a line: it
+// reads no stable weight, or (only leading blanks lost) the same weight as the whole line.
+TEST(FormatosIndicador, CaudaDeLinhaNaoDaOutroPesoEstavel) {
+    for (const Gravacao& g : gravacoes()) {
+        const TParametrizacaoPeriferico p = parametrizacao(g.formato);
+        if (p.CaracterInicio != 0)
+            continue;
+        for (size_t i = 1; i < g.quadros.size(); ++i) {
+            const QString linha = QString::fromLatin1(g.quadros[i].bytes);
+            // As the workstation must run the format (the count with the marker where it needs it).
+            const bool contagem =
+                devices::formatoIndicador(QString::fromLatin1(g.formato))->contagemComMarcador;
+            TBalanca inteira;
+            devices::configuraBalanca(inteira, p);
+            inteira.processarString(linha);
+            for (qsizetype k = 1; k < linha.size(); ++k) {
+                TBalanca cauda;
+                devices::configuraBalanca(cauda, p);
+                cauda.setContaLeiturasComMarcador(contagem);
+                cauda.processarString(linha.mid(k));
+                if (cauda.PesoLido() && cauda.PesoEstavel() &&
+                    !devices::campoPesoNegativo(cauda, linha.mid(k))) {
+                    EXPECT_TRUE(inteira.PesoLido() && inteira.PesoEstavel() && cauda.Peso() == inteira.Peso())
+                        << g.formato << " tail " << linha.mid(k).toStdString() << " reads " << cauda.Peso();
+                }
+            }
         }
     }
 }
