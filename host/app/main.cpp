@@ -1,6 +1,7 @@
 // The host program: opens the plant database, writes the session rows, loads the weighing-check
 // library at run time and opens the check list through the library's exports.
 
+#include "detect_scale.h"
 #include "host_database.h"
 #include "host_options.h"
 #include "pesagem.h"
@@ -98,10 +99,13 @@ int run(const HostOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (isDetectScaleCommand(argc, argv))
+        return runDetectScale(argc, argv);
     try {
         HostOptions options = parseHostOptions(argc, argv);
         if (options.help) {
             std::fputs(hostUsage(), stdout);
+            std::fputs(detectScaleUsage(), stdout);
             return 0;
         }
         if (options.askPassword)

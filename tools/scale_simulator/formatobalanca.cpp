@@ -1,13 +1,28 @@
 #include "formatobalanca.h"
 
 #include "balanca.h"
+#include "formatosindicador.h"
 
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
 
-QByteArray montarLeitura(const FormatoBalanca& f, double peso, bool estavel) {
+namespace {
+
+long long emUnidades(double peso, int casas) {
+    return static_cast<long long>(std::llround(std::abs(peso) * std::pow(10.0, casas)));
+}
+
+// The weight with its decimal point and a minus sign for negatives, right-justified in `largura`.
+QByteArray campoComPonto(double peso, int casas, int largura) {
+    QByteArray n = QByteArray::number(std::abs(peso), 'f', std::max(casas, 0));
+    if (peso < 0 && emUnidades(peso, casas) != 0)
+        n.prepend('-');
+    return n.rightJustified(largura, ' ');
+}
+
+QByteArray posicional(const FormatoBalanca& f, double peso, bool estavel) {
     const int inicioCampo = std::max(f.posicaoPeso, 1) - 1;
     const int tamanho = std::max(f.tamanhoPeso, 0);
     const int total = std::max({f.posicaoEstabilidade, inicioCampo + tamanho, f.caracterInicio != 0 ? 1 : 0});
@@ -17,11 +32,15 @@ QByteArray montarLeitura(const FormatoBalanca& f, double peso, bool estavel) {
     if (f.posicaoEstabilidade >= 1)
         s[f.posicaoEstabilidade - 1] = estavel ? f.caracterEstavel.toLatin1() : f.caracterInstavel.toLatin1();
 
-    const auto inteiro =
-        static_cast<long long>(std::llround(std::abs(peso) * std::pow(10.0, f.casasDecimais)));
-    QByteArray campo = QByteArray::number(inteiro);
-    const qsizetype digitos = peso < 0 ? tamanho - 1 : tamanho;
-    campo = campo.rightJustified(std::max<qsizetype>(digitos, 0), '0', true);
+    QByteArray campo = QByteArray::number(emUnidades(peso, f.casasDecimais));
+    const qsizetype digitos = std::max<qsizetype>(peso < 0 ? tamanho - 1 : tamanho, 0);
+    if (campo.size() > digitos) {
+        // Out of range: all nines, in motion.
+        campo = QByteArray(digitos, '9');
+        if (f.posicaoEstabilidade >= 1)
+            s[f.posicaoEstabilidade - 1] = f.caracterInstavel.toLatin1();
+    }
+    campo = campo.rightJustified(digitos, '0', true);
     if (peso < 0)
         campo.prepend('-');
     s.replace(inicioCampo, campo.size(), campo);
@@ -30,14 +49,88 @@ QByteArray montarLeitura(const FormatoBalanca& f, double peso, bool estavel) {
     return s;
 }
 
+// STX, status words A B C, six weight digits, six tare digits, CR. A: bit 5 and the decimal point
+// code (decimals + 2); B: bit 5, bit 4 (kg), bit 1 negative, bit 2 out of range, bit 3 motion; C: bit 5.
+QByteArray continuo(const FormatoBalanca& f, double peso, bool estavel) {
+    long long unidades = emUnidades(peso, f.casasDecimais);
+    int b = 0x30;
+    if (peso < 0 && unidades != 0)
+        b |= 0x02;
+    if (unidades > 999999) {
+        b |= 0x04;
+        unidades = 999999;
+    }
+    if (!estavel)
+        b |= 0x08;
+    QByteArray s;
+    s += '\x02';
+    s += static_cast<char>(0x20 | ((std::clamp(f.casasDecimais, 0, 5) + 2) & 0x07));
+    s += static_cast<char>(b);
+    s += ' ';
+    s += QByteArray::number(unidades).rightJustified(6, '0');
+    s += "000000\r";
+    return s;
+}
+
+} // namespace
+
+bool formatoPorNome(const QString& nome, FormatoBalanca& formato) {
+    const devices::FormatoIndicador* f = devices::formatoIndicador(nome);
+    if (!f)
+        return false;
+    formato.nome = f->nome;
+    formato.casasDecimais = f->casasDecimais;
+    return true;
+}
+
+QByteArray montarLeitura(const FormatoBalanca& f, double peso, bool estavel) {
+    if (f.nome == QLatin1String("continuo"))
+        return continuo(f, peso, estavel);
+    // A weight too wide for its field is out of range: the format's overload (or underload) answer.
+    if (f.nome == QLatin1String("comando")) {
+        const QByteArray campo = campoComPonto(peso, f.casasDecimais, 10);
+        if (campo.size() > 10)
+            return peso < 0 ? "S -\r\n" : "S +\r\n";
+        return QByteArray("S ") + (estavel ? 'S' : 'D') + ' ' + campo + " kg\r\n";
+    }
+    if (f.nome == QLatin1String("cabecalho")) {
+        QByteArray campo = campoComPonto(peso, f.casasDecimais, 8);
+        const bool fora = campo.size() > 8;
+        if (fora)
+            campo = campoComPonto(peso < 0 ? -9999.99 : 9999.99, 2, 8);
+        return QByteArray(fora ? "OL" : estavel ? "ST" : "US") + ",GS" + campo + "kg\r\n";
+    }
+    if (f.nome == QLatin1String("legenda")) {
+        const QByteArray campo = campoComPonto(peso, f.casasDecimais, 8);
+        if (campo.size() > 8)
+            return peso < 0 ? "      UL kg  ? G\r\n" : "      OL kg  ? G\r\n";
+        return campo + " kg  " + (estavel ? ' ' : '?') + " G\r\n";
+    }
+    return posicional(f, peso, estavel);
+}
+
+TParametrizacaoPeriferico parametrizacaoDoSimulador(const FormatoBalanca& f) {
+    TParametrizacaoPeriferico p;
+    if (const devices::FormatoIndicador* catalogo = devices::formatoIndicador(f.nome);
+        catalogo && f.nome != QLatin1String("padrao")) {
+        p = devices::parametrizacaoDoFormato(*catalogo);
+    } else {
+        p.CaracterInicio = f.caracterInicio;
+        p.CaracterFim = f.caracterFim;
+        p.PosicoesInicioEstab = f.posicaoEstabilidade;
+        p.CaracterEstab = QString(f.caracterEstavel);
+        p.PosicoesInicioPeso = f.posicaoPeso;
+        p.TamanhoString = f.tamanhoPeso;
+        p.UtilizaEstabilizacaoBalanca = 1;
+    }
+    p.NumeroDecimais = f.casasDecimais;
+    return p;
+}
+
 bool formatoLegivel(const FormatoBalanca& f, double peso, bool estavel) {
     TBalanca b;
-    b.setPosicaoCaracterEstabilizacao(static_cast<qint16>(f.posicaoEstabilidade));
-    b.setCaracterPesoEstavel(QString(f.caracterEstavel));
-    b.setPosicaoInicioPeso(static_cast<qint16>(f.posicaoPeso));
-    b.setTamanhoPeso(static_cast<qint16>(f.tamanhoPeso));
-    b.setCasasDecimaisPeso(static_cast<qint16>(f.casasDecimais));
-    b.setUtilizaEstabilizacaoBalanca(1);
+    devices::configuraBalanca(b, parametrizacaoDoSimulador(f));
     b.processarString(QString::fromLatin1(montarLeitura(f, peso, estavel)));
-    return std::abs(b.Peso() - peso) < std::pow(10.0, -f.casasDecimais) / 2 && b.PesoEstavel() == estavel;
+    return b.PesoLido() && std::abs(b.Peso() - peso) < std::pow(10.0, -f.casasDecimais) / 2 &&
+           b.PesoEstavel() == estavel;
 }

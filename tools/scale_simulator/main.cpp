@@ -81,14 +81,26 @@ int main(int argc, char** argv) {
                            QStringLiteral("n")),
         QCommandLineOption(QStringLiteral("weight-len"), QStringLiteral("Length of the weight field (7)."),
                            QStringLiteral("n")),
-        QCommandLineOption(QStringLiteral("decimals"), QStringLiteral("Implied decimals (3)."),
+        QCommandLineOption(QStringLiteral("decimals"),
+                           QStringLiteral("Decimals of the weight (the format's usual: 3 for padrao)."),
                            QStringLiteral("n")),
+        QCommandLineOption(QStringLiteral("format"),
+                           QStringLiteral("Output format: padrao (default), continuo, comando, cabecalho, "
+                                          "legenda (devices/README.md lays them out)."),
+                           QStringLiteral("name")),
     };
     for (const auto& o : opcoes)
         parser.addOption(o);
     parser.process(app);
 
     FormatoBalanca formato;
+    if (parser.isSet(QStringLiteral("format")) &&
+        !formatoPorNome(parser.value(QStringLiteral("format")), formato)) {
+        std::fprintf(stderr,
+                     "scale_simulator: unknown format %s (padrao, continuo, comando, cabecalho, legenda)\n",
+                     qPrintable(parser.value(QStringLiteral("format"))));
+        return 1;
+    }
     formato.caracterInicio = inteiro(parser, QStringLiteral("start"), formato.caracterInicio);
     formato.caracterFim = inteiro(parser, QStringLiteral("end"), formato.caracterFim);
     formato.posicaoEstabilidade = inteiro(parser, QStringLiteral("marker-pos"), formato.posicaoEstabilidade);
