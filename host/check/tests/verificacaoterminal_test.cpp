@@ -1,0 +1,245 @@
+// The terminal check on a healthy demo plant (the scale simulator as the network scale, the reader on
+// a pseudo-terminal, a queue of the test run's CUPS daemon), then one fault at a time.
+#include "verificacaoterminal.h"
+
+#include "cupsteste.h"
+#include "error.h"
+#include "plant_fixture.h"
+#include "pseudoterminal.h"
+#include "query.h"
+#include "scoped_environment.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+using verificacao::Resultado;
+using verificacao::Situacao;
+
+QString S(const char* texto) {
+    return QString::fromUtf8(texto);
+}
+
+std::set<QString> falhas(const std::vector<Resultado>& resultados) {
+    std::set<QString> assuntos;
+    for (const Resultado& r : resultados)
+        if (r.situacao == Situacao::falha)
+            assuntos.insert(r.assunto);
+    return assuntos;
+}
+
+std::string relatorio(const std::vector<Resultado>& resultados) {
+    std::string texto;
+    for (const Resultado& r : resultados)
+        texto += verificacao::linha(r).toStdString() + "\n";
+    return texto;
+}
+
+const Resultado* achar(const std::vector<Resultado>& resultados, const QString& assunto) {
+    for (const Resultado& r : resultados)
+        if (r.assunto == assunto)
+            return &r;
+    return nullptr;
+}
+
+// The scale simulator on a free loopback port, sending the demo's weighing cycle.
+class Simulador {
+  public:
+    Simulador() {
+        processo_.setProgram(S(PESAGEM_SCALE_SIMULATOR));
+        processo_.setArguments({S("--tcp"), S("0"), S("--cycle"), S("113.000")});
+        processo_.start();
+        processo_.waitForStarted(30000);
+        const QDeadlineTimer prazo(30000);
+        QByteArray saida;
+        while (!prazo.hasExpired() && !saida.contains('\n') && processo_.waitForReadyRead(1000))
+            saida += processo_.readAllStandardOutput();
+        const qsizetype doisPontos = saida.lastIndexOf(':');
+        porta_ = doisPontos < 0 ? 0 : saida.mid(doisPontos + 1).trimmed().toUShort();
+    }
+    ~Simulador() {
+        processo_.kill();
+        processo_.waitForFinished(30000);
+    }
+    quint16 porta() const { return porta_; }
+
+  private:
+    QProcess processo_;
+    quint16 porta_ = 0;
+};
+
+enum class Falha { nenhuma, semBanco, semRotina, semPorta, balancaMuda, filaParada, pastaPlantada };
+
+struct Caso {
+    const char* nome;
+    Falha falha;
+    db::Backend backend;
+    std::set<QString> esperadas; // subjects of the lines that must fail, and no other
+};
+
+class VerificacaoTerminal : public ::testing::TestWithParam<Caso> {
+  protected:
+    void SetUp() override {
+        PESAGEM_EXIGE_CUPS();
+        if (GetParam().backend == db::Backend::PostgreSQL && !testsupport::postgresAvailable()) {
+            if (testsupport::postgresRequired())
+                FAIL() << "PESAGEM_REQUIRE_PG is set but there is no cluster";
+            GTEST_SKIP() << "no PostgreSQL cluster (PESAGEM_PG_ADMIN)";
+        }
+        if (GetParam().falha == Falha::pastaPlantada && ::geteuid() != 0)
+            GTEST_SKIP() << "giving a folder to another user needs root";
+        ASSERT_TRUE(pasta_.isValid());
+        planta_ = std::make_unique<testsupport::Plant>(GetParam().backend);
+        fila_ = std::make_unique<cupsteste::FilaCupsTeste>(S("CHECK"));
+        // The demo terminal's reader on a pseudo-terminal; its network scale on the simulator.
+        ambiente_.emplace_back(std::make_unique<testsupport::ScopedEnvironment>(
+            "PESAGEM_PORT_MAP", QByteArray("COM5=") + QFile::encodeName(leitor_.caminho())));
+        ambiente_.emplace_back(std::make_unique<testsupport::ScopedEnvironment>(
+            "PESAGEM_CONFIG_DIR", QFile::encodeName(pasta_.filePath(S("config")))));
+        ambiente_.emplace_back(std::make_unique<testsupport::ScopedEnvironment>(
+            "PESAGEM_SETTINGS", QFile::encodeName(pasta_.filePath(S("pesagem.ini")))));
+        ambiente_.emplace_back(
+            std::make_unique<testsupport::ScopedEnvironment>("PESAGEM_PROBE_WINDOW_MS", "5000"));
+        const auto admin = planta_->open();
+        db::Query(*admin,
+                  S("update zelta_pcp.parametro_balanca set porta_leitor = 'COM5' where estacao = 'DEMO'"))
+            .exec();
+        db::Query escala(*admin, S("update zelta_pcp.parametro_balanca_item set ip_porta = :porta "
+                                   "where id_parametro_balanca_item = 2"));
+        escala.bind(u"porta", static_cast<int>(portaBalanca())).exec();
+        contexto_.estacao = S("DEMO");
+        contexto_.empresa = 1;
+        contexto_.filas = {fila_->nome()};
+        contexto_.filasPadrao = false;
+        contexto_.abreConexao = [this] { return planta_->openAsOperator(); };
+    }
+
+    quint16 portaBalanca() {
+        if (GetParam().falha == Falha::balancaMuda) {
+            // Takes the connection and never sends a byte.
+            EXPECT_TRUE(muda_.listen(QHostAddress::LocalHost, 0));
+            return muda_.serverPort();
+        }
+        simulador_ = std::make_unique<Simulador>();
+        EXPECT_NE(simulador_->porta(), 0);
+        return simulador_->porta();
+    }
+
+    QTemporaryDir pasta_;
+    devices::PseudoTerminal leitor_;
+    std::unique_ptr<testsupport::Plant> planta_;
+    std::unique_ptr<cupsteste::FilaCupsTeste> fila_;
+    std::unique_ptr<Simulador> simulador_;
+    QTcpServer muda_;
+    std::vector<std::unique_ptr<testsupport::ScopedEnvironment>> ambiente_;
+    verificacao::Contexto contexto_;
+};
+
+bool roda(const QStringList& argumentos) {
+    QProcess p;
+    p.start(argumentos.first(), argumentos.mid(1));
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+TEST_P(VerificacaoTerminal, CadaFalhaDizOQueFazer) {
+    const Caso& caso = GetParam();
+    switch (caso.falha) {
+    case Falha::nenhuma:
+    case Falha::balancaMuda:
+        break;
+    case Falha::semBanco:
+        contexto_.abreConexao = [this]() -> std::unique_ptr<db::Connection> {
+            return db::Connection::open(db::Backend::SQLite,
+                                        {{S("SERVER NAME"), pasta_.filePath(S("nao-existe/plant.db"))}});
+        };
+        break;
+    case Falha::semRotina:
+        db::Query(*planta_->open(), S("drop function zelta_pec.pkg_lote_abate__nome_pecuarista")).exec();
+        break;
+    case Falha::semPorta: {
+        ambiente_.emplace_back(std::make_unique<testsupport::ScopedEnvironment>(
+            "PESAGEM_PORT_MAP", QFile::encodeName(S("COM5=") + pasta_.filePath(S("ttyUSB9")))));
+        break;
+    }
+    case Falha::filaParada:
+        ASSERT_TRUE(roda({S("cupsdisable"), fila_->nome()}));
+        break;
+    case Falha::pastaPlantada: {
+        const QString planted = pasta_.filePath(S("config"));
+        ASSERT_TRUE(QDir().mkpath(planted));
+        ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0777), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0); // nobody
+        break;
+    }
+    }
+    const std::vector<Resultado> resultados = verificacao::verificaTerminal(contexto_);
+    SCOPED_TRACE(relatorio(resultados));
+    std::set<QString> esperadas;
+    for (QString assunto : caso.esperadas) // the scale's port and the queue's name are the run's own
+        esperadas.insert(assunto.contains(S("%1")) ? assunto.arg(caso.falha == Falha::balancaMuda
+                                                                     ? QString::number(muda_.serverPort())
+                                                                     : fila_->nome())
+                                                   : assunto);
+    EXPECT_EQ(falhas(resultados), esperadas);
+    EXPECT_EQ(verificacao::algumaFalha(resultados), !caso.esperadas.empty());
+    for (const Resultado& r : resultados) {
+        EXPECT_FALSE(r.texto.isEmpty()) << r.assunto.toStdString();
+    }
+    if (caso.falha == Falha::nenhuma) {
+        // The weight the simulator sends, and the settings' sources.
+        const Resultado* balanca = achar(resultados, S("scale 127.0.0.1:%1").arg(simulador_->porta()));
+        ASSERT_NE(balanca, nullptr);
+        EXPECT_TRUE(balanca->texto.startsWith(S("answers: "))) << balanca->texto.toStdString();
+        const Resultado* mapa = achar(resultados, S("setting devices/port_map"));
+        ASSERT_NE(mapa, nullptr);
+        EXPECT_TRUE(mapa->texto.endsWith(S("(from environment PESAGEM_PORT_MAP)")))
+            << mapa->texto.toStdString();
+        EXPECT_NE(achar(resultados, S("reader COM5")), nullptr);
+    }
+    if (caso.falha == Falha::pastaPlantada) { // the planted folder is left as it was
+        EXPECT_EQ(QFileInfo(pasta_.filePath(S("config"))).ownerId(), 65534u);
+    }
+}
+
+std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& caso) {
+    return caso.param.nome;
+}
+
+const Caso kCasos[] = {
+    {"SaudavelSQLite", Falha::nenhuma, db::Backend::SQLite, {}},
+    {"SaudavelPostgreSQL", Falha::nenhuma, db::Backend::PostgreSQL, {}},
+    {"SemBanco",
+     Falha::semBanco,
+     db::Backend::SQLite,
+     {S("database"), S("ERP objects"), S("peripheral parametrization")}},
+    {"SemRotina",
+     Falha::semRotina,
+     db::Backend::PostgreSQL,
+     {S("ERP routine ZELTA_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA")}},
+    {"SemPorta", Falha::semPorta, db::Backend::SQLite, {S("port COM5 (reader)")}},
+    {"BalancaMuda", Falha::balancaMuda, db::Backend::SQLite, {S("scale 127.0.0.1:%1")}},
+    {"FilaParada", Falha::filaParada, db::Backend::SQLite, {S("spooler queue %1")}},
+    {"PastaPlantada", Falha::pastaPlantada, db::Backend::SQLite, {S("configuration folder")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Casos, VerificacaoTerminal, ::testing::ValuesIn(kCasos), nomeDoCaso);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
