@@ -55,5 +55,15 @@ for lib in "pesagem/libpesagem.so" "pesagem/zelta_erp_sqlite.so"; do
     fail "the installed host did not load /usr/lib/$multiarch/$lib of the scratch root"
 done
 if grep -q "file=$build/" "$scratch/host.err"; then fail "the installed host loaded files of the build tree"; fi
+# The installed terminal check on the same plant: the database and the ERP objects (reached through
+# the installed extension) pass. Whether the whole terminal is ready depends on what runs on this
+# machine (a scale on the demo's port, spooler queues), so its exit status is only shown.
+check_status=0
+ClientName=DEMO QT_QPA_PLATFORM=offscreen "$scratch/root/usr/bin/pesagem_host" --plant "$scratch/plant" --check \
+  >"$scratch/check.log" 2>&1 || check_status=$?
+cat "$scratch/check.log"
+grep -q '^OK   database: reached' "$scratch/check.log" || fail "the installed check did not reach the plant"
+grep -q '^OK   ERP objects: ' "$scratch/check.log" || fail "the installed check did not find the ERP objects"
+echo "installed check: exit status $check_status"
 [ -z "${PESAGEM_PACKAGE_PICTURE:-}" ] || cp "$picture" "$PESAGEM_PACKAGE_PICTURE"
 echo "package test: passed (installed host ran from the scratch root; picture of the check list saved)"

@@ -1,5 +1,6 @@
 #include "verificacaoterminal.h"
 
+#include "balanca.h"
 #include "carregaparametrizacao.h"
 #include "configuracaodispositivos.h"
 #include "error.h"
@@ -159,6 +160,47 @@ QString visivel(const QByteArray& dados) {
     return texto;
 }
 
+// The weight of the last whole frame in what the scale sent, read by the parser as the station
+// configures it from the parametrization; empty when no frame could be read.
+QString pesoLido(const TParametrizacaoPeriferico& p, const QByteArray& recebido) {
+    TBalanca balanca;
+    balanca.setPosicaoCaracterEstabilizacao(static_cast<qint16>(p.PosicoesInicioEstab));
+    balanca.setCaracterPesoEstavel(p.CaracterEstab);
+    balanca.setPosicaoInicioPeso(static_cast<qint16>(p.PosicoesInicioPeso));
+    balanca.setTamanhoPeso(static_cast<qint16>(p.TamanhoString));
+    balanca.setCasasDecimaisPeso(static_cast<qint16>(p.NumeroDecimais));
+    balanca.setUtilizaEstabilizacaoBalanca(static_cast<qint16>(p.UtilizaEstabilizacaoBalanca));
+    const char inicio = static_cast<char>(p.CaracterInicio);
+    const char fim = static_cast<char>(p.CaracterFim);
+    QList<QByteArray> quadros = fim ? recebido.split(fim) : QList<QByteArray>{recebido};
+    if (fim && !recebido.endsWith(fim))
+        quadros.removeLast(); // cut by the end of the window
+    for (qsizetype i = quadros.size() - 1; i >= 0; --i) {
+        QByteArray quadro = quadros[i];
+        if (inicio) {
+            const qsizetype comeco = quadro.lastIndexOf(inicio);
+            if (comeco < 0)
+                continue;
+            quadro = quadro.mid(comeco + 1);
+        }
+        balanca.processarString(QString::fromLatin1(quadro));
+        if (balanca.PesoLido())
+            return QStringLiteral("%1 kg, %2")
+                .arg(balanca.Peso(), 0, 'f', 3)
+                .arg(balanca.PesoEstavel() ? QStringLiteral("stable") : QStringLiteral("unstable"));
+    }
+    return {};
+}
+
+QString resposta(const TParametrizacaoPeriferico& p, const QByteArray& recebido) {
+    const QString peso = pesoLido(p, recebido);
+    return peso.isEmpty()
+               ? QStringLiteral("answers, but no weight could be read from %1: check the scale model's "
+                                "string settings in the parametrization")
+                     .arg(visivel(recebido))
+               : QStringLiteral("answers: %1 (%2)").arg(peso, visivel(recebido));
+}
+
 Resultado verificaPortaLegivel(const QString& nome, const QString& papel) {
     const QString assunto = QStringLiteral("port %1 (%2)").arg(nome, papel);
     const QString caminho = devices::caminhoDispositivo(nome);
@@ -195,10 +237,11 @@ Resultado verificaBalancaRede(const TParametrizacaoPeriferico& p) {
         return falha(assunto, QStringLiteral("connected, but no weight within %1 ms: check the scale's "
                                              "output settings (continuous sending)")
                                   .arg(janela));
-    return ok(assunto, QStringLiteral("answers: %1").arg(visivel(recebido)));
+    return pesoLido(p, recebido).isEmpty() ? falha(assunto, resposta(p, recebido))
+                                           : ok(assunto, resposta(p, recebido));
 }
 
-Resultado verificaBalancaSerial(const QString& nome) {
+Resultado verificaBalancaSerial(const TParametrizacaoPeriferico& p, const QString& nome) {
     const QString assunto = QStringLiteral("scale %1").arg(nome);
     devices::PortaSerial porta(devices::PortaSerial::Papel::Balanca);
     const QString recebido = TestaPortaSerial(porta, nome);
@@ -207,7 +250,9 @@ Resultado verificaBalancaSerial(const QString& nome) {
         return falha(assunto, QStringLiteral("no weight within %1 ms: check the cable, the scale's baud rate "
                                              "and that it sends continuously")
                                   .arg(devices::janelaSondagemMs()));
-    return ok(assunto, QStringLiteral("answers: %1").arg(visivel(recebido.toLatin1())));
+    const QByteArray dados = recebido.toLatin1();
+    return pesoLido(p, dados).isEmpty() ? falha(assunto, resposta(p, dados))
+                                        : ok(assunto, resposta(p, dados));
 }
 
 Resultado verificaLeitor(const QString& nome) {
@@ -331,15 +376,13 @@ std::vector<Resultado> verificaConfiguracao() {
         } else if (arquivo.contains(nome)) {
             origem = QStringLiteral("file");
             valor = arquivo.value(nome).toString();
-        } else {
-            origem = QStringLiteral("default");
         }
-        if (chave.segredo)
-            valor = valor.isEmpty() ? QStringLiteral("(not set)") : QStringLiteral("(set)");
-        else if (valor.isEmpty())
-            valor = QStringLiteral("(empty)");
-        saida.push_back(
-            ok(QStringLiteral("setting %1").arg(nome), QStringLiteral("%1 (from %2)").arg(valor, origem)));
+        if (chave.segredo && !valor.isEmpty())
+            valor = QStringLiteral("(set)");
+        const QString texto = origem.isEmpty()  ? QStringLiteral("not set (the built-in default applies)")
+                              : valor.isEmpty() ? QStringLiteral("empty (from %1)").arg(origem)
+                                                : QStringLiteral("%1 (from %2)").arg(valor, origem);
+        saida.push_back(ok(QStringLiteral("setting %1").arg(nome), texto));
     }
     return saida;
 }
@@ -497,7 +540,7 @@ std::vector<Resultado> verificaTerminal(const Contexto& contexto) {
                     falha(QStringLiteral("scale"), QStringLiteral("no serial port in the parametrization: "
                                                                   "set the item's port in the ERP")));
             else if (balancaPresente)
-                saida.push_back(verificaBalancaSerial(p.PortaComunicacao));
+                saida.push_back(verificaBalancaSerial(p, p.PortaComunicacao));
             if (p.PortaComunicacaoLeitor.isEmpty())
                 saida.push_back(
                     ok(QStringLiteral("reader"), QStringLiteral("none parametrized: labels are typed")));

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -112,6 +113,11 @@ class VerificacaoTerminal : public ::testing::TestWithParam<Caso> {
             "PESAGEM_SETTINGS", QFile::encodeName(pasta_.filePath(S("pesagem.ini")))));
         ambiente_.emplace_back(
             std::make_unique<testsupport::ScopedEnvironment>("PESAGEM_PROBE_WINDOW_MS", "5000"));
+        QFile configuracao(pasta_.filePath(S("pesagem.ini")));
+        ASSERT_TRUE(configuracao.open(QIODevice::WriteOnly));
+        configuracao.write("[sounds]\nok=/var/lib/pesagem/work/ok.wav\n[database]\npassword=segredo\n");
+        configuracao.close();
+        ASSERT_TRUE(configuracao.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         const auto admin = planta_->open();
         db::Query(*admin,
                   S("update zelta_pcp.parametro_balanca set porta_leitor = 'COM5' where estacao = 'DEMO'"))
@@ -201,12 +207,22 @@ TEST_P(VerificacaoTerminal, CadaFalhaDizOQueFazer) {
         // The weight the simulator sends, and the settings' sources.
         const Resultado* balanca = achar(resultados, S("scale 127.0.0.1:%1").arg(simulador_->porta()));
         ASSERT_NE(balanca, nullptr);
-        EXPECT_TRUE(balanca->texto.startsWith(S("answers: "))) << balanca->texto.toStdString();
+        // The simulator's cycle: empty at 0 kg or a half of 113 kg (or one of its passing weights).
+        EXPECT_TRUE(
+            balanca->texto.contains(QRegularExpression(S("^answers: \\d+\\.\\d{3} kg, (un)?stable \\("))))
+            << balanca->texto.toStdString();
         const Resultado* mapa = achar(resultados, S("setting devices/port_map"));
         ASSERT_NE(mapa, nullptr);
         EXPECT_TRUE(mapa->texto.endsWith(S("(from environment PESAGEM_PORT_MAP)")))
             << mapa->texto.toStdString();
         EXPECT_NE(achar(resultados, S("reader COM5")), nullptr);
+        const Resultado* som = achar(resultados, S("setting sounds/ok"));
+        ASSERT_NE(som, nullptr);
+        EXPECT_EQ(som->texto, S("/var/lib/pesagem/work/ok.wav (from file)"));
+        const Resultado* senha = achar(resultados, S("setting database/password"));
+        ASSERT_NE(senha, nullptr);
+        EXPECT_EQ(senha->texto, S("(set) (from file)")); // never the password itself
+        EXPECT_EQ(relatorio(resultados).find("segredo"), std::string::npos);
     }
     if (caso.falha == Falha::pastaPlantada) { // the planted folder is left as it was
         EXPECT_EQ(QFileInfo(pasta_.filePath(S("config"))).ownerId(), 65534u);
