@@ -6,6 +6,7 @@
 #   /usr/include/pesagem             pesagem.h
 #   /usr/share/pesagem               pesagem.ini.example
 #   /usr/share/doc/pesagem           README.md, copyright, changelog.Debian.gz
+#   /usr/share/man/man1              the programs' manual pages
 # The screens' translations are compiled into libpesagem.so (:/i18n), so the library has them
 # wherever it runs from. docs/packaging.md explains what lintian still says.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/pesagem.ini.example DESTINATION ${CMAKE_INSTALL_DATADIR}/pesagem)
@@ -17,7 +18,18 @@ add_custom_command(OUTPUT ${PESAGEM_CHANGELOG_GZ}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
   COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian > ${PESAGEM_CHANGELOG_GZ}
   DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian VERBATIM)
-add_custom_target(pesagem_changelog ALL DEPENDS ${PESAGEM_CHANGELOG_GZ})
+set(PESAGEM_PACKAGE_GZ ${PESAGEM_CHANGELOG_GZ})
+# Manual pages of the programs, compressed the same way.
+foreach(program pesagem_host scale_simulator erp_create_plant)
+  set(page ${PROJECT_BINARY_DIR}/packaging/man/${program}.1.gz)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging/man
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/packaging/man/${program}.1 > ${page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/man/${program}.1 VERBATIM)
+  list(APPEND PESAGEM_PACKAGE_GZ ${page})
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+add_custom_target(pesagem_changelog ALL DEPENDS ${PESAGEM_PACKAGE_GZ})
 install(FILES ${PESAGEM_CHANGELOG_GZ} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME pesagem)

@@ -32,7 +32,8 @@ dpkg -x "$deb" "$scratch/root"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for file in usr/bin/pesagem_host usr/bin/scale_simulator usr/bin/erp_create_plant \
   "usr/lib/$multiarch/pesagem/libpesagem.so" "usr/lib/$multiarch/pesagem/zelta_erp_sqlite.so" \
-  usr/include/pesagem/pesagem.h usr/share/pesagem/pesagem.ini.example usr/share/doc/pesagem/copyright; do
+  usr/include/pesagem/pesagem.h usr/share/pesagem/pesagem.ini.example usr/share/doc/pesagem/copyright \
+  usr/share/man/man1/pesagem_host.1.gz; do
   [ -e "$scratch/root/$file" ] || fail "the package lacks /$file"
 done
 
