@@ -160,8 +160,8 @@ QString visivel(const QByteArray& dados) {
     return texto;
 }
 
-// The weight of the last whole frame in what the scale sent, read by the parser as the station
-// configures it from the parametrization; empty when no frame could be read.
+// The weight of the last whole frame in what the scale sent (frames before it read first), read by the parser
+// as the station configures it from the parametrization; empty when no frame could be read.
 QString pesoLido(const TParametrizacaoPeriferico& p, const QByteArray& recebido) {
     TBalanca balanca;
     balanca.setPosicaoCaracterEstabilizacao(static_cast<qint16>(p.PosicoesInicioEstab));
@@ -175,21 +175,22 @@ QString pesoLido(const TParametrizacaoPeriferico& p, const QByteArray& recebido)
     QList<QByteArray> quadros = fim ? recebido.split(fim) : QList<QByteArray>{recebido};
     if (fim && !recebido.endsWith(fim))
         quadros.removeLast(); // cut by the end of the window
-    for (qsizetype i = quadros.size() - 1; i >= 0; --i) {
-        QByteArray quadro = quadros[i];
+    // Every whole frame in order, as the station reads them (stability may take several).
+    QString lido;
+    for (QByteArray quadro : quadros) {
         if (inicio) {
             const qsizetype comeco = quadro.lastIndexOf(inicio);
             if (comeco < 0)
                 continue;
-            quadro = quadro.mid(comeco + 1);
+            quadro = quadro.mid(comeco); // the parser's positions count the start character
         }
         balanca.processarString(QString::fromLatin1(quadro));
         if (balanca.PesoLido())
-            return QStringLiteral("%1 kg, %2")
-                .arg(balanca.Peso(), 0, 'f', 3)
-                .arg(balanca.PesoEstavel() ? QStringLiteral("stable") : QStringLiteral("unstable"));
+            lido = QStringLiteral("%1 kg, %2")
+                       .arg(balanca.Peso(), 0, 'f', 3)
+                       .arg(balanca.PesoEstavel() ? QStringLiteral("stable") : QStringLiteral("unstable"));
     }
-    return {};
+    return lido;
 }
 
 QString resposta(const TParametrizacaoPeriferico& p, const QByteArray& recebido) {

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -55,12 +54,12 @@ const Resultado* achar(const std::vector<Resultado>& resultados, const QString& 
     return nullptr;
 }
 
-// The scale simulator on a free loopback port, sending the demo's weighing cycle.
+// The scale simulator on a free loopback port: a half of 113.5 kg hung, stable.
 class Simulador {
   public:
     Simulador() {
         processo_.setProgram(S(PESAGEM_SCALE_SIMULATOR));
-        processo_.setArguments({S("--tcp"), S("0"), S("--cycle"), S("113.000")});
+        processo_.setArguments({S("--tcp"), S("0"), S("--weight"), S("113.500")});
         processo_.start();
         processo_.waitForStarted(30000);
         const QDeadlineTimer prazo(30000);
@@ -207,9 +206,8 @@ TEST_P(VerificacaoTerminal, CadaFalhaDizOQueFazer) {
         // The weight the simulator sends, and the settings' sources.
         const Resultado* balanca = achar(resultados, S("scale 127.0.0.1:%1").arg(simulador_->porta()));
         ASSERT_NE(balanca, nullptr);
-        // The simulator's cycle: empty at 0 kg or a half of 113 kg (or one of its passing weights).
-        EXPECT_TRUE(
-            balanca->texto.contains(QRegularExpression(S("^answers: \\d+\\.\\d{3} kg, (un)?stable \\("))))
+        // Read as the station reads the demo terminal's strings (start character, marker, positions).
+        EXPECT_TRUE(balanca->texto.startsWith(S("answers: 113.500 kg, stable (<02>E0113500<0d>")))
             << balanca->texto.toStdString();
         const Resultado* mapa = achar(resultados, S("setting devices/port_map"));
         ASSERT_NE(mapa, nullptr);
