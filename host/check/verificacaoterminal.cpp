@@ -7,6 +7,7 @@
 #include "impressora.h"
 #include "installation_settings.h"
 #include "mapeamentoportas.h"
+#include "parametrosporta.h"
 #include "pastaprivada.h"
 #include "portas.h"
 #include "portaserial.h"
@@ -245,6 +246,7 @@ Resultado verificaBalancaRede(const TParametrizacaoPeriferico& p) {
 Resultado verificaBalancaSerial(const TParametrizacaoPeriferico& p, const QString& nome) {
     const QString assunto = QStringLiteral("scale %1").arg(nome);
     devices::PortaSerial porta(devices::PortaSerial::Papel::Balanca);
+    devices::aplicaParametrosBalanca(porta, p); // the line settings the station opens it with
     const QString recebido = TestaPortaSerial(porta, nome);
     porta.fechar();
     if (recebido.isEmpty())

@@ -54,33 +54,47 @@ const Resultado* achar(const std::vector<Resultado>& resultados, const QString& 
     return nullptr;
 }
 
-// The scale simulator on a free loopback port: a half of 113.5 kg hung, stable.
+// The scale simulator with a half of 113.5 kg hung, stable: on a free loopback port, or on a
+// pseudo-terminal of its own.
 class Simulador {
   public:
-    Simulador() {
+    explicit Simulador(bool rede) {
         processo_.setProgram(S(PESAGEM_SCALE_SIMULATOR));
-        processo_.setArguments({S("--tcp"), S("0"), S("--weight"), S("113.500")});
+        QStringList argumentos{S("--weight"), S("113.500")};
+        if (rede)
+            argumentos << S("--tcp") << S("0");
+        processo_.setArguments(argumentos);
         processo_.start();
         processo_.waitForStarted(30000);
         const QDeadlineTimer prazo(30000);
         QByteArray saida;
         while (!prazo.hasExpired() && !saida.contains('\n') && processo_.waitForReadyRead(1000))
             saida += processo_.readAllStandardOutput();
-        const qsizetype doisPontos = saida.lastIndexOf(':');
-        porta_ = doisPontos < 0 ? 0 : saida.mid(doisPontos + 1).trimmed().toUShort();
+        // "TCP 127.0.0.1:<port>" or "SERIAL <device>"
+        endereco_ = QString::fromLocal8Bit(saida.left(saida.indexOf('\n'))).section(QLatin1Char(' '), 1);
     }
     ~Simulador() {
         processo_.kill();
         processo_.waitForFinished(30000);
     }
-    quint16 porta() const { return porta_; }
+    quint16 porta() const { return endereco_.section(QLatin1Char(':'), -1).toUShort(); }
+    const QString& endereco() const { return endereco_; }
 
   private:
     QProcess processo_;
-    quint16 porta_ = 0;
+    QString endereco_;
 };
 
-enum class Falha { nenhuma, semBanco, semRotina, semPorta, balancaMuda, filaParada, pastaPlantada };
+enum class Falha {
+    nenhuma,
+    balancaSerial,
+    semBanco,
+    semRotina,
+    semPorta,
+    balancaMuda,
+    filaParada,
+    pastaPlantada
+};
 
 struct Caso {
     const char* nome;
@@ -117,6 +131,15 @@ class VerificacaoTerminal : public ::testing::TestWithParam<Caso> {
         configuracao.write("[sounds]\nok=/var/lib/pesagem/work/ok.wav\n[database]\npassword=segredo\n");
         configuracao.close();
         ASSERT_TRUE(configuracao.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        if (GetParam().falha == Falha::balancaSerial) {
+            // The terminal's serial scale item on COM3, the simulator's pseudo-terminal.
+            simulador_ = std::make_unique<Simulador>(false);
+            ASSERT_TRUE(simulador_->endereco().startsWith(S("/dev/")));
+            ambiente_.emplace_back(std::make_unique<testsupport::ScopedEnvironment>(
+                "PESAGEM_PORT_MAP", QByteArray("COM5=") + QFile::encodeName(leitor_.caminho()) +
+                                        ";COM3=" + QFile::encodeName(simulador_->endereco())));
+            contexto_.itemBalanca = 3;
+        }
         const auto admin = planta_->open();
         db::Query(*admin,
                   S("update zelta_pcp.parametro_balanca set porta_leitor = 'COM5' where estacao = 'DEMO'"))
@@ -131,13 +154,20 @@ class VerificacaoTerminal : public ::testing::TestWithParam<Caso> {
         contexto_.abreConexao = [this] { return planta_->openAsOperator(); };
     }
 
+    void TearDown() override {
+        while (!ambiente_.empty()) // the latest guard first, so each name gets its first value back
+            ambiente_.pop_back();
+    }
+
     quint16 portaBalanca() {
         if (GetParam().falha == Falha::balancaMuda) {
             // Takes the connection and never sends a byte.
             EXPECT_TRUE(muda_.listen(QHostAddress::LocalHost, 0));
             return muda_.serverPort();
         }
-        simulador_ = std::make_unique<Simulador>();
+        if (GetParam().falha == Falha::balancaSerial)
+            return 4001; // the network item is not the one checked
+        simulador_ = std::make_unique<Simulador>(true);
         EXPECT_NE(simulador_->porta(), 0);
         return simulador_->porta();
     }
@@ -162,6 +192,7 @@ TEST_P(VerificacaoTerminal, CadaFalhaDizOQueFazer) {
     const Caso& caso = GetParam();
     switch (caso.falha) {
     case Falha::nenhuma:
+    case Falha::balancaSerial:
     case Falha::balancaMuda:
         break;
     case Falha::semBanco:
@@ -222,6 +253,13 @@ TEST_P(VerificacaoTerminal, CadaFalhaDizOQueFazer) {
         EXPECT_EQ(senha->texto, S("(set) (from file)")); // never the password itself
         EXPECT_EQ(relatorio(resultados).find("segredo"), std::string::npos);
     }
+    if (caso.falha == Falha::balancaSerial) {
+        EXPECT_NE(achar(resultados, S("port COM3 (scale)")), nullptr);
+        const Resultado* balanca = achar(resultados, S("scale COM3"));
+        ASSERT_NE(balanca, nullptr);
+        EXPECT_TRUE(balanca->texto.startsWith(S("answers: 113.500 kg, stable (")))
+            << balanca->texto.toStdString();
+    }
     if (caso.falha == Falha::pastaPlantada) { // the planted folder is left as it was
         EXPECT_EQ(QFileInfo(pasta_.filePath(S("config"))).ownerId(), 65534u);
     }
@@ -234,6 +272,7 @@ std::string nomeDoCaso(const ::testing::TestParamInfo<Caso>& caso) {
 const Caso kCasos[] = {
     {"SaudavelSQLite", Falha::nenhuma, db::Backend::SQLite, {}},
     {"SaudavelPostgreSQL", Falha::nenhuma, db::Backend::PostgreSQL, {}},
+    {"SaudavelBalancaSerial", Falha::balancaSerial, db::Backend::SQLite, {}},
     {"SemBanco",
      Falha::semBanco,
      db::Backend::SQLite,
