@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -428,7 +429,7 @@ Resultado verificaPastaConfiguracao() {
     return ok(assunto, QStringLiteral("%1 private and writable").arg(pasta));
 }
 
-std::vector<Resultado> verificaFilas(const Contexto& contexto) {
+std::vector<Resultado> verificaFilas(const Contexto& contexto, bool necessario) {
     std::vector<Resultado> saida;
     cups_dest_t* destinos = nullptr;
     const int quantos = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinos);
@@ -439,12 +440,14 @@ std::vector<Resultado> verificaFilas(const Contexto& contexto) {
             if (destinos[i].is_default || nome.contains(QLatin1String("generic"), Qt::CaseInsensitive))
                 filas << nome;
         }
-        if (filas.isEmpty())
-            saida.push_back(
-                falha(QStringLiteral("spooler"),
-                      QStringLiteral("no default queue and no Generic queue on the CUPS server %1: the "
-                                     "GENERIC and TSPRN printer ports print nowhere; add one (lpadmin)")
-                          .arg(QString::fromUtf8(cupsServer()))));
+        if (filas.isEmpty()) {
+            const QString texto =
+                QStringLiteral("no default queue and no Generic queue on the CUPS server %1: the "
+                               "GENERIC and TSPRN printer ports print nowhere; add one (lpadmin)")
+                    .arg(QString::fromUtf8(cupsServer()));
+            saida.push_back(necessario ? falha(QStringLiteral("spooler"), texto)
+                                       : aviso(QStringLiteral("spooler"), texto));
+        }
     }
     for (const QString& fila : filas) {
         const QString assunto = QStringLiteral("spooler queue %1").arg(fila);
@@ -492,6 +495,7 @@ std::vector<Resultado> verificaTerminal(const Contexto& contexto) {
     }
 
     QStringList portasImpressora;
+    bool usaSpooler = true; // unless the parametrization says its printers are ports
     if (conexao) {
         protegido(saida, QStringLiteral("peripheral parametrization"), [&] {
             const TParametrizacaoPeriferico p = CarregaParametrizacaoPeriferico(
@@ -552,6 +556,8 @@ std::vector<Resultado> verificaTerminal(const Contexto& contexto) {
             for (const QString& impressora : {p.portaImpressora1, p.portaImpressora2})
                 if (!impressora.trimmed().isEmpty())
                     portasImpressora << impressora.trimmed();
+            usaSpooler = p.UsaSpoolImpressaoEtiqueta ||
+                         std::any_of(portasImpressora.cbegin(), portasImpressora.cend(), portaDoSpooler);
         });
     } else {
         saida.push_back(falha(QStringLiteral("peripheral parametrization"),
@@ -562,7 +568,7 @@ std::vector<Resultado> verificaTerminal(const Contexto& contexto) {
         if (!portaDoSpooler(porta))
             saida.push_back(verificaPortaImpressora(porta));
     protegido(saida, QStringLiteral("spooler"), [&] {
-        const auto filas = verificaFilas(contexto);
+        const auto filas = verificaFilas(contexto, usaSpooler);
         saida.insert(saida.end(), filas.begin(), filas.end());
     });
 

@@ -53,7 +53,9 @@ bool algumaFalha(const std::vector<Resultado>& resultados);
 std::vector<Resultado> verificaConfiguracao();
 std::vector<Resultado> verificaObjetosErp(db::Connection& conexao);
 Resultado verificaPastaConfiguracao();
-std::vector<Resultado> verificaFilas(const Contexto& contexto);
+// `necessario`: whether the terminal's printers print through the spooler (a missing default queue is
+// then a failure, else a warning).
+std::vector<Resultado> verificaFilas(const Contexto& contexto, bool necessario = true);
 
 // The ERP objects the library calls (routines as "SCHEMA.PACKAGE.ROUTINE", sequences and tables as
 // "schema.name"), with the file that uses each.
