@@ -13,7 +13,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -288,6 +290,28 @@ const Caso kCasos[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, VerificacaoTerminal, ::testing::ValuesIn(kCasos), nomeDoCaso);
+
+// The host program's --check: its lines on standard output and its exit status; a missing plant is
+// reported, never created.
+TEST(PesagemHostCheck, UmaPlantaQueFaltaEhInformadaENaoCriada) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QProcess host;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(S("ClientName"), S("DEMO"));
+    ambiente.insert(S("PESAGEM_CONFIG_DIR"), pasta.filePath(S("config")));
+    ambiente.insert(S("PESAGEM_SETTINGS"), pasta.filePath(S("pesagem.ini")));
+    host.setProcessEnvironment(ambiente);
+    host.start(S(PESAGEM_HOST_PROGRAM), {S("--plant"), pasta.filePath(S("plant")), S("--check")});
+    ASSERT_TRUE(host.waitForFinished(120000));
+    const QString saida = QString::fromUtf8(host.readAllStandardOutput());
+    EXPECT_EQ(host.exitCode(), 1) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(S("FAIL database: no plant at %1").arg(pasta.filePath(S("plant/plant.db")))))
+        << saida.toStdString();
+    EXPECT_TRUE(saida.contains(S("OK   configuration folder: "))) << saida.toStdString();
+    EXPECT_TRUE(saida.endsWith(S("Terminal DEMO: NOT READY (fix the FAIL lines)\n"))) << saida.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pasta.filePath(S("plant"))));
+}
 
 } // namespace
 
