@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
+
 #include <set>
 #include <unistd.h>
 
@@ -290,6 +292,25 @@ const Caso kCasos[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, VerificacaoTerminal, ::testing::ValuesIn(kCasos), nomeDoCaso);
+
+// Without any queue on the spooler: a failure for a terminal whose printers print through it, a
+// warning for one that prints to ports only.
+TEST(VerificacaoFilas, SemFilaFalhaSoQuandoOSpoolerEhUsado) {
+    const testsupport::ScopedEnvironment semServidor("CUPS_SERVER", "/nonexistent/cups.sock");
+    cupsSetServer(nullptr); // the server is read again from the environment
+    verificacao::Contexto contexto;
+    const auto necessario = verificacao::verificaFilas(contexto, true);
+    const auto dispensavel = verificacao::verificaFilas(contexto, false);
+    cupsSetServer(nullptr);
+    ASSERT_EQ(necessario.size(), 1u);
+    EXPECT_EQ(necessario[0].situacao, Situacao::falha);
+    EXPECT_EQ(necessario[0].assunto, S("spooler"));
+    EXPECT_TRUE(necessario[0].texto.contains(S("/nonexistent/cups.sock")))
+        << necessario[0].texto.toStdString();
+    ASSERT_EQ(dispensavel.size(), 1u);
+    EXPECT_EQ(dispensavel[0].situacao, Situacao::aviso);
+    EXPECT_FALSE(verificacao::algumaFalha(dispensavel));
+}
 
 // The host program's --check: its lines on standard output and its exit status; a missing plant is
 // reported, never created.
