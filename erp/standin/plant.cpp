@@ -1,6 +1,7 @@
 #include "plant.h"
 
 #include "error.h"
+#include "installlayout.h"
 #include "passwordhash.h"
 #include "query.h"
 #include "scripts.h"
@@ -131,6 +132,10 @@ QString sqliteExtensionPath() {
     const QString configured = qEnvironmentVariable("PESAGEM_SQLITE_EXTENSION").trimmed();
     if (!configured.isEmpty())
         return QFileInfo(configured).absoluteFilePath();
+    const QString installed =
+        install::installedLibraryFolder(reinterpret_cast<const void*>(&sqliteExtensionPath));
+    if (!installed.isEmpty())
+        return QDir(installed).filePath(QStringLiteral("zelta_erp_sqlite.so"));
     return QString::fromUtf8(PESAGEM_ERP_SQLITE_EXTENSION_PATH);
 }
 

@@ -18,7 +18,8 @@ void createPlant(db::Connection& connection);
 QString createSqlitePlant(const QString& folder);
 
 // Absolute path of the ERP extension for SQLite (zelta_erp_sqlite.so): the environment variable
-// PESAGEM_SQLITE_EXTENSION when set, else the path the build produced.
+// PESAGEM_SQLITE_EXTENSION when set, else the one in the package's library folder when this code runs
+// from an installation, else the path the build produced.
 QString sqliteExtensionPath();
 
 // PostgreSQL, as a superuser: the role zelta_user (when missing), the plant (createPlant) and the

@@ -96,8 +96,11 @@ const char* hostUsage() {
            "  --company N           company of the session (default 1)\n"
            "  --language N          1 Portuguese, 2 Spanish, 3 English\n"
            "  --non-modal           open the check list without a modal session\n"
-           "  --library PATH        libpesagem.so to load (default: beside this program)\n"
-           "  --screenshot FILE     save a picture of the open check list to FILE and close it\n";
+           "  --library PATH        libpesagem.so to load (default: beside this program, or the installed one)\n"
+           "  --screenshot FILE     save a picture of the open check list to FILE and close it\n"
+           "  --check               check this terminal before a shift (settings, database and ERP objects,\n"
+           "                        peripheral parametrization, ports, scale, reader, label printers,\n"
+           "                        configuration folder): one line each, exit status 1 when a needed one fails\n";
 }
 
 HostOptions parseHostOptions(int argc, char** argv) {
@@ -142,6 +145,8 @@ HostOptions parseHostOptions(int argc, char** argv) {
             o.library = QString::fromLocal8Bit(next());
         else if (arg == "--screenshot")
             o.screenshot = QString::fromLocal8Bit(next());
+        else if (arg == "--check")
+            o.check = true;
         else if (arg == "--help" || arg == "-h")
             o.help = true;
         else

@@ -15,6 +15,7 @@ struct HostOptions {
     bool modal = true;
     QString screenshot; // when set: save a picture of the open screen there and close it
     int screenshotDelayMs = 2500;
+    bool check = false; // --check: check the terminal (pesagem_check) instead of opening the list
     bool help = false;
 };
 

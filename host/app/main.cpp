@@ -5,8 +5,11 @@
 #include "host_database.h"
 #include "host_options.h"
 #include "pesagem.h"
+#include "u_zelta.h"
+#include "verificacaoterminal.h"
 
 #include "error.h"
+#include "installlayout.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,13 +25,15 @@
 
 namespace {
 
+// Beside this program (the build tree), else in the package's library folder (an installation).
 QString defaultLibraryPath() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&defaultLibraryPath), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname))
-            .dir()
-            .filePath(QStringLiteral("libpesagem.so"));
-    return QStringLiteral("libpesagem.so");
+    const void* self = reinterpret_cast<const void*>(&defaultLibraryPath);
+    const QString installed = install::installedLibraryFolder(self);
+    if (!installed.isEmpty())
+        return QDir(installed).filePath(QStringLiteral("libpesagem.so"));
+    const QString program = install::loadedFile(self);
+    return program.isEmpty() ? QStringLiteral("libpesagem.so")
+                             : QFileInfo(program).dir().filePath(QStringLiteral("libpesagem.so"));
 }
 
 // Saves a picture of the library's open screen and closes it, once it has been painted.
@@ -96,6 +101,33 @@ int run(const HostOptions& options) {
     return 0;
 }
 
+// --check: every check of the terminal, one line each; 1 when a needed one fails.
+int runCheck(const HostOptions& options, int& argc, char** argv) {
+    const QCoreApplication application(argc, argv);
+    verificacao::Contexto contexto;
+    contexto.estacao = NomeEstacao();
+    contexto.empresa = options.company;
+    contexto.abreConexao = [&options] {
+        // A check never creates the demo plant: a missing one is the problem it reports.
+        const QString mainFile = QDir(options.plantDir).filePath(QStringLiteral("plant.db"));
+        if (options.database.isEmpty() && !QFileInfo::exists(mainFile))
+            throw std::runtime_error(
+                QStringLiteral("no plant at %1: give the plant with --database or --plant")
+                    .arg(mainFile)
+                    .toStdString());
+        std::unique_ptr<db::Connection> connection = openHostDatabase(options);
+        setSessionCompany(*connection, options.company);
+        return connection;
+    };
+    const std::vector<verificacao::Resultado> results = verificacao::verificaTerminal(contexto);
+    for (const verificacao::Resultado& result : results)
+        std::printf("%s\n", qPrintable(verificacao::linha(result)));
+    const bool failed = verificacao::algumaFalha(results);
+    std::printf(failed ? "Terminal %s: NOT READY (fix the FAIL lines)\n" : "Terminal %s: ready\n",
+                qPrintable(contexto.estacao));
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +142,8 @@ int main(int argc, char** argv) {
         }
         if (options.askPassword)
             options.password = askPassword();
+        if (options.check)
+            return runCheck(options, argc, argv);
         return run(options);
     } catch (const db::Error& e) {
         std::fprintf(stderr, "pesagem_host: %s\n", qPrintable(e.message()));

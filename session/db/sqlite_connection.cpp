@@ -1,5 +1,7 @@
 #include "sqlite_connection.h"
 
+#include "installlayout.h"
+
 #include "dialect.h"
 #include "error.h"
 #include "query.h"
@@ -260,6 +262,11 @@ QString SqliteConnection::extensionFolder() {
     const QString fromEnvironment = qEnvironmentVariable("PESAGEM_SQLITE_EXTENSION_DIR");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
+    // An installed program or library loads the extension installed beside the library.
+    const QString installed =
+        install::installedLibraryFolder(reinterpret_cast<const void*>(&extensionFolder));
+    if (!installed.isEmpty())
+        return installed;
 #ifdef PESAGEM_INSTALLED_EXTENSION_DIR
     return QStringLiteral(PESAGEM_INSTALLED_EXTENSION_DIR);
 #else

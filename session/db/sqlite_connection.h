@@ -26,7 +26,8 @@ class SqliteConnection final : public Connection {
     static void loadExtension(sqlite3* db, const QString& path);
 
     // The folder the "EXTENSION" parameter's file must lie in (links resolved): environment
-    // PESAGEM_SQLITE_EXTENSION_DIR, else the folder the build installs the ERP extension into. An
+    // PESAGEM_SQLITE_EXTENSION_DIR, else the package's library folder when this code runs from an
+    // installation (install::installedLibraryFolder), else the folder the build puts the ERP extension in. An
     // extension named by the host's session rows or the settings runs code inside the station's
     // process: open() loads none from anywhere else.
     static QString extensionFolder();
