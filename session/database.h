@@ -61,7 +61,9 @@ class Database {
     // Closes a connection of its own, or detaches from the host's handle.
     void close();
 
-    // Runs after each log-in of its own (never after adopting a handle).
+    // Runs after each log-in of its own (never after adopting a handle), and on the new session a
+    // lost PostgreSQL session is replaced with in place, its own or the host's handle's (see
+    // db::Connection::setAfterReset): the library sets that session up as it sets up its own log-ins.
     std::function<void(Database&)> afterConnect;
 
     // The connection to run queries on; a query on a detached object makes it log in by itself.
