@@ -165,6 +165,13 @@ void Database::setBackend(db::Backend backend) {
 void Database::replace(std::unique_ptr<db::Connection> next, bool adopted) {
     Guard guard(shared_->mutex);
     active_ = std::move(next);
+    // A session lost and replaced in place (PostgreSQL) is a new log-in on the same connection: it is
+    // set up as a log-in of its own is, before the statement that needed it runs.
+    if (active_)
+        active_->setAfterReset([this] {
+            if (afterConnect)
+                afterConnect(*this);
+        });
     if (holdingTransaction_) { // the connection whose transaction it was is gone
         holdingTransaction_ = false;
         shared_->mutex.unlock();

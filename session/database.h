@@ -23,11 +23,13 @@
 //
 // Transactions and the lock: a transaction begun through connection() (begin(), db::Transaction)
 // holds the lock by itself, for the thread that began it, until the transaction ends, however it
-// ends: its commit or rollback, a statement after which the engine no longer has it open (a server
-// session terminated, a network cut, SQLite rolling back by itself after BUSY, FULL or IOERR), or the
-// connection going (close, another handle). Each statement and script run through connection(), and
-// each inTransaction() asked of it, looks at the engine's state afterwards and gives the lock back
-// once no transaction is open; the statement that found the connection lost raises its error. One
+// ends: its commit or rollback, a statement after which the engine no longer has it open (SQLite
+// rolling back by itself after BUSY, FULL or IOERR), or the connection going (close, another handle).
+// A PostgreSQL transaction lost with its session stays open for its owner until the owner ends it
+// (db::Transaction does, by its rollback or destructor): see db::Connection::setAfterReset. Each
+// statement and script run through connection(), and each inTransaction() asked of it, looks at the
+// engine's state afterwards and gives the lock back once no transaction is open; the statement that
+// found the connection lost raises its error. One
 // the host opened on its handle does not hold the lock. Whoever holds that lock, or has a transaction
 // open, never waits for the screen thread (no blocking hand-over, no message): the screen thread may
 // be waiting for the same lock.
@@ -61,7 +63,9 @@ class Database {
     // Closes a connection of its own, or detaches from the host's handle.
     void close();
 
-    // Runs after each log-in of its own (never after adopting a handle).
+    // Runs after each log-in of its own (never after adopting a handle), and on the new session a
+    // lost PostgreSQL session is replaced with in place, its own or the host's handle's (see
+    // db::Connection::setAfterReset): the library sets that session up as it sets up its own log-ins.
     std::function<void(Database&)> afterConnect;
 
     // The connection to run queries on; a query on a detached object makes it log in by itself.

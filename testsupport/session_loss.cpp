@@ -14,6 +14,23 @@ qint64 backendPid(db::Connection& connection) {
     return q.first(u"pid").toInt();
 }
 
+bool terminateSession(const ScratchDatabase& database, qint64 pid, std::chrono::seconds limit) {
+    auto admin = database.open();
+    db::Query(*admin, QStringLiteral("select pg_terminate_backend(cast(:pid as integer))"))
+        .bind(u"pid", pid)
+        .open();
+    db::Query alive(
+        *admin, QStringLiteral("select count(*) n from pg_stat_activity where pid = cast(:pid as integer)"));
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        alive.bind(u"pid", pid).open();
+        if (alive.first(u"n").toInt() == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 TerminateWhenBlocked::TerminateWhenBlocked(const ScratchDatabase& database, const QString& lockSql,
                                            qint64 pid, std::chrono::seconds limit)
     : locker_(database.open()), watcher_(database.open()) {

@@ -15,6 +15,12 @@ namespace testsupport {
 // PostgreSQL: the server process of a connection's session.
 qint64 backendPid(db::Connection& connection);
 
+// PostgreSQL: the server terminates the session of server process `pid` (pg_terminate_backend, as a
+// restart or an administrator does) and this waits until that process is gone, so the session's end
+// has reached its client; false when it was still there after `limit`.
+bool terminateSession(const ScratchDatabase& database, qint64 pid,
+                      std::chrono::seconds limit = std::chrono::seconds(30));
+
 // PostgreSQL: an administrator runs `lockSql` (row or table locks) in a transaction of its own at
 // construction; a thread of its own then terminates the session of server process `pid` as soon as
 // that session waits for one of those locks, and lets the locks go. Gives up after `limit` without

@@ -349,6 +349,11 @@ class Carga : public QObject {
                 if (c.value(0) == QLatin1String("P")) {
                     execucoesSegundaVia_ = c.value(2).toInt();
                     gravacoesSegundaVia_ = c.value(3).toInt();
+                    // Printing again after the server is back: a rewrite of the port file after the
+                    // one seen when it came back.
+                    if (bancoDeVolta_ > 0 && segundaViaDeVolta_ == 0 &&
+                        gravacoesSegundaVia_ > gravacoesNaVolta_)
+                        segundaViaDeVolta_ = c.value(1).toLongLong();
                 } else if (c.value(0) == QLatin1String("B")) {
                     caixasSegundaVia_ << c.value(2);
                 } else if (c.value(0) == QLatin1String("R")) {
@@ -440,6 +445,7 @@ class Carga : public QObject {
             reinicioBanco_ = std::make_unique<QProcess>();
             connect(reinicioBanco_.get(), &QProcess::finished, this, [this](int codigo) {
                 bancoDeVolta_ = agora();
+                gravacoesNaVolta_ = gravacoesSegundaVia_;
                 diz("%7.1f s  PostgreSQL back (pg_ctl restart exit %d, %.1f s)\n", t(bancoDeVolta_), codigo,
                     segundosDe(bancoDeVolta_ - falhaBanco_));
             });
@@ -642,6 +648,13 @@ class Carga : public QObject {
             execucoesSegundaVia_, gravacoesSegundaVia_, int(caixasSegundaVia_.size()),
             execucoesSegundaVia_ - execucoesAntes_, gravacoesSegundaVia_ - gravacoesAntes_,
             int(caixasSegundaVia_.size()) - caixasAntes_);
+        // The second-copy process is never restarted by the benchmark: whether it printed again.
+        if (bancoReiniciado_)
+            diz("  second-copy process after the PostgreSQL restart: %s\n",
+                segundaViaDeVolta_ > 0
+                    ? qPrintable(QStringLiteral("printing again %1 s after the restart")
+                                     .arg(segundosDe(segundaViaDeVolta_ - falhaBanco_), 0, 'f', 1))
+                    : "never printed again (it would have needed a restart)");
         QStringList unicas = caixasSegundaVia_;
         unicas.removeDuplicates();
         for (const QString& c : unicas.mid(0, 5))
@@ -688,6 +701,8 @@ class Carga : public QObject {
     bool bancoReiniciado_ = false;
     qint64 falhaBanco_ = 0;
     qint64 bancoDeVolta_ = 0;
+    int gravacoesNaVolta_ = 0;
+    qint64 segundaViaDeVolta_ = 0;
     qint64 recuperadoEm_ = 0;
     qint64 falhaBalanca_ = 0;
     qint64 balancaDeVolta_ = 0;

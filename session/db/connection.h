@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,13 @@ class Connection {
     // Prepared statement for `sql` whose parameters are already positional (see Query).
     // Parameter markers are the dialect's placeholder().
     virtual std::unique_ptr<Statement> prepare(const QString& positionalSql) = 0;
+
+    // PostgreSQL: a connection whose session was lost (terminated by the server, server restarted,
+    // network cut) gets a new session in place (PQreset: the same handle, a host's handle stays the
+    // host's) at the next statement, when no transaction was open at the loss; `afterReset` then runs
+    // on it (the log-in's set-up) before that statement. The statement that found the loss is never
+    // run again. SQLite connections are never lost this way and ignore it.
+    virtual void setAfterReset(std::function<void()> afterReset) { (void)afterReset; }
 
   protected:
     Connection(std::unique_ptr<Dialect> dialect, bool owns) : dialect_(std::move(dialect)), owns_(owns) {}

@@ -7,7 +7,10 @@
 #include <QRandomGenerator>
 #include <QSet>
 
+#include <poll.h>
+
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -54,15 +57,15 @@ struct ResultHandle {
 
 const QString kConexaoPerdida = QStringLiteral("Conexão com o banco de dados perdida.");
 
-void check(PGconn* conn, const ResultHandle& result) {
-    const ExecStatusType status = PQresultStatus(result.ptr);
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
-        return;
-    // The session is gone (terminated by the server, network cut): the transaction that was open on it
-    // ended with it. Said in so many words; the server's text stays behind as the cause.
-    if (PQstatus(conn) == CONNECTION_BAD)
-        throw Error(kConexaoPerdida, sqlState(result.ptr), serverMessage(result.ptr, conn));
-    throw Error(serverMessage(result.ptr, conn), sqlState(result.ptr));
+bool inTransactionStatus(PGTransactionStatusType status) {
+    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+// Whether the server has sent something while the connection was idle (on an idle session: its last
+// message before it ended the session, and the end of the stream).
+bool pendingInput(PGconn* conn, int waitMs) {
+    pollfd fd{PQsocket(conn), POLLIN, 0};
+    return fd.fd >= 0 && poll(&fd, 1, waitMs) > 0;
 }
 
 Type columnType(unsigned oid, int modifier) {
@@ -110,13 +113,109 @@ Value readValue(const char* text, int length, Type type) {
 } // namespace
 
 // What the statements of one connection share with it: the handle while the connection lives, the
-// names of the statements prepared on the server and those waiting to be released.
+// names of the statements prepared on the server and those waiting to be released, and what a lost
+// session left behind.
+//
+// A lost session (terminated by the server, the server restarted, the network cut) is found by the
+// statement that runs into it, or before a statement by the server's last message waiting on the idle
+// connection. The statement that ran into it raises "Conexão com o banco de dados perdida." and is
+// never run again: it may have been carried out. The next statement gets a new session in place
+// (PQreset keeps the handle, so a host's handle stays the host's): its statements are prepared again
+// and the log-in's set-up (`afterReset`) runs on it first. A loss inside a transaction (this object's
+// or one the host opened on the handle) is different: the work done in it is gone, and statements
+// that followed it in a new session would be committed one by one. So the connection stays lost, each
+// statement raising the same error without running, until that transaction is ended through this
+// object: its ROLLBACK then succeeds (the server discarded the work with the session), its COMMIT
+// raises the error. A savepoint's rollback does not end it.
 struct PostgresSession {
     PGconn* conn = nullptr; // null once the connection object is gone
     QByteArray prefix;      // names of this object's statements; unique among the objects on one handle
     quint64 next = 0;
     QSet<QByteArray> prepared;     // prepared on the server and not released yet
     std::vector<QByteArray> stale; // of those, the ones whose statement is gone
+    quint64 epoch = 0;             // changes at each new session: what was prepared before is gone
+    PGTransactionStatusType lastStatus = PQTRANS_IDLE; // after this object's last statement
+    bool lostInTransaction = false;
+    bool setUpPending = false;
+    bool settingUp = false;
+    std::function<void()> afterReset;
+
+    // Before a statement: the connection usable, on a new session when the last one was lost outside
+    // a transaction. Returns the transaction status the statement starts from.
+    PGTransactionStatusType ready() {
+        PGTransactionStatusType before = detect();
+        if (lostInTransaction)
+            throw Error(kConexaoPerdida, {},
+                        QStringLiteral("A transação aberta quando a conexão caiu ainda não foi encerrada."));
+        if (PQstatus(conn) != CONNECTION_OK) {
+            PQreset(conn);
+            if (PQstatus(conn) != CONNECTION_OK)
+                throw Error(kConexaoPerdida, {}, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+            ++epoch;
+            prepared.clear(); // gone with the old session
+            stale.clear();
+            if (PQclientEncoding(conn) != pg_char_to_encoding("UTF8"))
+                PQsetClientEncoding(conn, "UTF8");
+            setUpPending = static_cast<bool>(afterReset);
+            before = lastStatus = PQtransactionStatus(conn);
+        }
+        if (setUpPending && !settingUp) {
+            // A set-up that fails (the session lost again, say) is tried again at the next statement.
+            settingUp = true;
+            try {
+                afterReset();
+            } catch (...) {
+                settingUp = false;
+                throw;
+            }
+            settingUp = false;
+            setUpPending = false;
+        }
+        return before;
+    }
+
+    // Before a statement: whether the session ended while the connection was idle (the server's last
+    // message and the end of the stream wait on it). Returns the transaction status before it.
+    PGTransactionStatusType detect() {
+        if (!conn)
+            throw Error(QStringLiteral("A conexão do comando foi fechada."));
+        const PGTransactionStatusType before = PQtransactionStatus(conn);
+        // The server's last message first, then the end of the stream, which follows it closely: once
+        // something came in unasked, what follows is waited for a moment (a notice or a notification
+        // of the host's is followed by nothing, and costs that moment once).
+        for (int i = 0; i < 8 && PQstatus(conn) == CONNECTION_OK && pendingInput(conn, i == 0 ? 0 : 100); ++i)
+            if (!PQconsumeInput(conn))
+                break;
+        noteLoss(before);
+        return before;
+    }
+
+    // The session is gone: what was open on it at the loss decides what may follow. The status before
+    // the statement, or, when the loss was already known (found by another object on the same
+    // handle), the last one this object saw.
+    void noteLoss(PGTransactionStatusType before) {
+        if (PQstatus(conn) == CONNECTION_OK)
+            return;
+        if (inTransactionStatus(before) || (before == PQTRANS_UNKNOWN && inTransactionStatus(lastStatus)))
+            lostInTransaction = true;
+        lastStatus = PQTRANS_UNKNOWN;
+    }
+
+    // After a statement that started from `before`: its error, if any, raised.
+    void check(const ResultHandle& result, PGTransactionStatusType before) {
+        if (PQstatus(conn) == CONNECTION_OK)
+            lastStatus = PQtransactionStatus(conn);
+        const ExecStatusType status = PQresultStatus(result.ptr);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+            return;
+        // The session is gone: the transaction that was open on it ended with it. Said in so many
+        // words; the server's text stays behind as the cause.
+        if (PQstatus(conn) == CONNECTION_BAD) {
+            noteLoss(before);
+            throw Error(kConexaoPerdida, sqlState(result.ptr), serverMessage(result.ptr, conn));
+        }
+        throw Error(serverMessage(result.ptr, conn), sqlState(result.ptr));
+    }
 
     QByteArray newName() { return prefix + QByteArray::number(++next); }
 
@@ -155,7 +254,7 @@ class PostgresStatement final : public Statement {
     PostgresStatement(std::shared_ptr<PostgresSession> session, const QString& sql)
         : session_(std::move(session)), sql_(sql.toUtf8()) {}
     ~PostgresStatement() override {
-        if (!name_.isEmpty())
+        if (!name_.isEmpty() && epoch_ == session_->epoch)
             session_->stale.push_back(name_);
     }
     PostgresStatement(const PostgresStatement&) = delete;
@@ -202,9 +301,12 @@ class PostgresStatement final : public Statement {
     // run on it is prepared on the server under a name and run by that name, as long as its parameter
     // types stay those it was prepared with (a statement bound with other types is prepared again).
     qint64 execute(ResultSet* out) override {
+        const PGTransactionStatusType before = session_->ready();
         PGconn* conn = session_->conn;
-        if (!conn)
-            throw Error(QStringLiteral("A conexão do comando foi fechada."));
+        if (epoch_ != session_->epoch) { // a new session: the name prepared on the old one is gone
+            epoch_ = session_->epoch;
+            name_.clear();
+        }
         const auto n = texts_.size();
         for (size_t i = 0; i < n; ++i)
             values_[i] = nulls_[i] ? nullptr : texts_[i].constData();
@@ -215,7 +317,7 @@ class PostgresStatement final : public Statement {
             raw = PQexecParams(conn, sql_.constData(), count, types, values_.data(), nullptr, nullptr, 0);
         } else {
             if (name_.isEmpty() || preparedTypes_ != types_)
-                prepareOnServer(conn, count, types);
+                prepareOnServer(conn, count, types, before);
             raw = PQexecPrepared(conn, name_.constData(), count, values_.data(), nullptr, nullptr, 0);
             // The host may have released every prepared statement of its session (DEALLOCATE ALL,
             // DISCARD ALL). Outside a transaction nothing was lost: prepare again and run once more.
@@ -223,12 +325,12 @@ class PostgresStatement final : public Statement {
                 PQtransactionStatus(conn) == PQTRANS_IDLE) {
                 PQclear(raw);
                 session_->prepared.remove(std::exchange(name_, {}));
-                prepareOnServer(conn, count, types);
+                prepareOnServer(conn, count, types, before);
                 raw = PQexecPrepared(conn, name_.constData(), count, values_.data(), nullptr, nullptr, 0);
             }
         }
         ResultHandle result(raw);
-        check(conn, result);
+        session_->check(result, before);
         ++runs_;
         if (out)
             readRows(result.ptr, *out);
@@ -237,13 +339,13 @@ class PostgresStatement final : public Statement {
     }
 
   private:
-    void prepareOnServer(PGconn* conn, int count, const ::Oid* types) {
+    void prepareOnServer(PGconn* conn, int count, const ::Oid* types, PGTransactionStatusType before) {
         session_->releaseStale();
         if (!name_.isEmpty())
             session_->stale.push_back(std::exchange(name_, {}));
         const QByteArray name = session_->newName();
         ResultHandle prepared(PQprepare(conn, name.constData(), sql_.constData(), count, types));
-        check(conn, prepared);
+        session_->check(prepared, before);
         session_->prepared.insert(name);
         name_ = name;
         preparedTypes_ = types_;
@@ -274,7 +376,8 @@ class PostgresStatement final : public Statement {
 
     std::shared_ptr<PostgresSession> session_;
     QByteArray sql_;
-    QByteArray name_; // empty until prepared on the server
+    QByteArray name_;   // empty until prepared on the server
+    quint64 epoch_ = 0; // the session's epoch name_ was prepared in
     quint64 runs_ = 0;
     std::vector<QByteArray> texts_;
     std::vector<unsigned> types_;
@@ -289,6 +392,7 @@ PostgresConnection::PostgresConnection(pg_conn* conn, bool owns)
     : Connection(makeDialect(Backend::PostgreSQL), owns), conn_(conn),
       session_(std::make_shared<PostgresSession>()) {
     session_->conn = conn;
+    session_->lastStatus = PQtransactionStatus(conn);
     // Several objects may share a host's handle: each names its statements with a prefix of its own.
     session_->prefix = "pesagem_" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + "_";
 }
@@ -304,6 +408,7 @@ PostgresConnection::~PostgresConnection() {
         }
     }
     session_->conn = nullptr;
+    session_->afterReset = nullptr; // it may refer to the owner of this object
 }
 
 std::unique_ptr<Connection> PostgresConnection::adopt(pg_conn* handle) {
@@ -466,14 +571,33 @@ bool PostgresConnection::authenticatedByPassword() const {
     return PQconnectionUsedPassword(conn_) == 1;
 }
 
+// A transaction lost with its session stays open for its owner until it ends it (see PostgresSession).
 bool PostgresConnection::inTransaction() const {
-    const PGTransactionStatusType status = PQtransactionStatus(conn_);
-    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+    return session_->lostInTransaction || inTransactionStatus(PQtransactionStatus(conn_));
 }
 
 void PostgresConnection::executeScript(const QString& script) {
+    session_->detect();
+    if (session_->lostInTransaction) {
+        // The end of the transaction that was open when the session was lost.
+        const QString statement = script.trimmed();
+        if (statement.compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) == 0) {
+            session_->lostInTransaction = false; // its work went with the session
+            return;
+        }
+        if (statement.compare(QLatin1String("COMMIT"), Qt::CaseInsensitive) == 0) {
+            session_->lostInTransaction = false;
+            throw Error(kConexaoPerdida, {},
+                        QStringLiteral("A sessão terminou antes da confirmação da transação."));
+        }
+    }
+    const PGTransactionStatusType before = session_->ready();
     ResultHandle result(PQexec(conn_, script.toUtf8().constData()));
-    check(conn_, result);
+    session_->check(result, before);
+}
+
+void PostgresConnection::setAfterReset(std::function<void()> afterReset) {
+    session_->afterReset = std::move(afterReset);
 }
 
 std::unique_ptr<Statement> PostgresConnection::prepare(const QString& positionalSql) {

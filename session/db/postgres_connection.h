@@ -10,7 +10,9 @@ struct PostgresSession;
 
 // PostgreSQL backend over libpq. Parameters travel as text with their types (int8, float8,
 // timestamp; text as unknown so that the server infers it), results are read as text. A statement
-// run more than once is prepared on the server (once per connection) and run by name.
+// run more than once is prepared on the server (once per session) and run by name. A lost session is
+// replaced in place at the next statement, unless a transaction was open at the loss (see
+// PostgresSession in the source and Connection::setAfterReset).
 class PostgresConnection final : public Connection {
   public:
     static std::unique_ptr<Connection> open(const Parameters& parameters);
@@ -22,6 +24,7 @@ class PostgresConnection final : public Connection {
     bool authenticatedByPassword() const override;
     void executeScript(const QString& script) override;
     std::unique_ptr<Statement> prepare(const QString& positionalSql) override;
+    void setAfterReset(std::function<void()> afterReset) override;
 
   private:
     PostgresConnection(pg_conn* conn, bool owns);

@@ -32,10 +32,17 @@ class ErroPlant : public ::testing::TestWithParam<db::Backend> {
         return conta(QStringLiteral("select count(*) from zelta_fis.inconsistencia_contabilizacao"));
     }
 
-    // The host's connection is lost: PostgreSQL ends its session on the server; the embedded plant,
-    // which has no server, loses its file (the object lets the handle go and can open no other).
+    // The host's connection is lost: PostgreSQL ends its session on the server and refuses the new
+    // session the database layer would open in its place (the plant's database takes no more log-ins
+    // but the administrator's); the embedded plant, which has no server, loses its file (the object
+    // lets the handle go and can open no other).
     void perdeConexao() {
         if (GetParam() == db::Backend::PostgreSQL) {
+            db::Query banco(*admin_, QStringLiteral("select current_database() nome"));
+            banco.open();
+            db::Query(*admin_, QStringLiteral("revoke connect on database \"%1\" from public")
+                                   .arg(banco.first(u"nome").toString()))
+                .exec();
             db::Query pid(*host_, QStringLiteral("select pg_backend_pid() pid"));
             pid.open();
             db::Query(*admin_, QStringLiteral("select pg_terminate_backend(cast(:pid as integer))"))

@@ -86,8 +86,9 @@ TEST_P(Concorrencia, EstacoesConfirmandoAMesmaMeiaGravamUmaSoVez) {
 }
 
 // The server ends the station's session after the insert, as the transaction commits: nothing is
-// stored (or, had the commit gone through, once), the station says why and stays usable once the
-// host hands it a new connection.
+// stored (or, had the commit gone through, once), the station says why once, and stays usable when
+// the host hands it a new connection (it also would on a new session of the same handle, see
+// Reconexao.*).
 TEST_P(Concorrencia, ConexaoEncerradaPeloServidorNoMeioDaConfirmacao) {
     if (GetParam() != Backend::PostgreSQL)
         GTEST_SKIP() << "the embedded plant has no server that ends sessions";
@@ -102,13 +103,10 @@ TEST_P(Concorrencia, ConexaoEncerradaPeloServidorNoMeioDaConfirmacao) {
     estacao.setPesagemAutomatica(true);
     ASSERT_TRUE(identifica(meia));
     le(100.0);
-    // The lost connection, then the reading's error box: the grids' refresh ran on the dead connection.
-    ASSERT_EQ(avisos_.mensagens.size(), 2u) << avisos_.textos().join('\n').toStdString();
+    // The lost connection, once: the grids' refresh after it ran on a new session of the same handle.
+    ASSERT_EQ(avisos_.mensagens.size(), 1u) << avisos_.textos().join('\n').toStdString();
     EXPECT_EQ(avisos_.mensagens[0].forma, MensagemEstacao::Forma::Padrao);
     EXPECT_EQ(avisos_.mensagens[0].texto.toStdString(), "Conexão com o banco de dados perdida.");
-    EXPECT_EQ(avisos_.mensagens[1].forma, MensagemEstacao::Forma::CaixaErro);
-    EXPECT_TRUE(
-        avisos_.mensagens[1].texto.startsWith(QStringLiteral("Erro na Rotina de Pesagem Genérica. Erro:")));
     EXPECT_LE(conferencias(meia), 1);
     const qint64 gravadas = conferencias(meia);
     EXPECT_FALSE(estacao.Pesando());

@@ -67,7 +67,7 @@ TEST_P(Transacao, TransacaoAbertaAntesDaConfirmacaoContinuaAberta) {
 // The server terminates the station's session inside the confirmation, before the insert (while it
 // waits for the half's lock): the operator reads that the connection was lost, nothing is stored, the
 // session's lock is free for other threads, and after the host hands over a new connection the same
-// half is weighed and stored once.
+// half is weighed and stored once (without one, see Reconexao.*).
 TEST_P(Transacao, SessaoEncerradaNaConfirmacao) {
     if (GetParam() != Backend::PostgreSQL)
         GTEST_SKIP() << "the server terminates a session on PostgreSQL";
@@ -79,12 +79,7 @@ TEST_P(Transacao, SessaoEncerradaNaConfirmacao) {
         testsupport::TerminateWhenBlocked encerra(
             *plant_, QStringLiteral("select id_registro_abate from zelta_pec.registro_abate for update"),
             testsupport::backendPid(*host_));
-        try {
-            estacao.btnConfirmaClick();
-        } catch (const db::Error& e) {
-            // The grids' refresh after the message, on the dead connection: the form's guard shows it.
-            EXPECT_EQ(e.message().toStdString(), "Conexão com o banco de dados perdida.");
-        }
+        estacao.btnConfirmaClick(); // the grids' refresh after the message runs on a new session
         ASSERT_TRUE(encerra.terminated());
     }
     ASSERT_EQ(avisos_.mensagens.size(), 1u);
@@ -93,7 +88,8 @@ TEST_P(Transacao, SessaoEncerradaNaConfirmacao) {
     EXPECT_EQ(conferencias(kMeia1), 0);
     EXPECT_FALSE(estacao.Pesando());
 
-    // Another thread (a label run) gets the session: it finds the connection lost, and does not wait.
+    // Another thread (a label run) gets the session at once, without waiting: its statement runs on a
+    // new session of the host's handle.
     QString outraThread;
     const bool livre = testsupport::finishesWithin([&] {
         try {
@@ -108,8 +104,9 @@ TEST_P(Transacao, SessaoEncerradaNaConfirmacao) {
         (void)estacao_.release();
         FAIL() << "the confirmation's transaction kept the database object's lock";
     }
-    EXPECT_EQ(outraThread, QStringLiteral("Conexão com o banco de dados perdida."));
+    EXPECT_EQ(outraThread, QString());
 
+    // The host may still hand over a connection of its own.
     auto proxima = plant_->openAsOperator();
     database_->setHandle(GetParam(), proxima->nativeHandle());
     ASSERT_TRUE(identifica(kMeia1));
