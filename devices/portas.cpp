@@ -232,9 +232,15 @@ QString TestaPortaSerial(PortaSerial& porta, const QString& nome) {
                 QThread::msleep(static_cast<unsigned long>(espera));
             lido = porta.ler(1024);
         }
-    } catch (const ErroPortaSerial&) {
+    } catch (const ErroPortaSerial& e) {
+        qCInfo(lcDispositivos).noquote()
+            << QStringLiteral("Sondagem da porta %1: não abriu (%2)").arg(nome, QString::fromUtf8(e.what()));
         return {};
     }
+    qCInfo(lcDispositivos).noquote()
+        << QStringLiteral("Sondagem da porta %1: %2")
+               .arg(nome, lido.isEmpty() ? QStringLiteral("nada lido na janela")
+                                         : QStringLiteral("%1 caracteres lidos").arg(lido.size()));
     return lido;
 }
 

@@ -144,6 +144,7 @@ void PortaSerial::abrir() {
     esquecerUltimaLeitura();
     abrirDispositivo();
     aberta_ = true;
+    qCInfo(lcDispositivos).noquote() << QStringLiteral("Porta serial %1: aberta").arg(porta_);
     conexaoEstabelecida();
     emit depoisDeAbrir();
 }
@@ -196,6 +197,8 @@ void PortaSerial::aoErro(QSerialPort::SerialPortError erro) {
 }
 
 void PortaSerial::perderDispositivo() {
+    qCWarning(lcDispositivos).noquote()
+        << QStringLiteral("Porta serial %1: dispositivo perdido, nova tentativa agendada").arg(porta_);
     fecharDispositivo();
     conexaoPerdida();
     agendarReconexao();
@@ -206,10 +209,12 @@ void PortaSerial::tentarReconexao() {
         return;
     try {
         abrirDispositivo();
-    } catch (const ErroPortaSerial&) {
+    } catch (const ErroPortaSerial& e) {
+        qCDebug(lcDispositivos).noquote() << "Reconexão:" << e.what();
         agendarReconexao();
         return;
     }
+    qCInfo(lcDispositivos).noquote() << QStringLiteral("Porta serial %1: reaberta").arg(porta_);
     conexaoEstabelecida();
     emit depoisDeAbrir();
 }

@@ -1,6 +1,7 @@
 #include "postgres_connection.h"
 
 #include "error.h"
+#include "logging.h"
 
 #include <libpq-fe.h>
 
@@ -60,8 +61,11 @@ void check(PGconn* conn, const ResultHandle& result) {
         return;
     // The session is gone (terminated by the server, network cut): the transaction that was open on it
     // ended with it. Said in so many words; the server's text stays behind as the cause.
-    if (PQstatus(conn) == CONNECTION_BAD)
+    if (PQstatus(conn) == CONNECTION_BAD) {
+        qCWarning(lcDb).noquote()
+            << QStringLiteral("PostgreSQL: sessão perdida (%1)").arg(sqlState(result.ptr));
         throw Error(kConexaoPerdida, sqlState(result.ptr), serverMessage(result.ptr, conn));
+    }
     throw Error(serverMessage(result.ptr, conn), sqlState(result.ptr));
 }
 
@@ -456,9 +460,15 @@ std::unique_ptr<Connection> PostgresConnection::finishOpen(PGconn* raw) {
     std::unique_ptr<Connection> connection(new PostgresConnection(raw, true));
     if (!raw)
         throw Error(QStringLiteral("Sem memória para a conexão."));
-    if (PQstatus(raw) != CONNECTION_OK)
-        throw Error(QString::fromUtf8(PQerrorMessage(raw)).trimmed());
+    if (PQstatus(raw) != CONNECTION_OK) {
+        const QString motivo = QString::fromUtf8(PQerrorMessage(raw)).trimmed();
+        qCWarning(lcDb).noquote() << QStringLiteral("PostgreSQL: conexão recusada: %1").arg(motivo);
+        throw Error(motivo);
+    }
     PQsetClientEncoding(raw, "UTF8");
+    qCInfo(lcDb).noquote() << QStringLiteral("PostgreSQL: conectado a %1 em %2 como %3")
+                                  .arg(QString::fromUtf8(PQdb(raw)), QString::fromUtf8(PQhost(raw)),
+                                       QString::fromUtf8(PQuser(raw)));
     return connection;
 }
 
