@@ -1,4 +1,5 @@
 #include "portas.h"
+#include "logging_rules.h"
 
 #include "configuracaodispositivos.h"
 #include "diretorioconfiguracao.h"
@@ -234,10 +235,12 @@ QString TestaPortaSerial(PortaSerial& porta, const QString& nome) {
         }
     } catch (const ErroPortaSerial& e) {
         qCInfo(lcDispositivos).noquote()
+            << terminalParaRegistro()
             << QStringLiteral("Sondagem da porta %1: não abriu (%2)").arg(nome, QString::fromUtf8(e.what()));
         return {};
     }
     qCInfo(lcDispositivos).noquote()
+        << terminalParaRegistro()
         << QStringLiteral("Sondagem da porta %1: %2")
                .arg(nome, lido.isEmpty() ? QStringLiteral("nada lido na janela")
                                          : QStringLiteral("%1 caracteres lidos").arg(lido.size()));

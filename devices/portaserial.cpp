@@ -1,4 +1,5 @@
 #include "portaserial.h"
+#include "logging_rules.h"
 
 #include "diretorioconfiguracao.h"
 #include "erroportaserial.h"
@@ -144,7 +145,8 @@ void PortaSerial::abrir() {
     esquecerUltimaLeitura();
     abrirDispositivo();
     aberta_ = true;
-    qCInfo(lcDispositivos).noquote() << QStringLiteral("Porta serial %1: aberta").arg(porta_);
+    qCInfo(lcDispositivos).noquote() << terminalParaRegistro()
+                                     << QStringLiteral("Porta serial %1: aberta").arg(porta_);
     conexaoEstabelecida();
     emit depoisDeAbrir();
 }
@@ -198,6 +200,7 @@ void PortaSerial::aoErro(QSerialPort::SerialPortError erro) {
 
 void PortaSerial::perderDispositivo() {
     qCWarning(lcDispositivos).noquote()
+        << terminalParaRegistro()
         << QStringLiteral("Porta serial %1: dispositivo perdido, nova tentativa agendada").arg(porta_);
     fecharDispositivo();
     conexaoPerdida();
@@ -214,7 +217,8 @@ void PortaSerial::tentarReconexao() {
         agendarReconexao();
         return;
     }
-    qCInfo(lcDispositivos).noquote() << QStringLiteral("Porta serial %1: reaberta").arg(porta_);
+    qCInfo(lcDispositivos).noquote() << terminalParaRegistro()
+                                     << QStringLiteral("Porta serial %1: reaberta").arg(porta_);
     conexaoEstabelecida();
     emit depoisDeAbrir();
 }

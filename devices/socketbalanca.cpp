@@ -1,4 +1,5 @@
 #include "socketbalanca.h"
+#include "logging_rules.h"
 
 #include "diretorioconfiguracao.h"
 #include "guard.h"
@@ -19,7 +20,8 @@ SocketBalanca::SocketBalanca(QObject* parent)
             }));
     connect(socket_.get(), &QTcpSocket::connected, this, ui::guarded([this] {
                 qCInfo(lcDispositivos).noquote()
-                    << QStringLiteral("Balança de rede %1:%2: conectada").arg(host_.trimmed()).arg(porta_);
+                    << terminalParaRegistro()
+                    << QStringLiteral("balança de rede %1:%2: conectada").arg(host_.trimmed()).arg(porta_);
                 conexaoEstabelecida();
             }));
     connect(socket_.get(), &QTcpSocket::disconnected, this, ui::guarded([this] { aoDesconectar(); }));
@@ -62,7 +64,8 @@ void SocketBalanca::abrir() {
     aberto_ = true;
     esquecerUltimaLeitura();
     qCInfo(lcDispositivos).noquote()
-        << QStringLiteral("Balança de rede %1:%2: conectando").arg(host_.trimmed()).arg(porta_);
+        << terminalParaRegistro()
+        << QStringLiteral("balança de rede %1:%2: conectando").arg(host_.trimmed()).arg(porta_);
     conectar();
 }
 
@@ -93,7 +96,8 @@ QAbstractSocket::SocketState SocketBalanca::estadoSocket() const {
 void SocketBalanca::aoDesconectar() {
     if (aberto_)
         qCWarning(lcDispositivos).noquote()
-            << QStringLiteral("Balança de rede %1:%2: conexão perdida, nova tentativa agendada")
+            << terminalParaRegistro()
+            << QStringLiteral("balança de rede %1:%2: conexão perdida, nova tentativa agendada")
                    .arg(host_.trimmed())
                    .arg(porta_);
     conexaoPerdida();

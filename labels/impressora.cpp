@@ -1,4 +1,5 @@
 #include "impressora.h"
+#include "logging_rules.h"
 #include "registroetiquetas.h"
 
 #include "installation_settings.h"
@@ -116,9 +117,11 @@ void enviarDadosPorta(const QByteArray& dados, const QString& porta) {
     const FalhaPorta falha = escreverNaPorta(caminhoPortaImpressora(porta), dados);
     if (falha == FalhaPorta::nenhuma)
         qCInfo(lcEtiquetas).noquote()
+            << terminalParaRegistro()
             << QStringLiteral("Porta %1: %2 bytes enviados").arg(porta).arg(dados.size());
     else
         qCWarning(lcEtiquetas).noquote()
+            << terminalParaRegistro()
             << QStringLiteral("Porta %1: falha ao %2")
                    .arg(porta, falha == FalhaPorta::abrir      ? QStringLiteral("abrir")
                                : falha == FalhaPorta::escrever ? QStringLiteral("escrever")
@@ -157,9 +160,11 @@ bool ImprimirRaw(const QString& nomeImpressora, const QByteArray& texto) noexcep
             imprimirTrabalho(escolhida, texto, CUPS_FORMAT_RAW, QStringLiteral("Spooler Document Name"));
         if (impresso)
             qCInfo(lcEtiquetas).noquote()
+                << terminalParaRegistro()
                 << QStringLiteral("Fila %1: trabalho de %2 bytes aceito").arg(escolhida).arg(texto.size());
         else
-            qCWarning(lcEtiquetas).noquote() << QStringLiteral("Fila %1: trabalho recusado").arg(escolhida);
+            qCWarning(lcEtiquetas).noquote()
+                << terminalParaRegistro() << QStringLiteral("Fila %1: trabalho recusado").arg(escolhida);
         return impresso;
     } catch (...) {
         return false;

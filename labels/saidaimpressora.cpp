@@ -1,4 +1,5 @@
 #include "saidaimpressora.h"
+#include "logging_rules.h"
 
 #include "registroetiquetas.h"
 
@@ -238,7 +239,8 @@ bool TrabalhoCups::concluir() {
         return false;
     documentoAberto_ = false;
     if (cupsFinishDocument(CUPS_HTTP_DEFAULT, impressora_.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        qCWarning(lcEtiquetas).noquote() << QStringLiteral("Fila %1: trabalho %2 recusado (%3)")
+        qCWarning(lcEtiquetas).noquote() << terminalParaRegistro()
+                                         << QStringLiteral("Fila %1: trabalho %2 recusado (%3)")
                                                 .arg(QString::fromUtf8(impressora_))
                                                 .arg(job_)
                                                 .arg(QString::fromUtf8(cupsLastErrorString()));
@@ -247,6 +249,7 @@ bool TrabalhoCups::concluir() {
         return false;
     }
     qCInfo(lcEtiquetas).noquote()
+        << terminalParaRegistro()
         << QStringLiteral("Fila %1: trabalho %2 concluído").arg(QString::fromUtf8(impressora_)).arg(job_);
     job_ = 0;
     return true;

@@ -1,11 +1,16 @@
 #include "logging_rules.h"
 
 #include "installation_settings.h"
+#include "u_zelta.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
 Q_LOGGING_CATEGORY(lcSession, "pesagem.session", QtWarningMsg)
+
+QString terminalParaRegistro() {
+    return QStringLiteral("Terminal %1:").arg(NomeEstacao());
+}
 
 QString installationLoggingRules() {
     const QString texto = InstallationSettings::value(QStringLiteral("log/rules"), "PESAGEM_LOG_RULES");

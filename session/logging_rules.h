@@ -7,6 +7,9 @@
 // library's own, never with a password. Quiet below warnings unless the rules switch it on.
 Q_DECLARE_LOGGING_CATEGORY(lcSession)
 
+// "Terminal <name>:" (NomeEstacao) for the log lines of layers that do not know the station.
+QString terminalParaRegistro();
+
 // The library's logging rules from the installation settings: key "log/rules" of the settings file
 // (environment PESAGEM_LOG_RULES first; quote the value in the file, as INI splits a bare one at commas),
 // in the syntax of QT_LOGGING_RULES (rules separated by ';' or line breaks, e.g.

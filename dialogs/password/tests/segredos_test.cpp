@@ -46,7 +46,7 @@ class LogCapture {
   public:
     LogCapture() {
         instance_ = this;
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
         previous_ =
             qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
                 instance_->lines_ << text;
