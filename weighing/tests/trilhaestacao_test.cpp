@@ -3,6 +3,7 @@
 // folder that cannot take the trail gives one warning and the weighings are still stored.
 #include "estacaofixture.h"
 
+#include "languagedispatcher.h"
 #include "modaldriver.h"
 #include "tf_mensagempadrao.h"
 #include "tf_pesagemconferenciacarcacadetalheestorno.h"
@@ -159,6 +160,28 @@ TEST_P(TrilhaEstacaoTest, UmaPastaQueNaoRecebeATrilhaDaUmAvisoSoEAsPesagensSaoGr
     EXPECT_EQ(mensagens.textos.size(), 1) << mensagens.textos.join('\n').toStdString();
     EXPECT_EQ(feedback_.wavesPlayed.size(), 2) << "both weighings ended with the OK sound";
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+TEST_P(TrilhaEstacaoTest, OAvisoDaTrilhaVemNoIdiomaDaTela) {
+    QFile plantado(pastaTrilha());
+    ASSERT_TRUE(plantado.open(QIODevice::WriteOnly));
+    plantado.close();
+    ui::LanguageDispatcher idioma;
+    const std::pair<int, const char*> casos[] = {{2, "No fue posible grabar la pista de auditoría en"},
+                                                 {3, "The audit trail could not be written to"}};
+    for (const auto& [lingua, inicio] : casos) {
+        SCOPED_TRACE(lingua);
+        idioma.setLanguage(lingua);
+        abreEstacao();
+        QTRY_VERIFY(balanca_.conectada());
+        FechaMensagens mensagens;
+        identifica(QStringLiteral("R100000000001210")); // a refusal: its line cannot be written either
+        QTRY_COMPARE(mensagens.textos.size(), 2);
+        EXPECT_TRUE(mensagens.textos.filter(QString::fromUtf8(inicio)).size() == 1)
+            << mensagens.textos.join('\n').toStdString();
+        estacao_.reset();
+    }
+    idioma.setLanguage(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TrilhaEstacaoTest,
