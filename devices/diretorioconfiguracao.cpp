@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-Q_LOGGING_CATEGORY(lcDispositivos, "pesagem.devices")
+Q_LOGGING_CATEGORY(lcDispositivos, "pesagem.devices", QtWarningMsg)
 
 QString DiretorioConfiguracao() {
     QString pasta = InstallationSettings::value(QStringLiteral("devices/config_dir"), "PESAGEM_CONFIG_DIR");

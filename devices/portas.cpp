@@ -1,4 +1,5 @@
 #include "portas.h"
+#include "logging_rules.h"
 
 #include "configuracaodispositivos.h"
 #include "diretorioconfiguracao.h"
@@ -232,9 +233,17 @@ QString TestaPortaSerial(PortaSerial& porta, const QString& nome) {
                 QThread::msleep(static_cast<unsigned long>(espera));
             lido = porta.ler(1024);
         }
-    } catch (const ErroPortaSerial&) {
+    } catch (const ErroPortaSerial& e) {
+        qCInfo(lcDispositivos).noquote()
+            << terminalParaRegistro()
+            << QStringLiteral("Sondagem da porta %1: não abriu (%2)").arg(nome, QString::fromUtf8(e.what()));
         return {};
     }
+    qCInfo(lcDispositivos).noquote()
+        << terminalParaRegistro()
+        << QStringLiteral("Sondagem da porta %1: %2")
+               .arg(nome, lido.isEmpty() ? QStringLiteral("nada lido na janela")
+                                         : QStringLiteral("%1 caracteres lidos").arg(lido.size()));
     return lido;
 }
 

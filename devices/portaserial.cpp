@@ -1,4 +1,5 @@
 #include "portaserial.h"
+#include "logging_rules.h"
 
 #include "diretorioconfiguracao.h"
 #include "erroportaserial.h"
@@ -144,6 +145,8 @@ void PortaSerial::abrir() {
     esquecerUltimaLeitura();
     abrirDispositivo();
     aberta_ = true;
+    qCInfo(lcDispositivos).noquote() << terminalParaRegistro()
+                                     << QStringLiteral("Porta serial %1: aberta").arg(porta_);
     conexaoEstabelecida();
     emit depoisDeAbrir();
 }
@@ -196,6 +199,9 @@ void PortaSerial::aoErro(QSerialPort::SerialPortError erro) {
 }
 
 void PortaSerial::perderDispositivo() {
+    qCWarning(lcDispositivos).noquote()
+        << terminalParaRegistro()
+        << QStringLiteral("Porta serial %1: dispositivo perdido, nova tentativa agendada").arg(porta_);
     fecharDispositivo();
     conexaoPerdida();
     agendarReconexao();
@@ -206,10 +212,13 @@ void PortaSerial::tentarReconexao() {
         return;
     try {
         abrirDispositivo();
-    } catch (const ErroPortaSerial&) {
+    } catch (const ErroPortaSerial& e) {
+        qCDebug(lcDispositivos).noquote() << "Reconexão:" << e.what();
         agendarReconexao();
         return;
     }
+    qCInfo(lcDispositivos).noquote() << terminalParaRegistro()
+                                     << QStringLiteral("Porta serial %1: reaberta").arg(porta_);
     conexaoEstabelecida();
     emit depoisDeAbrir();
 }

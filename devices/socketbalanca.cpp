@@ -1,5 +1,7 @@
 #include "socketbalanca.h"
+#include "logging_rules.h"
 
+#include "diretorioconfiguracao.h"
 #include "guard.h"
 
 #include <QTcpSocket>
@@ -16,7 +18,12 @@ SocketBalanca::SocketBalanca(QObject* parent)
                 if (!dados.isEmpty())
                     registrarTexto(QString::fromLatin1(dados));
             }));
-    connect(socket_.get(), &QTcpSocket::connected, this, ui::guarded([this] { conexaoEstabelecida(); }));
+    connect(socket_.get(), &QTcpSocket::connected, this, ui::guarded([this] {
+                qCInfo(lcDispositivos).noquote()
+                    << terminalParaRegistro()
+                    << QStringLiteral("balança de rede %1:%2: conectada").arg(host_.trimmed()).arg(porta_);
+                conexaoEstabelecida();
+            }));
     connect(socket_.get(), &QTcpSocket::disconnected, this, ui::guarded([this] { aoDesconectar(); }));
     // A refused connection or a name that does not resolve ends with an error and no "disconnected".
     connect(socket_.get(), &QTcpSocket::errorOccurred, this,
@@ -56,6 +63,9 @@ void SocketBalanca::abrir() {
     fechar();
     aberto_ = true;
     esquecerUltimaLeitura();
+    qCInfo(lcDispositivos).noquote()
+        << terminalParaRegistro()
+        << QStringLiteral("balança de rede %1:%2: conectando").arg(host_.trimmed()).arg(porta_);
     conectar();
 }
 
@@ -84,6 +94,12 @@ QAbstractSocket::SocketState SocketBalanca::estadoSocket() const {
 }
 
 void SocketBalanca::aoDesconectar() {
+    if (aberto_)
+        qCWarning(lcDispositivos).noquote()
+            << terminalParaRegistro()
+            << QStringLiteral("balança de rede %1:%2: conexão perdida, nova tentativa agendada")
+                   .arg(host_.trimmed())
+                   .arg(porta_);
     conexaoPerdida();
     if (aberto_)
         agendarReconexao();

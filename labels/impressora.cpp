@@ -1,4 +1,6 @@
 #include "impressora.h"
+#include "logging_rules.h"
+#include "registroetiquetas.h"
 
 #include "installation_settings.h"
 #include "mapeamentoportas.h"
@@ -10,6 +12,8 @@
 #include <cups/cups.h>
 
 #include <mutex>
+
+Q_LOGGING_CATEGORY(lcEtiquetas, "pesagem.labels", QtWarningMsg)
 
 namespace {
 
@@ -110,7 +114,19 @@ QString textoDaPaginaCodigo(const QByteArray& dados) {
 }
 
 void enviarDadosPorta(const QByteArray& dados, const QString& porta) {
-    switch (escreverNaPorta(caminhoPortaImpressora(porta), dados)) {
+    const FalhaPorta falha = escreverNaPorta(caminhoPortaImpressora(porta), dados);
+    if (falha == FalhaPorta::nenhuma)
+        qCInfo(lcEtiquetas).noquote()
+            << terminalParaRegistro()
+            << QStringLiteral("Porta %1: %2 bytes enviados").arg(porta).arg(dados.size());
+    else
+        qCWarning(lcEtiquetas).noquote()
+            << terminalParaRegistro()
+            << QStringLiteral("Porta %1: falha ao %2")
+                   .arg(porta, falha == FalhaPorta::abrir      ? QStringLiteral("abrir")
+                               : falha == FalhaPorta::escrever ? QStringLiteral("escrever")
+                                                               : QStringLiteral("fechar"));
+    switch (falha) {
     case FalhaPorta::nenhuma:
         return;
     case FalhaPorta::abrir:
@@ -140,7 +156,16 @@ bool ImprimirRaw(const QString& nomeImpressora, const QByteArray& texto) noexcep
         }
         if (escolhida.isEmpty())
             return false;
-        return imprimirTrabalho(escolhida, texto, CUPS_FORMAT_RAW, QStringLiteral("Spooler Document Name"));
+        const bool impresso =
+            imprimirTrabalho(escolhida, texto, CUPS_FORMAT_RAW, QStringLiteral("Spooler Document Name"));
+        if (impresso)
+            qCInfo(lcEtiquetas).noquote()
+                << terminalParaRegistro()
+                << QStringLiteral("Fila %1: trabalho de %2 bytes aceito").arg(escolhida).arg(texto.size());
+        else
+            qCWarning(lcEtiquetas).noquote()
+                << terminalParaRegistro() << QStringLiteral("Fila %1: trabalho recusado").arg(escolhida);
+        return impresso;
     } catch (...) {
         return false;
     }

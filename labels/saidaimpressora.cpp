@@ -1,4 +1,7 @@
 #include "saidaimpressora.h"
+#include "logging_rules.h"
+
+#include "registroetiquetas.h"
 
 #include "installation_settings.h"
 
@@ -236,10 +239,18 @@ bool TrabalhoCups::concluir() {
         return false;
     documentoAberto_ = false;
     if (cupsFinishDocument(CUPS_HTTP_DEFAULT, impressora_.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        qCWarning(lcEtiquetas).noquote() << terminalParaRegistro()
+                                         << QStringLiteral("Fila %1: trabalho %2 recusado (%3)")
+                                                .arg(QString::fromUtf8(impressora_))
+                                                .arg(job_)
+                                                .arg(QString::fromUtf8(cupsLastErrorString()));
         registrarFalha();
         cancelar();
         return false;
     }
+    qCInfo(lcEtiquetas).noquote()
+        << terminalParaRegistro()
+        << QStringLiteral("Fila %1: trabalho %2 concluído").arg(QString::fromUtf8(impressora_)).arg(job_);
     job_ = 0;
     return true;
 }

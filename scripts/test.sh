@@ -41,6 +41,8 @@ export QT_QPA_PLATFORM=offscreen
 export PESAGEM_SETTINGS="$work/pesagem.ini"
 export PESAGEM_CONFIG_DIR="$work/config"
 mkdir -p "$PESAGEM_CONFIG_DIR"
+# The stations the tests open keep their audit trail here, not in the user's state folder.
+export PESAGEM_AUDIT_DIR="$work/audit"
 
 status=0
 bash "$root/scripts/check_format.sh" || status=$?

@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-Q_LOGGING_CATEGORY(lcInstallationSettings, "pesagem.session.settings")
+Q_LOGGING_CATEGORY(lcInstallationSettings, "pesagem.session.settings", QtWarningMsg)
 
 QString InstallationSettings::settingsFilePath() {
     const QString fromEnvironment = qEnvironmentVariable("PESAGEM_SETTINGS");

@@ -1,5 +1,7 @@
 #include "tdatamodule_library.h"
 
+#include "logging_rules.h"
+
 #include "error.h"
 #include "installation_settings.h"
 #include "query.h"
@@ -69,6 +71,8 @@ TDataModule_Library::~TDataModule_Library() {
 
 void TDataModule_Library::Database1AfterConnect(Database& sender) {
     db::Connection& c = sender.connection();
+    qCInfo(lcSession).noquote() << QStringLiteral("Log-in próprio da biblioteca aberto (%1, usuário %2)")
+                                       .arg(settings_.driver, settings_.user);
     const QString role = c.dialect().roleActivation(kErpRole, settings_.rolePassword);
     if (!role.isEmpty())
         db::Query(c, role).exec();
@@ -86,6 +90,9 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa) {
 
 void TDataModule_Library::attachToHost(db::Backend backend, void* nativeHandle) {
     Database1.setHandle(backend, nativeHandle);
+    qCInfo(lcSession).noquote() << QStringLiteral("Ligado à conexão do hospedeiro (%1)")
+                                       .arg(backend == db::Backend::PostgreSQL ? QStringLiteral("PostgreSQL")
+                                                                               : QStringLiteral("SQLite"));
     const QString text = SincronizaSessao(Database1); // a failure leaves the previous parameter list
     Database1.setParams(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
     emit attached();

@@ -14,6 +14,7 @@
 #include "pacotedados.h"
 #include "portas.h"
 #include "portaserial.h"
+#include "registroestacao.h"
 #include "socketbalanca.h"
 #include "tf_pesagemconferenciacarcacadetalheestorno.h"
 #include "tf_pesagemgancheirasegundaviagarrao.h"
@@ -148,6 +149,7 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
     pacotesRede_->setIncluirDelimitadores(true);
     ComPortLeitor_->setObjectName(QStringLiteral("ComPortLeitor"));
     ComDataPacketLeitor_->setObjectName(QStringLiteral("ComDataPacketLeitor"));
+    criaTrilha();
     montaTela();
     montaGrades();
 
@@ -175,6 +177,10 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
     connect(edtTara_, &QDoubleSpinBox::valueChanged, this, ui::guarded([this](double v) {
                 if (presenter_ && presenter_->tara() != v)
                     presenter_->setTara(v);
+            }));
+    connect(edtTara_, &QDoubleSpinBox::editingFinished, this, ui::guarded([this] {
+                if (presenter_)
+                    presenter_->registraTaraManual();
             }));
     connect(edtManualID_, &QLineEdit::textEdited, this, ui::guarded([this](const QString& texto) {
                 const QString maiusculas = texto.toUpper();
@@ -402,6 +408,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
         cxGridResumoCamara_->setModel(nullptr);
     }
     presenter_ = std::make_unique<ConferenciaCarcacaDetalhePresenter>(*database_, contexto_, avisos_);
+    presenter_->setTrilha(trilha_);
     auto* p = presenter_.get();
     connect(p, &ConferenciaCarcacaDetalhePresenter::exibicaoAlterada, this, [this] { mostraExibicao(); });
     connect(p, &ConferenciaCarcacaDetalhePresenter::estadoAlterado, this, [this] { mostraExibicao(); });
@@ -415,7 +422,10 @@ void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
     });
     connect(p, &ConferenciaCarcacaDetalhePresenter::taraAlterada, this, [this] {
         const QSignalBlocker bloqueio(edtTara_);
-        edtTara_->setValue(presenter_->tara());
+        // A tare being typed is already the field's value: setting it again would rewrite the text
+        // ("3" becomes "3.000", the cursor at its end) under the operator's next key.
+        if (edtTara_->value() != presenter_->tara())
+            edtTara_->setValue(presenter_->tara());
         edtTara_->setReadOnly(!presenter_->taraEditavel());
     });
 
@@ -638,6 +648,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::btnSegundaViaGarraoClick() {
         return;
     if (presenter_->PermiteSegundaVia(senha.Usuario->text())) {
         TF_PesagemGancheiraSegundaViaGarrao segundaVia(*database_, iniciaEtiqueta_, this);
+        segundaVia.presenter().setTrilha(trilha_, contexto_.nomeTerminal, senha.Usuario->text());
         segundaVia.exec();
     } else
         ui::MostraMensagemPadrao(tr(kSemPermissaoSegundaVia), 27, true);
@@ -798,6 +809,8 @@ void TF_PesagemConferenciaCarcacaDetalhe::mostraEstadoBalanca() {
             break;
         }
     }
+    if (texto != lblEstadoBalanca_->text())
+        qCInfo(lcEstacao).noquote() << QStringLiteral("Terminal %1: %2").arg(contexto_.nomeTerminal, texto);
     lblEstadoBalanca_->setText(texto);
     colore(lblEstadoBalanca_, cor);
 }
@@ -840,4 +853,25 @@ void TF_PesagemConferenciaCarcacaDetalhe::translateTexts() {
     else
         btnAbrirPesagem_->setText(tr("F1-&Abrir Pesagem"));
     mostraEstadoBalanca();
+}
+
+// The audit trail: the installation's file unless a test gave another; a failure to write it is told
+// once, as a warning of the standard message form, while the station's device events are held.
+void TF_PesagemConferenciaCarcacaDetalhe::criaTrilha() {
+    trilhaArquivo_ =
+        std::make_unique<ArquivoTrilha>(ConfiguracaoTrilha::daInstalacao(), [this](const QString& texto) {
+            const MensagemEstacao aviso{MensagemEstacao::Forma::Padrao, texto, 12, 0, true};
+            if (presenter_) {
+                const auto retencao = presenter_->retem();
+                avisos_.mostraMensagem(aviso);
+            } else
+                avisos_.mostraMensagem(aviso);
+        });
+    trilha_ = trilhaArquivo_.get();
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::setTrilha(TrilhaAuditoria* trilha) {
+    trilha_ = trilha ? trilha : trilhaArquivo_.get();
+    if (presenter_)
+        presenter_->setTrilha(trilha_);
 }

@@ -7,6 +7,7 @@
 #include "parametrizacaoperiferico.h"
 #include "segundaviagarraopresenter.h"
 #include "tf_single_form5.h"
+#include "trilhaauditoria.h"
 
 #include <memory>
 
@@ -100,6 +101,13 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     // thread's starter for screens, CriarEtq, on the library's database; tests may give another).
     void setIniciaEtiqueta(IniciaEtiqueta iniciaEtiqueta) { iniciaEtiqueta_ = std::move(iniciaEtiqueta); }
 
+    // The audit trail of the station, its reversal and its second copies: by default the
+    // installation's (ConfiguracaoTrilha::daInstalacao, read when the form is made), whose failures
+    // are told once as a warning; a test may give another (nullptr: the installation's again). It
+    // must outlive the form.
+    TrilhaAuditoria* trilha() const { return trilha_; }
+    void setTrilha(TrilhaAuditoria* trilha);
+
     // Source text of the second-copy command's refusal (Portuguese; shown through tr()).
     static const char* const kSemPermissaoSegundaVia;
 
@@ -126,6 +134,7 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     void mostraEtiqueta();
     void mostraEstadoBalanca();
     void edtManualIDExit();
+    void criaTrilha();
 
     Database* database_;
     ContextoEstacao contexto_;
@@ -180,6 +189,8 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     TF_QuarteioImpressora* F_QuarteioImpressora_;
 
     AvisosTela avisos_;
+    std::unique_ptr<ArquivoTrilha> trilhaArquivo_;
+    TrilhaAuditoria* trilha_ = nullptr;
     IniciaEtiqueta iniciaEtiqueta_;
     bool pesagemJaEncerrada_ = false; // F1 closed the weighing at least once (green caption)
     bool saindoEtiqueta_ = false;

@@ -273,6 +273,7 @@ class Carga : public QObject {
         const QString config = pasta_.filePath(QStringLiteral("config-") + terminal);
         QDir().mkpath(config);
         env.insert(QStringLiteral("PESAGEM_CONFIG_DIR"), config);
+        env.insert(QStringLiteral("PESAGEM_AUDIT_DIR"), pasta_.filePath(QStringLiteral("audit-") + terminal));
         return env;
     }
 

@@ -7,6 +7,7 @@
 #include "gridtexts.h"
 #include "installation_settings.h"
 #include "languagedispatcher.h"
+#include "logging_rules.h"
 #include "tdatamodule_library.h"
 #include "tf_erro.h"
 #include "tf_pesquisaglobal.h"
@@ -30,6 +31,8 @@ ui::TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 ui::TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 ui::TF_Erro* F_Erro = nullptr;
 ui::LanguageDispatcher* siLangDispatcher_Main = nullptr;
+
+Q_LOGGING_CATEGORY(lcHost, "pesagem.host", QtWarningMsg)
 
 namespace library {
 namespace {
@@ -98,6 +101,7 @@ void releaseObjects() {
 void runLoad() {
     if (!QCoreApplication::instance())
         createOwnApplication();
+    applyInstallationLoggingRules();
     checkDatabaseDriver();
     // The search dialogs and the error form work on the library's database object at the time of
     // each use (the data module comes after them).
@@ -135,9 +139,11 @@ void load() noexcept {
     try {
         runLoad();
         isLoaded() = true;
+        qCInfo(lcHost) << "Biblioteca carregada";
     } catch (...) {
         if (firstLoadError().isEmpty())
             firstLoadError() = ui::exceptionMessage(std::current_exception());
+        qCWarning(lcHost).noquote() << "Biblioteca não carregada:" << firstLoadError();
         releaseObjects();
     }
 }
@@ -161,6 +167,7 @@ void exit() {
         delete form.data();
     releaseObjects();
     isLoaded() = false;
+    qCInfo(lcHost) << "Biblioteca encerrada";
     releaseApplication();
 }
 

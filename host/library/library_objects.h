@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 
 class QObject;
@@ -11,6 +12,9 @@ class TF_PesquisaGlobal2;
 class TF_PesquisaGlobal5;
 class TF_PesquisaGlobal5Report;
 } // namespace ui
+
+// The host layer's log ("pesagem.host"): the library's load, attachment and exit.
+Q_DECLARE_LOGGING_CATEGORY(lcHost)
 
 // The library-wide objects created when the host loads the library and freed by LibExit, in the
 // order the host relies on. The search dialogs are hidden until a screen opens one.

@@ -46,6 +46,7 @@ void dbSync(const PesagemDatabaseHandle* handle) {
     installErrorForm();
     const db::Backend backend =
         handle->backend == PESAGEM_BACKEND_POSTGRESQL ? db::Backend::PostgreSQL : db::Backend::SQLite;
+    qCInfo(lcHost) << "DBSync:" << (backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite");
     DataModule_Library->attachToHost(backend, handle->native);
     siLangDispatcher_Main->setLanguage(languageOf(DataModule_Library->Database1));
 }

@@ -1,9 +1,12 @@
 #include "connection.h"
+#include "logging.h"
 
 #include "postgres_connection.h"
 #include "sqlite_connection.h"
 
 namespace db {
+
+Q_LOGGING_CATEGORY(lcDb, "pesagem.db", QtWarningMsg)
 
 std::unique_ptr<Connection> Connection::open(Backend backend, const Parameters& parameters) {
     if (backend == Backend::PostgreSQL)

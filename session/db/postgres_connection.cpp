@@ -1,6 +1,7 @@
 #include "postgres_connection.h"
 
 #include "error.h"
+#include "logging.h"
 
 #include <libpq-fe.h>
 
@@ -149,8 +150,12 @@ struct PostgresSession {
                         QStringLiteral("A transação aberta quando a conexão caiu ainda não foi encerrada."));
         if (PQstatus(conn) != CONNECTION_OK) {
             PQreset(conn);
-            if (PQstatus(conn) != CONNECTION_OK)
+            if (PQstatus(conn) != CONNECTION_OK) {
+                qCWarning(lcDb).noquote() << QStringLiteral("PostgreSQL: nova sessão recusada: %1")
+                                                 .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
                 throw Error(kConexaoPerdida, {}, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+            }
+            qCInfo(lcDb).noquote() << QStringLiteral("PostgreSQL: sessão restabelecida na mesma conexão");
             ++epoch;
             prepared.clear(); // gone with the old session
             stale.clear();
@@ -212,6 +217,7 @@ struct PostgresSession {
         // words; the server's text stays behind as the cause.
         if (PQstatus(conn) == CONNECTION_BAD) {
             noteLoss(before);
+            qCWarning(lcDb).noquote() << QStringLiteral("PostgreSQL: sessão perdida (%1)").arg(sqlState(result.ptr));
             throw Error(kConexaoPerdida, sqlState(result.ptr), serverMessage(result.ptr, conn));
         }
         throw Error(serverMessage(result.ptr, conn), sqlState(result.ptr));
@@ -561,9 +567,15 @@ std::unique_ptr<Connection> PostgresConnection::finishOpen(PGconn* raw) {
     std::unique_ptr<Connection> connection(new PostgresConnection(raw, true));
     if (!raw)
         throw Error(QStringLiteral("Sem memória para a conexão."));
-    if (PQstatus(raw) != CONNECTION_OK)
-        throw Error(QString::fromUtf8(PQerrorMessage(raw)).trimmed());
+    if (PQstatus(raw) != CONNECTION_OK) {
+        const QString motivo = QString::fromUtf8(PQerrorMessage(raw)).trimmed();
+        qCWarning(lcDb).noquote() << QStringLiteral("PostgreSQL: conexão recusada: %1").arg(motivo);
+        throw Error(motivo);
+    }
     PQsetClientEncoding(raw, "UTF8");
+    qCInfo(lcDb).noquote() << QStringLiteral("PostgreSQL: conectado a %1 em %2 como %3")
+                                  .arg(QString::fromUtf8(PQdb(raw)), QString::fromUtf8(PQhost(raw)),
+                                       QString::fromUtf8(PQuser(raw)));
     return connection;
 }
 

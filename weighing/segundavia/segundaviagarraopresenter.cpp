@@ -6,8 +6,10 @@
 #include "layoutregistro.h"
 #include "query.h"
 #include "segundaviaqueries.h"
+#include "trilhaauditoria.h"
 #include "u_zelta.h"
 
+#include <QJsonArray>
 #include <QStringList>
 
 #include <utility>
@@ -163,7 +165,44 @@ ResultadoSegundaVia SegundaViaGarraoPresenter::B_ConfirmarClick(const EntradaSeg
     if (entrada.bandaB)
         InsereClausulaIn(sv::kChaveBandas, QVariant(QStringLiteral("B")), *database_);
 
-    return ImprimeSegundaVia(entrada);
+    const ResultadoSegundaVia resultado = ImprimeSegundaVia(entrada);
+    registraSegundaVia(entrada, resultado);
+    return resultado;
+}
+
+void SegundaViaGarraoPresenter::setTrilha(TrilhaAuditoria* trilha, QString terminal, QString usuario) {
+    trilha_ = trilha;
+    terminal_ = std::move(terminal);
+    usuario_ = std::move(usuario);
+}
+
+void SegundaViaGarraoPresenter::registraSegundaVia(const EntradaSegundaVia& entrada,
+                                                   ResultadoSegundaVia resultado) {
+    if (!trilha_ ||
+        (resultado != ResultadoSegundaVia::EnviadoEtiquetas && resultado != ResultadoSegundaVia::Impresso))
+        return;
+    QJsonArray cortes;
+    for (const auto& [marcado, nome] :
+         {std::pair{entrada.traseiro, "traseiro"}, std::pair{entrada.pontaAgulha, "ponta_agulha"},
+          std::pair{entrada.dianteiro, "dianteiro"}})
+        if (marcado)
+            cortes.append(QLatin1String(nome));
+    QJsonArray bandas;
+    if (entrada.bandaA)
+        bandas.append(QStringLiteral("A"));
+    if (entrada.bandaB)
+        bandas.append(QStringLiteral("B"));
+    trilha_->registra(
+        QStringLiteral("segunda_via"),
+        {{QStringLiteral("data_abate"), entrada.dataAbate.toString(Qt::ISODate)},
+         {QStringLiteral("sequencia"), entrada.sequencia},
+         {QStringLiteral("cortes"), cortes},
+         {QStringLiteral("bandas"), bandas},
+         {QStringLiteral("porta"), porta_},
+         {QStringLiteral("impressao"),
+          resultado == ResultadoSegundaVia::Impresso ? QStringLiteral("registro") : QStringLiteral("modelo")},
+         {QStringLiteral("terminal"), terminal_},
+         {QStringLiteral("usuario"), usuario_}});
 }
 
 ResultadoSegundaVia SegundaViaGarraoPresenter::ImprimeSegundaVia(const EntradaSegundaVia& entrada) {

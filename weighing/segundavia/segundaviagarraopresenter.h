@@ -8,6 +8,7 @@
 #include <functional>
 
 class Database;
+class TrilhaAuditoria;
 namespace db {
 class ResultSet;
 }
@@ -60,6 +61,11 @@ class SegundaViaGarraoPresenter {
     // The print itself, after the checks and the filter rows.
     ResultadoSegundaVia ImprimeSegundaVia(const EntradaSegundaVia& entrada);
 
+    // The audit trail that records each second copy printed or handed to the label thread
+    // ("segunda_via": date, sequence, cuts, sides, port, with the terminal and the user who asked for
+    // it), before the confirmation returns. None: nothing recorded. The caller keeps it alive.
+    void setTrilha(TrilhaAuditoria* trilha, QString terminal, QString usuario);
+
     // The port of the last print.
     const QString& porta() const { return porta_; }
     // The select list of a register layout while it is built; empty between prints.
@@ -86,8 +92,13 @@ class SegundaViaGarraoPresenter {
     ResultadoSegundaVia imprimeRegistros(double idLayout, int copias, const db::ResultSet& consulta,
                                          const RegistroAbate& registro);
 
+    void registraSegundaVia(const EntradaSegundaVia& entrada, ResultadoSegundaVia resultado);
+
     Database* database_;
     IniciaEtiqueta iniciaEtiqueta_;
+    TrilhaAuditoria* trilha_ = nullptr;
+    QString terminal_;
+    QString usuario_;
     QString porta_;
     QString TempSQL_;
     QString sqlLayout_;

@@ -1,4 +1,5 @@
 #include "conferenciacarcacadetalhepresenter.h"
+#include "registroestacao.h"
 
 #include "calculopeso.h"
 #include "database.h"
@@ -174,6 +175,7 @@ void ConferenciaCarcacaDetalhePresenter::mostra(const MensagemEstacao& mensagem)
 
 void ConferenciaCarcacaDetalhePresenter::abre() {
     setTara(contexto_.taraPesagemCarcaca);
+    taraAntesManual_.reset(); // the company's default, not a change by hand
     exibicao_.mensagem.clear();
     estorno_ = false;
     pesoMinimoNovaPesagem_ = 0;
@@ -251,6 +253,8 @@ void ConferenciaCarcacaDetalhePresenter::setPesando(bool pesando) {
 }
 
 void ConferenciaCarcacaDetalhePresenter::setTara(double tara) {
+    if (!taraAntesManual_)
+        taraAntesManual_ = tara_;
     tara_ = tara;
     emit taraAlterada();
 }
@@ -335,11 +339,14 @@ void ConferenciaCarcacaDetalhePresenter::identificaEtiqueta(bool completar) {
 
 void ConferenciaCarcacaDetalhePresenter::recusa(const QString& texto, int tamanhoPainel, int tamanhoTexto) {
     etiquetaRecusada_ = true;
+    registraRecusa(texto);
     emit etiquetaRecusadaComTexto(texto);
     mostra({MensagemEstacao::Forma::VariasLinhas, texto, tamanhoPainel, tamanhoTexto, true});
 }
 
 bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etiqueta) {
+    registraTaraManual();
+    etiquetaIdentificada_ = etiqueta;
     etiquetaRecusada_ = false;
     pesando_ = false;
     struct Fim {
@@ -595,6 +602,7 @@ void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& l
             return;
         }
         pesoLiquidoAtual_ = liquido;
+        pesoBrutoAtual_ = bruto;
         // The reading's age counts from its arrival, not from the end of its wait.
         ultimaLeitura_ = chegada;
         if (contexto_.limiteLeituraMs > 0) {
@@ -674,30 +682,34 @@ void ConferenciaCarcacaDetalhePresenter::confirma() {
     const QString etiqueta = etiqueta_;
     const double pesoLiquido = pesoLiquidoAtual_;
     const double tara = tara_;
+    pesoBrutoConfirmado_ = pesoBrutoAtual_;
+    taraConfirmada_ = tara;
+    idadeLeituraConfirmada_ = ultimaLeitura_ < 0 ? -1 : relogio_() - ultimaLeitura_;
+    registraTaraManual();
 
     erro_ = false;
     erroCodigoBarras_ = false;
     if (tara < 0) {
-        mostra({MensagemEstacao::Forma::UmaLinha,
-                QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
-                                            "Valor Tara (%1) não pode ser menor que zero!")
-                    .arg(calculo_peso::formataMilhar(tara, 2)),
-                12, 0, false});
+        mostraRecusa({MensagemEstacao::Forma::UmaLinha,
+                      QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                  "Valor Tara (%1) não pode ser menor que zero!")
+                          .arg(calculo_peso::formataMilhar(tara, 2)),
+                      12, 0, false});
         erro_ = true;
     }
     if (!erro_ && etiqueta.trimmed().isEmpty()) {
-        mostra({MensagemEstacao::Forma::UmaLinha,
-                QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
-                                            "É necessário informar o Código de Barras!"),
-                24, 0, false});
+        mostraRecusa({MensagemEstacao::Forma::UmaLinha,
+                      QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                  "É necessário informar o Código de Barras!"),
+                      24, 0, false});
         erro_ = true;
         erroCodigoBarras_ = true;
     }
     if (!erro_ && !(std::isfinite(pesoLiquido) && pesoLiquido > 0)) {
-        mostra({MensagemEstacao::Forma::Padrao,
-                QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
-                                            "Peso Zerado(0)!\rPeso Inválido!!"),
-                24, 0, true});
+        mostraRecusa({MensagemEstacao::Forma::Padrao,
+                      QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                  "Peso Zerado(0)!\rPeso Inválido!!"),
+                      24, 0, true});
         erro_ = true;
     }
     if (!erro_ && !IdentificaCarcaca(etiqueta))
@@ -779,7 +791,9 @@ void ConferenciaCarcacaDetalhePresenter::grava(TCarcacaPesagemConferencia meia, 
         }
     } catch (const std::exception& e) {
         erro_ = true;
-        mostra({MensagemEstacao::Forma::Padrao, textoErro(e), 12, 0, true});
+        qCWarning(lcEstacao).noquote() << QStringLiteral("Terminal %1: pesagem de %2 não gravada: %3")
+                                              .arg(contexto_.nomeTerminal, etiqueta, textoErro(e));
+        mostraRecusa({MensagemEstacao::Forma::Padrao, textoErro(e), 12, 0, true});
         LimpaPesagem();
         return;
     }
@@ -788,6 +802,7 @@ void ConferenciaCarcacaDetalhePresenter::grava(TCarcacaPesagemConferencia meia, 
         recusa(*jaConferida, 12, 18);
         return;
     }
+    registraConfirmacao(meia, situacao); // before the station shows it stored
     exibicao_.mensagem = mensagemLinha;
     atualizaExibicao();
     emit pesagemGravada(meia.EtiquetaLida.toString(), meia.peso.toDouble(), situacao);

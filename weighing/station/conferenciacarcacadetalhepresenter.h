@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include <vector>
 
 class Database;
+class TrilhaAuditoria;
 
 // What the weighing station reads from the check list and the terminal's parametrization when it
 // opens. Null database values are given as 0.
@@ -234,6 +236,19 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     const QString& tipoFator() const { return tipoFator_; }
     double k() const { return vK_; }
 
+    // The audit trail (conferenciacarcacadetalhepresenter_trilha.cpp). The station records in it every
+    // stored weighing ("confirmacao", before it shows it stored), every refusal ("recusa", with its
+    // text), every tare changed by hand ("tara_manual"); the reversal records "estorno". The
+    // terminal and the session's user go with each event. None given: nothing recorded. Its creator
+    // owns it and keeps it while the presenter lives.
+    void setTrilha(TrilhaAuditoria* trilha) { trilha_ = trilha; }
+    TrilhaAuditoria* trilha() const { return trilha_; }
+    // Records `evento` with `campos` plus "terminal" and "usuario".
+    void registraEvento(const QString& evento, QJsonObject campos);
+    // A tare typed by hand since the last record: recorded as "tara_manual" (previous and new tare).
+    // The form calls it when the tare field is left; a confirmation or an identification calls it too.
+    void registraTaraManual();
+
     // State flags of the station.
     bool Pesando() const { return pesando_; }
     bool Nova_Pesagem() const { return novaPesagem_; }
@@ -298,6 +313,11 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     // The panel's captions for the weighing's state: open or closed (F1), and whether the display is
     // blanked by a closing.
     void mostraCaptions(bool desativada);
+    // The trail's events of the confirmation and of a refusal.
+    void registraConfirmacao(const TCarcacaPesagemConferencia& meia, const QString& situacao);
+    void registraRecusa(const QString& texto);
+    // A refusal of the confirmation: recorded, then shown.
+    void mostraRecusa(const MensagemEstacao& mensagem);
 
     Database* database_;
     std::unique_ptr<Consultas> q_;
@@ -342,4 +362,13 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     int retencao_ = 0;
     std::optional<EtiquetaRetida> etiquetaRetida_;
     QTimer liberacao_;
+
+    // The audit trail's state.
+    TrilhaAuditoria* trilha_ = nullptr;
+    QString etiquetaIdentificada_;          // the label of the identification in progress or last
+    double pesoBrutoAtual_ = 0;             // the gross weight of the last processed reading
+    double pesoBrutoConfirmado_ = 0;        // the confirmation's copies of the gross weight,
+    double taraConfirmada_ = 0;             // the tare
+    qint64 idadeLeituraConfirmada_ = -1;    // and the reading's age in ms (-1: no reading)
+    std::optional<double> taraAntesManual_; // the tare before a change by hand not yet recorded
 };

@@ -197,6 +197,12 @@ void EstornoPresenter::SpeedButton2Click() {
     // Another station may have reversed the same weighing since it was looked up: then nothing was
     // deleted here, and the operator is told so instead of hearing of a success.
     const bool estornada = q_->estorna.exec() > 0;
+    if (estornada) // recorded before the operator hears of it
+        estacao_->registraEvento(
+            QStringLiteral("estorno"),
+            {{QStringLiteral("etiqueta"), etiqueta_},
+             {QStringLiteral("id_carcaca_pesagem_conferencia"), dados_->idCarcacaPesagemConferencia},
+             {QStringLiteral("ultima_pesagem"), ultimaPesagem_}});
     avisos_->mostraMensagem(mensagem20(
         estornada ? QCoreApplication::translate("EstornoPresenter", "Estorno realizado com sucesso!")
                   : QCoreApplication::translate("EstornoPresenter",

@@ -7,6 +7,7 @@
 #include "tf_mensagempadrao.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +56,7 @@ void EstacaoFormTest::SetUp() {
     setTerminal("DEMO");
     configuracao_ =
         std::make_unique<testsupport::ScopedEnvironment>("PESAGEM_CONFIG_DIR", pasta_.path().toUtf8());
+    trilha_ = std::make_unique<testsupport::ScopedEnvironment>("PESAGEM_AUDIT_DIR", pastaTrilha().toUtf8());
     arquivoSomOK_ = pasta_.filePath(QStringLiteral("ok.wav"));
     QFile som(arquivoSomOK_);
     ASSERT_TRUE(som.open(QIODevice::WriteOnly));
@@ -110,6 +112,17 @@ qint64 EstacaoFormTest::conferencias(const QString& etiqueta, const QString& sit
     q.bind(u"e", etiqueta).bind(u"s", situacao);
     q.open();
     return q.result().at(0, 0).toInt();
+}
+
+std::vector<QJsonObject> EstacaoFormTest::eventosTrilha() const {
+    std::vector<QJsonObject> eventos;
+    QFile arquivo(pastaTrilha() + QStringLiteral("/trilha.jsonl"));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return eventos;
+    for (const QByteArray& linha : arquivo.readAll().split('\n'))
+        if (!linha.isEmpty())
+            eventos.push_back(QJsonDocument::fromJson(linha).object());
+    return eventos;
 }
 
 QString textoDaMensagem(QWidget* janela) {

@@ -5,6 +5,7 @@
 #include "tf_pesagemconferenciacarcacadetalhe.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -42,11 +43,15 @@ class EstacaoFormTest : public CheckListTest {
     // F1 (when the weighing is closed), the label typed into the label field and Enter.
     void identifica(const QString& etiqueta);
     qint64 conferencias(const QString& etiqueta, const QString& situacao = {});
+    // The audit trail's folder of the test (PESAGEM_AUDIT_DIR) and the events in its current file.
+    QString pastaTrilha() const { return pasta_.filePath(QStringLiteral("trilha")); }
+    std::vector<QJsonObject> eventosTrilha() const;
 
     BalancaRede balanca_;
     QTemporaryDir pasta_;
     std::unique_ptr<testsupport::ScopedEnvironment> configuracao_;
     std::unique_ptr<testsupport::ScopedEnvironment> somOK_;
+    std::unique_ptr<testsupport::ScopedEnvironment> trilha_;
     QString arquivoSomOK_;
     std::unique_ptr<TF_PesagemConferenciaCarcacaDetalhe> estacao_;
 };

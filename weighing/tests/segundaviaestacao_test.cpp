@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QJsonArray>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -95,6 +96,18 @@ TEST_P(EstacaoFormTest, F10WithThePermittedUserPrintsTheSecondCopyToAFilePort) {
     EXPECT_TRUE(zpl.contains(QStringLiteral("TRASEIRO - BANDA B"))) << zpl.toStdString();
     EXPECT_TRUE(zpl.contains(QStringLiteral("^FDBR00051B^FS"))) << zpl.toStdString();
     EXPECT_FALSE(zpl.contains(QStringLiteral("<<"))) << "every placeholder filled";
+    // The audit trail has the second copy, with the user who asked for it.
+    const auto eventos = eventosTrilha();
+    ASSERT_EQ(eventos.size(), 1u);
+    EXPECT_EQ(eventos[0].value(u"evento").toString(), "segunda_via");
+    EXPECT_EQ(eventos[0].value(u"usuario").toString(), "SUPERVISOR");
+    EXPECT_EQ(eventos[0].value(u"terminal").toString(), "DEMO");
+    EXPECT_EQ(eventos[0].value(u"porta").toString(), "LPT1");
+    EXPECT_EQ(eventos[0].value(u"data_abate").toString(), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(eventos[0].value(u"sequencia").toInt(), 1);
+    EXPECT_EQ(eventos[0].value(u"cortes").toArray(), QJsonArray{QStringLiteral("traseiro")});
+    EXPECT_EQ(eventos[0].value(u"bandas").toArray(), QJsonArray{QStringLiteral("B")});
+    EXPECT_EQ(eventos[0].value(u"impressao").toString(), "modelo");
     EXPECT_TRUE(avisos.textos.isEmpty()) << avisos.textos.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(feedback_.boxes.empty()) << feedback_.boxLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();

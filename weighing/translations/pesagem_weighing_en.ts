@@ -481,4 +481,11 @@
         <translation>Printer Port</translation>
     </message>
 </context>
+<context>
+    <name>TrilhaAuditoria</name>
+    <message>
+        <source>Não foi possível gravar a trilha de auditoria em &quot;%1&quot; (%2). As pesagens continuam; avise o suporte.</source>
+        <translation>The audit trail could not be written to &quot;%1&quot; (%2). Weighing goes on; tell the support team.</translation>
+    </message>
+</context>
 </TS>

@@ -481,4 +481,11 @@
         <translation>Puerto Impresora</translation>
     </message>
 </context>
+<context>
+    <name>TrilhaAuditoria</name>
+    <message>
+        <source>Não foi possível gravar a trilha de auditoria em &quot;%1&quot; (%2). As pesagens continuam; avise o suporte.</source>
+        <translation>No fue posible grabar la pista de auditoría en &quot;%1&quot; (%2). Los pesajes continúan; avise al soporte.</translation>
+    </message>
+</context>
 </TS>

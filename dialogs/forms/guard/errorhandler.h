@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 
 #include <exception>
 #include <functional>
 
 namespace ui {
+
+// The dialogs' log ("pesagem.dialogs"): every error reported to the handler in force (info), before
+// the operator sees it. Quiet below warnings unless the rules switch it on.
+Q_DECLARE_LOGGING_CATEGORY(lcDialogs)
 
 // Receives the raw text of an exception that reached a guarded entry point.
 using ErrorHandler = std::function<void(const QString& message)>;

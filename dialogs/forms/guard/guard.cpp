@@ -7,6 +7,9 @@
 #include <utility>
 
 namespace ui {
+
+Q_LOGGING_CATEGORY(lcDialogs, "pesagem.dialogs", QtWarningMsg)
+
 namespace {
 
 // Title of the default error box.
@@ -44,6 +47,7 @@ ErrorHandler setErrorHandler(ErrorHandler handler) {
 
 void reportError(const QString& message) noexcept {
     try {
+        qCInfo(lcDialogs).noquote() << "Erro mostrado:" << message;
         // A copy, so that a handler replacing itself while it runs stays alive until it returns.
         const ErrorHandler handler = handlerInForce();
         if (handler)

@@ -1,8 +1,10 @@
 // Secrets never leak: the flows that handle a password (the library's own log-in with its role
 // password, a failed log-in shown on the error form and copied from it, the supervisor's password
-// typed into the login form, right and wrong) run with known passwords; then every file written
-// under the test's folders, every message shown, every log line, the session rows and the clipboard
-// are searched for them.
+// typed into the login form, right and wrong, and the station's audit trail on the library's own
+// log-in) run with known passwords and every log category on; then every file written under the
+// test's folders (the audit trail's among them), every message shown, every log line, the session
+// rows and the clipboard are searched for them.
+#include "conferenciacarcacadetalhepresenter.h"
 #include "errorhandler.h"
 #include "guard.h"
 #include "loginplant.h"
@@ -14,12 +16,14 @@
 #include "tdatamodule_library.h"
 #include "tf_erro.h"
 #include "tf_verificasenha.h"
+#include "trilhaauditoria.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,26 +41,44 @@ using testing_support::RecordingFeedback;
 using testsupport::Plant;
 using testsupport::ScopedEnvironment;
 
-// Every log line of the process while it lives.
+// Every log line of the process while it lives, every category switched on to debug.
 class LogCapture {
   public:
     LogCapture() {
         instance_ = this;
-        previous_ = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& text) { instance_->lines_ << text; });
+        QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
+        previous_ =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                instance_->lines_ << text;
+                if (context.category && QByteArray(context.category).startsWith("pesagem"))
+                    ++instance_->pesagem_;
+            });
     }
     ~LogCapture() {
+        QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(previous_);
         instance_ = nullptr;
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
     const QStringList& lines() const { return lines_; }
+    // Lines of the library's own categories.
+    int pesagemLines() const { return pesagem_; }
 
   private:
     static inline LogCapture* instance_ = nullptr;
     QtMessageHandler previous_ = nullptr;
     QStringList lines_;
+    int pesagem_ = 0;
+};
+
+// The station's messages, recorded.
+class AvisosEstacaoGravados : public AvisosEstacao {
+  public:
+    void mostraMensagem(const MensagemEstacao& mensagem) override { textos << mensagem.texto; }
+    void somOK() override {}
+    void mostraErro(const std::exception_ptr& erro) override { textos << ui::exceptionMessage(erro); }
+    QStringList textos;
 };
 
 // How many times each secret occurs in the files under `folder`.
@@ -95,6 +117,8 @@ TEST_P(SegredosTest, NenhumaSenhaEmArquivosMensagensLogsSessaoOuAreaDeTransferen
     const ScopedEnvironment xdgRuntime("XDG_RUNTIME_DIR", runtime.toUtf8());
     const ScopedEnvironment configDir("PESAGEM_CONFIG_DIR",
                                       root.filePath(QStringLiteral("tavorin")).toUtf8());
+    const ScopedEnvironment xdgState("XDG_STATE_HOME", root.filePath(QStringLiteral("state")).toUtf8());
+    const ScopedEnvironment audit("PESAGEM_AUDIT_DIR");
     const ScopedEnvironment settings("PESAGEM_SETTINGS",
                                      root.filePath(QStringLiteral("nenhum.ini")).toUtf8());
 
@@ -129,6 +153,29 @@ TEST_P(SegredosTest, NenhumaSenhaEmArquivosMensagensLogsSessaoOuAreaDeTransferen
         db::Query who(module.Database1.connection(), QStringLiteral("select {user} U {dual}"));
         who.open();
         EXPECT_EQ(who.first(u"U").toString(), QLatin1String(Plant::kOperator));
+        // The station's trail on that log-in: a refused label and a tare typed by hand, in the
+        // installation's trail folder (under the state folder below the root).
+        ArquivoTrilha trilha(ConfiguracaoTrilha::daInstalacao());
+        ASSERT_TRUE(trilha.configuracao().pasta.startsWith(root.path()));
+        AvisosEstacaoGravados avisos;
+        ContextoEstacao contexto;
+        contexto.nomeTerminal = QStringLiteral("TESTE");
+        contexto.dataConferencia = QDate::currentDate();
+        contexto.idLinhaProducao = 1;
+        contexto.codigoEmpresa = 1;
+        contexto.tipoLeitor = QStringLiteral("L");
+        ConferenciaCarcacaDetalhePresenter estacao(module.Database1, contexto, avisos);
+        estacao.setTrilha(&trilha);
+        estacao.abre();
+        EXPECT_FALSE(estacao.IdentificaCarcaca(QStringLiteral("X100000000000210")));
+        estacao.setTara(1.25);
+        estacao.registraTaraManual();
+        shown << avisos.textos;
+        QFile arquivo(trilha.arquivo());
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        const QByteArray linhas = arquivo.readAll();
+        EXPECT_EQ(linhas.count('\n'), 2) << linhas.toStdString();
+        EXPECT_TRUE(linhas.contains(Plant::kOperator)) << "the events name the session's user";
     }
 
     // A failed log-in of the library's own reaches the error form; its technical text is copied.
@@ -171,6 +218,7 @@ TEST_P(SegredosTest, NenhumaSenhaEmArquivosMensagensLogsSessaoOuAreaDeTransferen
     for (const auto& box : feedback.boxes)
         shown << box.title << box.text;
     EXPECT_FALSE(feedback.boxes.empty()) << "the wrong typed password was refused with a message";
+    EXPECT_GT(log.pesagemLines(), 0) << "the library's categories were on";
     shown << log.lines() << copied << QApplication::clipboard()->text();
     // The session rows left in the plant.
     db::Query rows(*plant.host, QStringLiteral("select name, c_value from zelta.zelta_session"));
