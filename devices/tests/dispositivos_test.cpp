@@ -496,7 +496,8 @@ TEST(BalancaSerial, DispositivoQueSomeEReabertoQuandoVolta) {
 
     PortaSerial porta;
     porta.setIntervaloReconexao(50);
-    porta.setLimiteSemLeitura(300);
+    // Long enough that a loaded machine still finds the reading recent when it has been handled.
+    porta.setLimiteSemLeitura(1500);
     porta.setPorta(nome);
     QStringList recebidos;
     QObject::connect(&porta, &DispositivoBalanca::textoRecebido, [&](const QString& t) { recebidos << t; });

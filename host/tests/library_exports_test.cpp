@@ -21,8 +21,10 @@
 
 #include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -240,14 +242,36 @@ TEST_P(Exports, ClockWarningFollowsTheScreenLanguage) {
     }
 }
 
+// The folder of the host's executable, where the library looks for the plant's grid translation file.
+QString executableFolder() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+}
+
+// Holds the executable folder's translation file for one test: the test's instances of the other
+// backend run as other processes of the same executable, at the same time, and would otherwise see
+// or remove each other's file.
+class TranslationFileLock {
+  public:
+    TranslationFileLock()
+        : fd_(::open(
+              QFile::encodeName(executableFolder() + QStringLiteral("/traducaodevexpress.lock")).constData(),
+              O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0)
+            throw std::runtime_error("cannot lock the grid translation file");
+    }
+    ~TranslationFileLock() { ::close(fd_); }
+    TranslationFileLock(const TranslationFileLock&) = delete;
+    TranslationFileLock& operator=(const TranslationFileLock&) = delete;
+
+  private:
+    int fd_;
+};
+
 // The plant's grid translation file beside the host's executable, for the scope's lifetime.
 class GridTranslationFile {
   public:
     explicit GridTranslationFile(const QByteArray& content)
-        : path_(QFileInfo(QStringLiteral("/proc/self/exe"))
-                    .canonicalFilePath()
-                    .section(QLatin1Char('/'), 0, -2) +
-                QStringLiteral("/traducaodevexpress.ini")) {
+        : path_(executableFolder() + QStringLiteral("/traducaodevexpress.ini")) {
         QFile file(path_);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
             throw std::runtime_error("cannot write the grid translation file");
@@ -261,6 +285,7 @@ class GridTranslationFile {
 };
 
 TEST_P(Exports, GridTextsComeFromThePlantsTranslationFile) {
+    const TranslationFileLock lock;
     const auto emptyTextOfTheList = [this] {
         library_->dbSync(0, &handle_, 0);
         library_->open(0, 0);
@@ -274,6 +299,10 @@ TEST_P(Exports, GridTextsComeFromThePlantsTranslationFile) {
         list->close();
         return text;
     };
+    // The library the fixture loaded may have seen another instance's file: load it again under the lock.
+    library_->libExit();
+    library_.reset();
+    library_ = std::make_unique<Library>();
     EXPECT_EQ(emptyTextOfTheList(), QStringLiteral("<Sem dados>"))
         << "without a file the grid keeps its own text";
 
