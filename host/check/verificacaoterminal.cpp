@@ -1,5 +1,7 @@
 #include "verificacaoterminal.h"
 
+#include "trilhaauditoria.h"
+
 #include "balanca.h"
 #include "carregaparametrizacao.h"
 #include "configuracaodispositivos.h"
@@ -429,6 +431,21 @@ Resultado verificaPastaConfiguracao() {
     return ok(assunto, QStringLiteral("%1 private and writable").arg(pasta));
 }
 
+Resultado verificaPastaDaTrilha() {
+    const EstadoPastaTrilha estado = verificaPastaTrilha();
+    const QString assunto = QStringLiteral("audit trail folder");
+    if (!estado.privada)
+        return falha(assunto,
+                     QStringLiteral("%1 is not a private folder of this user (%2): remove it, or set "
+                                    "audit/folder to a folder of the station's user")
+                         .arg(estado.pasta, estado.problema));
+    if (!estado.gravavel)
+        return falha(assunto,
+                     QStringLiteral("%1 cannot be written (%2): free space, or give it back to the station's user")
+                         .arg(estado.pasta, estado.problema));
+    return ok(assunto, QStringLiteral("%1 private and writable").arg(estado.pasta));
+}
+
 std::vector<Resultado> verificaFilas(const Contexto& contexto, bool necessario) {
     std::vector<Resultado> saida;
     cups_dest_t* destinos = nullptr;
@@ -572,10 +589,11 @@ std::vector<Resultado> verificaTerminal(const Contexto& contexto) {
         saida.insert(saida.end(), filas.begin(), filas.end());
     });
 
-    // Folders the station writes to. The audit trail's folder gets its check here, next to the
-    // configuration folder's (private and writable, the same rule).
+    // Folders the station writes to: the configuration folder and the audit trail's (private and
+    // writable, the same rule).
     protegido(saida, QStringLiteral("configuration folder"),
               [&] { saida.push_back(verificaPastaConfiguracao()); });
+    protegido(saida, QStringLiteral("audit trail folder"), [&] { saida.push_back(verificaPastaDaTrilha()); });
     return saida;
 }
 

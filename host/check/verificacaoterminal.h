@@ -53,6 +53,7 @@ bool algumaFalha(const std::vector<Resultado>& resultados);
 std::vector<Resultado> verificaConfiguracao();
 std::vector<Resultado> verificaObjetosErp(db::Connection& conexao);
 Resultado verificaPastaConfiguracao();
+Resultado verificaPastaDaTrilha(); // the audit trail's folder, by the same rule
 // `necessario`: whether the terminal's printers print through the spooler (a missing default queue is
 // then a failure, else a warning).
 std::vector<Resultado> verificaFilas(const Contexto& contexto, bool necessario = true);

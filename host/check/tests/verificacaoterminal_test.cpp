@@ -97,7 +97,8 @@ enum class Falha {
     semPorta,
     balancaMuda,
     filaParada,
-    pastaPlantada
+    pastaPlantada,
+    trilhaPlantada
 };
 
 struct Caso {
@@ -116,7 +117,8 @@ class VerificacaoTerminal : public ::testing::TestWithParam<Caso> {
                 FAIL() << "PESAGEM_REQUIRE_PG is set but there is no cluster";
             GTEST_SKIP() << "no PostgreSQL cluster (PESAGEM_PG_ADMIN)";
         }
-        if (GetParam().falha == Falha::pastaPlantada && ::geteuid() != 0)
+        if ((GetParam().falha == Falha::pastaPlantada || GetParam().falha == Falha::trilhaPlantada) &&
+            ::geteuid() != 0)
             GTEST_SKIP() << "giving a folder to another user needs root";
         ASSERT_TRUE(pasta_.isValid());
         planta_ = std::make_unique<testsupport::Plant>(GetParam().backend);
@@ -126,6 +128,8 @@ class VerificacaoTerminal : public ::testing::TestWithParam<Caso> {
             "PESAGEM_PORT_MAP", QByteArray("COM5=") + QFile::encodeName(leitor_.caminho())));
         ambiente_.emplace_back(std::make_unique<testsupport::ScopedEnvironment>(
             "PESAGEM_CONFIG_DIR", QFile::encodeName(pasta_.filePath(S("config")))));
+        ambiente_.emplace_back(std::make_unique<testsupport::ScopedEnvironment>(
+            "PESAGEM_AUDIT_DIR", QFile::encodeName(pasta_.filePath(S("trilha")))));
         ambiente_.emplace_back(std::make_unique<testsupport::ScopedEnvironment>(
             "PESAGEM_SETTINGS", QFile::encodeName(pasta_.filePath(S("pesagem.ini")))));
         ambiente_.emplace_back(
@@ -216,8 +220,9 @@ TEST_P(VerificacaoTerminal, CadaFalhaDizOQueFazer) {
     case Falha::filaParada:
         ASSERT_TRUE(roda({S("cupsdisable"), fila_->nome()}));
         break;
-    case Falha::pastaPlantada: {
-        const QString planted = pasta_.filePath(S("config"));
+    case Falha::pastaPlantada:
+    case Falha::trilhaPlantada: {
+        const QString planted = pasta_.filePath(caso.falha == Falha::pastaPlantada ? S("config") : S("trilha"));
         ASSERT_TRUE(QDir().mkpath(planted));
         ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0777), 0);
         ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0); // nobody
@@ -264,8 +269,9 @@ TEST_P(VerificacaoTerminal, CadaFalhaDizOQueFazer) {
         EXPECT_TRUE(balanca->texto.startsWith(S("answers: 113.500 kg, stable (")))
             << balanca->texto.toStdString();
     }
-    if (caso.falha == Falha::pastaPlantada) { // the planted folder is left as it was
-        EXPECT_EQ(QFileInfo(pasta_.filePath(S("config"))).ownerId(), 65534u);
+    if (caso.falha == Falha::pastaPlantada || caso.falha == Falha::trilhaPlantada) { // left as it was
+        EXPECT_EQ(QFileInfo(pasta_.filePath(caso.falha == Falha::pastaPlantada ? S("config") : S("trilha"))).ownerId(),
+                  65534u);
     }
 }
 
@@ -289,6 +295,7 @@ const Caso kCasos[] = {
     {"BalancaMuda", Falha::balancaMuda, db::Backend::SQLite, {S("scale 127.0.0.1:%1")}},
     {"FilaParada", Falha::filaParada, db::Backend::SQLite, {S("spooler queue %1")}},
     {"PastaPlantada", Falha::pastaPlantada, db::Backend::SQLite, {S("configuration folder")}},
+    {"TrilhaPlantada", Falha::trilhaPlantada, db::Backend::SQLite, {S("audit trail folder")}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, VerificacaoTerminal, ::testing::ValuesIn(kCasos), nomeDoCaso);
