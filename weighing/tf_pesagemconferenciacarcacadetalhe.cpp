@@ -203,6 +203,12 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
         connect(d, &devices::DispositivoBalanca::estadoAlterado, this,
                 ui::guarded([this] { mostraEstadoBalanca(); }));
 
+    semPesoLido_.setSingleShot(true);
+    connect(&semPesoLido_, &QTimer::timeout, this, ui::guarded([this] {
+        pesoIlegivel_ = true;
+        mostraEstadoBalanca();
+    }));
+
     resize(1024, 700);
     translateTexts();
 }
@@ -395,6 +401,8 @@ void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
     contexto_.tempoEspera = parametroPeriferico_.TempoEspera;
     contexto_.numeroDecimais = parametroPeriferico_.NumeroDecimais;
     contexto_.limiteLeituraMs = devices::limiteSemLeituraMs();
+    semPesoLido_.setInterval(contexto_.limiteLeituraMs);
+    pesoIlegivel_ = false;
     ConfiguraBalanca();
 
     if (presenter_) {
@@ -544,6 +552,15 @@ void TF_PesagemConferenciaCarcacaDetalhe::leituraBalanca(const QString& str) {
     leitura.peso = objBalanca_.Peso();
     leitura.estavel = objBalanca_.PesoEstavel();
     leitura.lida = objBalanca_.PesoLido();
+    if (leitura.lida) {
+        semPesoLido_.stop();
+        if (pesoIlegivel_) {
+            pesoIlegivel_ = false;
+            mostraEstadoBalanca();
+        }
+    } else if (!semPesoLido_.isActive() && !pesoIlegivel_) {
+        semPesoLido_.start();
+    }
     // A minus sign leading the weight field reads as a weight below zero (the parser keeps the
     // previous weight for a field with a sign).
     if (objBalanca_.ProtocoloCapturaPeso() != 2)
@@ -785,8 +802,13 @@ void TF_PesagemConferenciaCarcacaDetalhe::mostraEstadoBalanca() {
     } else {
         switch (d->estado()) {
         case devices::DispositivoBalanca::Estado::Conectado:
-            texto = tr("Balança conectada");
-            cor = kVerde;
+            if (pesoIlegivel_) {
+                texto = tr("Balança sem leitura");
+                cor = QColor(200, 120, 0);
+            } else {
+                texto = tr("Balança conectada");
+                cor = kVerde;
+            }
             break;
         case devices::DispositivoBalanca::Estado::SemLeitura:
             texto = tr("Balança sem leitura");

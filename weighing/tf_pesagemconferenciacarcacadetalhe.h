@@ -8,6 +8,8 @@
 #include "segundaviagarraopresenter.h"
 #include "tf_single_form5.h"
 
+#include <QTimer>
+
 #include <memory>
 
 class Database;
@@ -182,6 +184,10 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     AvisosTela avisos_;
     IniciaEtiqueta iniciaEtiqueta_;
     bool pesagemJaEncerrada_ = false; // F1 closed the weighing at least once (green caption)
+    // A scale whose line is alive but whose strings cannot be read (noise): started by an unreadable
+    // string, stopped by a readable one; when it runs out, the status says there is no reading.
+    QTimer semPesoLido_;
+    bool pesoIlegivel_ = false;
     bool saindoEtiqueta_ = false;
 };
 
