@@ -188,6 +188,15 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
             }));
     edtManualID_->installEventFilter(this);
 
+    // Text that arrives while a half is weighed starts the clock of a scale that sends nothing
+    // readable (noise, strings that never end); a readable string stops it (leituraBalanca). Made
+    // before the reading's own connections, so that a readable string stops what its text started.
+    for (devices::DispositivoBalanca* d : {static_cast<devices::DispositivoBalanca*>(ComPortBalanca_),
+                                           static_cast<devices::DispositivoBalanca*>(ssClientBalanca_)})
+        connect(d, &devices::DispositivoBalanca::textoRecebido, this, [this] {
+            if (presenter_ && presenter_->Pesando() && !pesoIlegivel_ && !semPesoLido_.isActive())
+                semPesoLido_.start();
+        });
     connect(ComDataPacketBalanca_, &devices::PacoteDados::pacote, this,
             ui::guarded([this](const QString& s) { ComDataPacketBalancaPacket(s); }));
     connect(ssClientBalanca_, &devices::DispositivoBalanca::textoRecebido, this,

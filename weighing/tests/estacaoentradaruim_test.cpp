@@ -141,6 +141,14 @@ const CasoEntradaRuim kCasos[] = {
                        "Exx.xxxx\r"),
      Onde::EstadoBalanca,
      QStringLiteral("Balança sem leitura")},
+    // Strings that never end (no CR): the framer drops them at its limit, no weight is ever read.
+    {"PacoteGrandeDaBalanca",
+     {},
+     repete("\x02"
+            "E0113000",
+            2000),
+     Onde::EstadoBalanca,
+     QStringLiteral("Balança sem leitura")},
 };
 
 class EntradaRuimNaEstacao : public EstacaoFormTest {
@@ -352,6 +360,9 @@ TEST_P(EntradaRuimNaEstacao, PacoteGrande) {
 }
 TEST_P(EntradaRuimNaEstacao, BalancaSoRuido) {
     executa(caso("BalancaSoRuido"));
+}
+TEST_P(EntradaRuimNaEstacao, PacoteGrandeDaBalanca) {
+    executa(caso("PacoteGrandeDaBalanca"));
 }
 
 // The plant itself, where the library opens it with its own log-in (the installation settings): a
