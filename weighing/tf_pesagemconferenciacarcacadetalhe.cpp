@@ -194,6 +194,15 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
             }));
     edtManualID_->installEventFilter(this);
 
+    // Text that arrives while a half is weighed starts the clock of a scale that sends nothing
+    // readable (noise, strings that never end); a readable string stops it (leituraBalanca). Made
+    // before the reading's own connections, so that a readable string stops what its text started.
+    for (devices::DispositivoBalanca* d : {static_cast<devices::DispositivoBalanca*>(ComPortBalanca_),
+                                           static_cast<devices::DispositivoBalanca*>(ssClientBalanca_)})
+        connect(d, &devices::DispositivoBalanca::textoRecebido, this, [this] {
+            if (presenter_ && presenter_->Pesando() && !pesoIlegivel_ && !semPesoLido_.isActive())
+                semPesoLido_.start();
+        });
     connect(ComDataPacketBalanca_, &devices::PacoteDados::pacote, this,
             ui::guarded([this](const QString& s) { ComDataPacketBalancaPacket(s); }));
     connect(ssClientBalanca_, &devices::DispositivoBalanca::textoRecebido, this,
@@ -208,6 +217,12 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
                                            static_cast<devices::DispositivoBalanca*>(ssClientBalanca_)})
         connect(d, &devices::DispositivoBalanca::estadoAlterado, this,
                 ui::guarded([this] { mostraEstadoBalanca(); }));
+
+    semPesoLido_.setSingleShot(true);
+    connect(&semPesoLido_, &QTimer::timeout, this, ui::guarded([this] {
+        pesoIlegivel_ = true;
+        mostraEstadoBalanca();
+    }));
 
     resize(1024, 700);
     translateTexts();
@@ -401,6 +416,8 @@ void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
     contexto_.tempoEspera = parametroPeriferico_.TempoEspera;
     contexto_.numeroDecimais = parametroPeriferico_.NumeroDecimais;
     contexto_.limiteLeituraMs = devices::limiteSemLeituraMs();
+    semPesoLido_.setInterval(contexto_.limiteLeituraMs);
+    pesoIlegivel_ = false;
     ConfiguraBalanca();
 
     if (presenter_) {
@@ -554,6 +571,15 @@ void TF_PesagemConferenciaCarcacaDetalhe::leituraBalanca(const QString& str) {
     leitura.peso = objBalanca_.Peso();
     leitura.estavel = objBalanca_.PesoEstavel();
     leitura.lida = objBalanca_.PesoLido();
+    if (leitura.lida) {
+        semPesoLido_.stop();
+        if (pesoIlegivel_) {
+            pesoIlegivel_ = false;
+            mostraEstadoBalanca();
+        }
+    } else if (!semPesoLido_.isActive() && !pesoIlegivel_) {
+        semPesoLido_.start();
+    }
     // A minus sign leading the weight field reads as a weight below zero (the parser keeps the
     // previous weight for a field with a sign).
     if (objBalanca_.ProtocoloCapturaPeso() != 2)
@@ -796,8 +822,13 @@ void TF_PesagemConferenciaCarcacaDetalhe::mostraEstadoBalanca() {
     } else {
         switch (d->estado()) {
         case devices::DispositivoBalanca::Estado::Conectado:
-            texto = tr("Balança conectada");
-            cor = kVerde;
+            if (pesoIlegivel_) {
+                texto = tr("Balança sem leitura");
+                cor = QColor(200, 120, 0);
+            } else {
+                texto = tr("Balança conectada");
+                cor = kVerde;
+            }
             break;
         case devices::DispositivoBalanca::Estado::SemLeitura:
             texto = tr("Balança sem leitura");

@@ -9,6 +9,8 @@
 #include "tf_single_form5.h"
 #include "trilhaauditoria.h"
 
+#include <QTimer>
+
 #include <memory>
 
 class Database;
@@ -193,6 +195,10 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     TrilhaAuditoria* trilha_ = nullptr;
     IniciaEtiqueta iniciaEtiqueta_;
     bool pesagemJaEncerrada_ = false; // F1 closed the weighing at least once (green caption)
+    // A scale whose line is alive but whose strings cannot be read (noise): started by an unreadable
+    // string, stopped by a readable one; when it runs out, the status says there is no reading.
+    QTimer semPesoLido_;
+    bool pesoIlegivel_ = false;
     bool saindoEtiqueta_ = false;
 };
 

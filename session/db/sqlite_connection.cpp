@@ -275,6 +275,8 @@ QString SqliteConnection::extensionFolder() {
 }
 
 QString SqliteConnection::installedExtension(const QString& path) {
+    if (!QFileInfo::exists(path))
+        throw Error(QStringLiteral("Extensão SQLite não encontrada: %1").arg(path));
     const QString folder = QFileInfo(extensionFolder()).canonicalFilePath();
     const QString file = QFileInfo(path).canonicalFilePath();
     if (folder.isEmpty() || file.isEmpty() || !file.startsWith(folder + QLatin1Char('/')))
@@ -290,11 +292,18 @@ std::unique_ptr<Connection> SqliteConnection::open(const Parameters& parameters)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<Connection> connection(new SqliteConnection(raw, true));
-    if (rc != SQLITE_OK)
-        fail(raw, rc);
-    sqlite3_busy_timeout(raw, 10000);
-    sqlite3_extended_result_codes(raw, 1);
-    run(raw, "PRAGMA foreign_keys = ON");
+    try {
+        if (rc != SQLITE_OK)
+            fail(raw, rc);
+        sqlite3_busy_timeout(raw, 10000);
+        sqlite3_extended_result_codes(raw, 1);
+        run(raw, "PRAGMA foreign_keys = ON");
+        // The file is read here: one that is no database (or no longer is) fails naming it.
+        run(raw, "SELECT count(*) FROM main.sqlite_master");
+    } catch (const Error& e) {
+        throw Error(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(path, e.message()),
+                    e.sqlState(), e.message());
+    }
     const QString extension = parameters.value(QStringLiteral("EXTENSION"));
     if (!extension.isEmpty())
         loadExtension(raw, installedExtension(extension));

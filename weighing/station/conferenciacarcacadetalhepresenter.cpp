@@ -34,22 +34,69 @@ QString textoErro(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-// A number read from the label; a text that is not one fails as a conversion.
-double numeroDaEtiqueta(const QString& texto) {
+// A traceability label has this many characters.
+constexpr qsizetype kTamanhoEtiqueta = 16;
+
+// A label as a message shows it: control characters as their codes ("<07>"), and a text far longer
+// than a label cut short, with its length.
+QString etiquetaLegivel(const QString& etiqueta) {
+    constexpr qsizetype kMostrados = 40;
+    QString texto;
+    for (const QChar c : etiqueta.left(kMostrados)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            texto += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            texto += c;
+    }
+    if (etiqueta.size() > kMostrados)
+        texto += QStringLiteral("… (%1 caracteres)").arg(etiqueta.size());
+    return texto;
+}
+
+// A reader's packet without the blanks and control characters around it (line noise, a reader's own
+// prefix or suffix).
+QString semBrancosNemControles(const QString& texto) {
+    qsizetype inicio = 0;
+    qsizetype fim = texto.size();
+    while (inicio < fim && texto.at(inicio).unicode() <= 0x20)
+        ++inicio;
+    while (fim > inicio && texto.at(fim - 1).unicode() <= 0x20)
+        --fim;
+    return texto.mid(inicio, fim - inicio);
+}
+
+// A label that cannot be read fails as a conversion (the general error handling shows it), with a
+// message that names the label and what is wrong with it.
+[[noreturn]] void etiquetaIlegivel(const QString& etiqueta, const QString& motivo) {
+    throw std::invalid_argument(
+        QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter", "Etiqueta \"%1\" ilegível: %2")
+            .arg(etiquetaLegivel(etiqueta), motivo)
+            .toStdString());
+}
+
+// The slaughter record id of characters 2 to 14 of `etiqueta`.
+double numeroDaEtiqueta(const QString& etiqueta) {
     bool ok = false;
-    const double valor = texto.trimmed().toDouble(&ok);
+    const double valor = etiqueta.mid(1, 13).trimmed().toDouble(&ok);
     if (!ok)
-        throw std::invalid_argument(
-            QStringLiteral("'%1' não é um valor numérico válido").arg(texto.trimmed()).toStdString());
+        etiquetaIlegivel(etiqueta, QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                               "os caracteres 2 a 14 não são um número."));
     return valor;
 }
 
-int inteiroDaEtiqueta(const QString& texto) {
+// The half of character 15 of the trimmed label, "A" and "B" as 1 and 2.
+int bandaDaEtiqueta(const QString& etiqueta) {
+    QString lado = etiqueta.trimmed().mid(14, 1);
+    if (lado == QLatin1String("A"))
+        lado = QStringLiteral("1");
+    else if (lado == QLatin1String("B"))
+        lado = QStringLiteral("2");
     bool ok = false;
-    const int valor = texto.toInt(&ok);
+    const int valor = lado.toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(
-            QStringLiteral("'%1' não é um valor inteiro válido").arg(texto).toStdString());
+        etiquetaIlegivel(etiqueta,
+                         QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                     "o caractere 15 não é uma banda (1, 2, A ou B)."));
     return valor;
 }
 
@@ -294,7 +341,7 @@ void ConferenciaCarcacaDetalhePresenter::edtManualIDExit() {
 }
 
 void ConferenciaCarcacaDetalhePresenter::leituraLeitor(const QString& pacote) {
-    const QString codBarra = pacote.trimmed();
+    const QString codBarra = semBrancosNemControles(pacote);
     if (codBarra.isEmpty())
         return;
     if (ocupada()) {
@@ -360,23 +407,25 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
         }
     } fim{this};
 
-    // Prefix, taken from the text as it stands (a leading blank is no prefix).
-    if (etiqueta.left(1).trimmed().toUpper() != QLatin1String("R")) {
+    // Prefix, taken from the text as it stands (a leading blank is no prefix). A text longer than a
+    // label is no traceability label either, whatever it starts with.
+    if (etiqueta.left(1).trimmed().toUpper() != QLatin1String("R") ||
+        etiqueta.trimmed().size() > kTamanhoEtiqueta) {
         recusa(kNovaLinha +
                    QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
                                                "Operação não permitida! A Etiqueta Lida \"%1\" não é "
                                                "uma etiqueta de Rastreabilidade válida!")
-                       .arg(etiqueta),
+                       .arg(etiquetaLegivel(etiqueta)),
                12, 18);
         return false;
     }
-    const double idRegistroAbate = numeroDaEtiqueta(etiqueta.mid(1, 13));
-    QString lado = etiqueta.trimmed().mid(14, 1);
-    if (lado == QLatin1String("A"))
-        lado = QStringLiteral("1");
-    else if (lado == QLatin1String("B"))
-        lado = QStringLiteral("2");
-    const int banda = inteiroDaEtiqueta(lado);
+    if (etiqueta.trimmed().size() < kTamanhoEtiqueta - 1)
+        etiquetaIlegivel(etiqueta, QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
+                                                               "tem %1 caracteres, uma etiqueta tem %2.")
+                                       .arg(etiqueta.trimmed().size())
+                                       .arg(kTamanhoEtiqueta));
+    const double idRegistroAbate = numeroDaEtiqueta(etiqueta);
+    const int banda = bandaDaEtiqueta(etiqueta);
     registro_.id_registro_abate = idValue(idRegistroAbate);
     registro_.banda = banda;
     registro_.EtiquetaLida = etiqueta;

@@ -43,6 +43,22 @@
         <translation>Operation not allowed! The label read &quot;%1&quot; is not a valid traceability label!</translation>
     </message>
     <message>
+        <source>Etiqueta &quot;%1&quot; ilegível: %2</source>
+        <translation>Unreadable label &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>os caracteres 2 a 14 não são um número.</source>
+        <translation>characters 2 to 14 are not a number.</translation>
+    </message>
+    <message>
+        <source>o caractere 15 não é uma banda (1, 2, A ou B).</source>
+        <translation>character 15 is not a side (1, 2, A or B).</translation>
+    </message>
+    <message>
+        <source>tem %1 caracteres, uma etiqueta tem %2.</source>
+        <translation>it has %1 characters, a label has %2.</translation>
+    </message>
+    <message>
         <source>Operação não permitida! Etiqueta inválida, banda não pode ser igual a %1</source>
         <translation>Operation not allowed! Invalid label, the side cannot be %1</translation>
     </message>

@@ -43,6 +43,22 @@
         <translation>¡Operación no permitida! ¡La Etiqueta Leída &quot;%1&quot; no es una etiqueta de Trazabilidad válida!</translation>
     </message>
     <message>
+        <source>Etiqueta &quot;%1&quot; ilegível: %2</source>
+        <translation>Etiqueta &quot;%1&quot; ilegible: %2</translation>
+    </message>
+    <message>
+        <source>os caracteres 2 a 14 não são um número.</source>
+        <translation>los caracteres 2 a 14 no son un número.</translation>
+    </message>
+    <message>
+        <source>o caractere 15 não é uma banda (1, 2, A ou B).</source>
+        <translation>el carácter 15 no es una media res (1, 2, A o B).</translation>
+    </message>
+    <message>
+        <source>tem %1 caracteres, uma etiqueta tem %2.</source>
+        <translation>tiene %1 caracteres, una etiqueta tiene %2.</translation>
+    </message>
+    <message>
         <source>Operação não permitida! Etiqueta inválida, banda não pode ser igual a %1</source>
         <translation>¡Operación no permitida! Etiqueta inválida, la media res no puede ser igual a %1</translation>
     </message>
