@@ -4,6 +4,7 @@
 #include "error.h"
 #include "plant_fixture.h"
 #include "query.h"
+#include "session_loss.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,9 @@ class ErroPlant : public ::testing::TestWithParam<db::Backend> {
             db::Query(*admin_, QStringLiteral("revoke connect on database \"%1\" from public")
                                    .arg(banco.first(u"nome").toString()))
                 .exec();
-            db::Query pid(*host_, QStringLiteral("select pg_backend_pid() pid"));
-            pid.open();
-            db::Query(*admin_, QStringLiteral("select pg_terminate_backend(cast(:pid as integer))"))
-                .bind(u"pid", pid.first(u"pid"))
-                .open();
+            // Gone for good once it returns: a statement sent before the server process ended would
+            // still be answered.
+            ASSERT_TRUE(testsupport::terminateSession(*plant_, testsupport::backendPid(*host_)));
         } else {
             database_->clearHandle();
             database_->setBackend(db::Backend::SQLite);

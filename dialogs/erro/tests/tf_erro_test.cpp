@@ -67,7 +67,7 @@ TEST_P(TF_ErroTest, ErroTraduzidoCopiaEEnterFecha) {
 
 // The "&OK" button closes; the connection gone, the raw text is shown and the failure kept.
 TEST_P(TF_ErroTest, SemConexaoMostraOTextoBruto) {
-    perdeConexao();
+    ASSERT_NO_FATAL_FAILURE(perdeConexao());
     QStringList vistas;
     ModalDriver driver([&](QWidget*) {
         vistas = form_->linhasExibidas();

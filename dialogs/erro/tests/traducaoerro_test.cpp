@@ -88,7 +88,7 @@ TEST_P(TraducaoBackends, TextoComSqlViajaComoValor) {
 // follows the technical message.
 TEST_P(TraducaoBackends, TraducaoFalhaSemConexao) {
     const QString bruto = QStringLiteral("ORA-00001: unique constraint violated");
-    perdeConexao();
+    ASSERT_NO_FATAL_FAILURE(perdeConexao());
     TraducaoErro traducao(*database_);
     const MensagemErro m = traducao.traduz(bruto);
     EXPECT_EQ(m.linhas, QStringList{bruto});
