@@ -303,6 +303,14 @@ void ConferenciaCarcacaDetalhePresenter::setTara(double tara) {
     if (!taraAntesManual_)
         taraAntesManual_ = tara_;
     tara_ = tara;
+    // The net always uses the tare field's value: the weight on the scale, read last, less this tare.
+    if (ultimaLeitura_ >= 0 && std::isfinite(pesoBrutoAtual_)) {
+        pesoLiquidoAtual_ = calculo_peso::arredonda(pesoBrutoAtual_ - tara_, 3);
+        if (pesando_) {
+            exibePesos(pesoBrutoAtual_, pesoLiquidoAtual_);
+            atualizaExibicao();
+        }
+    }
     emit taraAlterada();
 }
 
@@ -644,6 +652,7 @@ void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& l
             // No weight (a decimals setting out of range, a factor that divides by zero): never shown
             // as one, never confirmable.
             pesoLiquidoAtual_ = 0;
+            pesoBrutoAtual_ = std::numeric_limits<double>::quiet_NaN();
             desarmaConfirmacao();
             exibicao_.pesoBruto = exibicao_.pesoLiquido = QStringLiteral("-----");
             exibicao_.liquidoVermelho = false;

@@ -100,6 +100,26 @@ TEST_P(Pesagem, TaraNegativaRecusadaQualquerQueSejaOPeso) {
     EXPECT_EQ(conferencias(QStringLiteral("R100000000000410")), 0);
 }
 
+// The net weight always uses the tare field's value: a tare typed after the weight was read changes
+// the net shown and the net stored, without waiting for another reading.
+TEST_P(Pesagem, TaraDigitadaDepoisDaLeituraValeParaOLiquidoGravado) {
+    auto& estacao = abre();
+    ASSERT_TRUE(identifica(QStringLiteral("R100000000000410"))); // writable tare (species: 2.200)
+    le(50.0);
+    EXPECT_EQ(estacao.exibicao().pesoLiquido, "47.800");
+    ASSERT_TRUE(estacao.exibicao().confirmaHabilitado);
+    estacao.setTara(5.0);
+    EXPECT_EQ(estacao.exibicao().tara, "-5.000");
+    EXPECT_EQ(estacao.exibicao().pesoLiquido, "45.000");
+    EXPECT_EQ(estacao.pesoLiquidoAtual(), 45.0);
+    estacao.btnConfirmaClick();
+    EXPECT_EQ(conta(QStringLiteral(
+                  "select count(*) from zelta_pec.carcaca_pesagem_conferencia "
+                  "where etiqueta_rastreabilidade = 'R100000000000410' and peso_conferencia = 45")),
+              1);
+    EXPECT_EQ(conferencias(QStringLiteral("R100000000000410")), 1);
+}
+
 TEST_P(Pesagem, LiquidoIgualAoQuenteLiberaUmGramaAMaisFicaPendente) {
     struct Caso {
         const char* etiqueta;
