@@ -126,6 +126,8 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     void mostraEtiqueta();
     void mostraEstadoBalanca();
     void edtManualIDExit();
+    // Gives the label field the focus with its text selected.
+    void focaEtiqueta();
 
     Database* database_;
     ContextoEstacao contexto_;

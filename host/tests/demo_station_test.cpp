@@ -248,9 +248,7 @@ template <class T> T* filho(QWidget* janela, const char* nome) {
     return janela ? janela->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
 }
 
-// Disabled: the weighed labels pass (outcome and net weight), but after the first refusal each
-// following typed label is answered with that refusal again (the refused label stays in the field).
-TEST_F(DemoNaEstacao, DISABLED_EachLabelOfTheReadmesTableGivesItsOutcomeAndNetWeight) {
+TEST_F(DemoNaEstacao, EachLabelOfTheReadmesTableGivesItsOutcomeAndNetWeight) {
     std::vector<std::vector<Conferencia>> antes;
     for (const Linha& l : kTabela)
         antes.push_back(conferencias(QString::fromLatin1(l.etiqueta)));
