@@ -433,10 +433,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
             [this] { mostraDadosEtiqueta(); });
     connect(p, &ConferenciaCarcacaDetalhePresenter::gradesAtualizadas, this, [this] { mostraGrades(); });
     connect(p, &ConferenciaCarcacaDetalhePresenter::etiquetaAlterada, this, [this] { mostraEtiqueta(); });
-    connect(p, &ConferenciaCarcacaDetalhePresenter::focoEtiqueta, this, [this] {
-        if (edtManualID_->isVisible() && edtManualID_->isEnabled())
-            edtManualID_->setFocus();
-    });
+    connect(p, &ConferenciaCarcacaDetalhePresenter::focoEtiqueta, this, [this] { focaEtiqueta(); });
     connect(p, &ConferenciaCarcacaDetalhePresenter::taraAlterada, this, [this] {
         const QSignalBlocker bloqueio(edtTara_);
         // A tare being typed is already the field's value: setting it again would rewrite the text
@@ -724,10 +721,25 @@ bool TF_PesagemConferenciaCarcacaDetalhe::eventFilter(QObject* watched, QEvent* 
         // Leaving the label field identifies the label; a message window taking the focus is not
         // leaving it.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !saindoEtiqueta_)
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !saindoEtiqueta_) {
             ui::runGuarded([this] { edtManualIDExit(); });
+            // A refused or unreadable label gave the focus back to the field while it was being left:
+            // the field keeps the focus, so this focus-out no longer happens (delivered, it would
+            // take away the selection of the refused label that the next label typed replaces).
+            if (edtManualID_->window()->focusWidget() == edtManualID_)
+                return true;
+        }
     }
     return ui::TF_Single_Form5::eventFilter(watched, event);
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::focaEtiqueta() {
+    if (!edtManualID_->isVisible() || !edtManualID_->isEnabled())
+        return;
+    // The field's text is selected whenever the station puts the operator back in it (after a
+    // refusal it still holds the refused label): the next label typed or scanned replaces it.
+    edtManualID_->setFocus();
+    edtManualID_->selectAll();
 }
 
 void TF_PesagemConferenciaCarcacaDetalhe::edtManualIDExit() {

@@ -137,6 +137,8 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     void mostraEstadoBalanca();
     void edtManualIDExit();
     void criaTrilha();
+    // Gives the label field the focus with its text selected.
+    void focaEtiqueta();
 
     Database* database_;
     ContextoEstacao contexto_;

@@ -25,6 +25,7 @@
 //   E t                           the export returned and LibExit ended
 
 #include "host_database.h"
+#include "host_gui_support.h"
 #include "host_options.h"
 #include "pesagem.h"
 
@@ -51,8 +52,6 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,6 +62,8 @@
 #include <stdexcept>
 
 namespace {
+
+using host_test::filho;
 
 qint64 agora() {
     return QDateTime::currentMSecsSinceEpoch();
@@ -110,40 +111,6 @@ Argumentos argumentos(int argc, char** argv) {
         throw std::invalid_argument("usage: bench_carga_estacao --database CONNINFO --stop FILE "
                                     "(--labels FILE --fifo FIFO | --second-copy PORTFILE)");
     return a;
-}
-
-// The label reader: a pseudo-terminal in raw mode; the station opens the slave side.
-class Leitor {
-  public:
-    Leitor() {
-        char nome[256] = {};
-        if (openpty(&mestre_, &escravo_, nome, nullptr, nullptr) != 0)
-            throw std::runtime_error("no pseudo-terminal");
-        termios t{};
-        tcgetattr(escravo_, &t);
-        cfmakeraw(&t);
-        tcsetattr(escravo_, TCSANOW, &t);
-        caminho_ = QString::fromLocal8Bit(nome);
-    }
-    ~Leitor() {
-        close(mestre_);
-        close(escravo_);
-    }
-    Leitor(const Leitor&) = delete;
-    Leitor& operator=(const Leitor&) = delete;
-    const QString& caminho() const { return caminho_; }
-    bool envia(const QByteArray& dados) const {
-        return write(mestre_, dados.constData(), static_cast<size_t>(dados.size())) == dados.size();
-    }
-
-  private:
-    int mestre_ = -1;
-    int escravo_ = -1;
-    QString caminho_;
-};
-
-template <class T> T* filho(QWidget* janela, const char* nome) {
-    return janela ? janela->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
 }
 
 // Everything a box says: its labels, memos and message text.
@@ -195,7 +162,7 @@ constexpr int kTentativas = 20;          // about 20 s of retries of one label
 
 class Operador : public QObject {
   public:
-    Operador(const Argumentos& a, const Leitor* leitor) : args_(a), leitor_(leitor) {
+    Operador(const Argumentos& a, const host_test::Pty* leitor) : args_(a), leitor_(leitor) {
         if (!a.etiquetas.isEmpty()) {
             QFile f(a.etiquetas);
             if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -614,7 +581,7 @@ class Operador : public QObject {
     }
 
     Argumentos args_;
-    const Leitor* leitor_;
+    const host_test::Pty* leitor_;
     int fifo_ = -1;
     QTimer timer_;
     std::deque<Meia> fila_;
@@ -659,7 +626,7 @@ template <class F> F simbolo(void* biblioteca, const char* nome) {
 
 int executa(const Argumentos& a) {
     // The reader's device, named before the library reads its settings.
-    const Leitor leitor;
+    const host_test::Pty leitor; // the label reader
     qputenv("PESAGEM_PORT_MAP", QStringLiteral("COM2=%1").arg(leitor.caminho()).toLocal8Bit());
 
     HostOptions opcoes;

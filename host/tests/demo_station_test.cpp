@@ -5,6 +5,7 @@
 // empty, Enter. Each label of the README's table "Weighing at the demo station" gives the outcome
 // and the net weight the table says.
 
+#include "host_gui_support.h"
 #include "loaded_library.h"
 #include "pesagem.h"
 
@@ -37,6 +38,9 @@
 #include <vector>
 
 namespace {
+
+using host_test::filho;
+using host_test::JanelaModal;
 
 // The README's table: the net weight of the simulator's 113.000 kg less the half's tare (the
 // slaughter tare of 2.500 kg; the species tare of 2.200 kg for R100000000000410).
@@ -123,44 +127,13 @@ class Mensagens {
         else if (auto* caixa = qobject_cast<QMessageBox*>(modal))
             texto += caixa->text();
         textos << texto;
-        for (const char* botao : {"btnOkMsg", "SpeedButton1", "btnOk"})
-            if (auto* b = modal->findChild<QAbstractButton*>(QString::fromLatin1(botao));
-                b && b->isVisible()) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
+        if (QAbstractButton* b = host_test::botaoOkMensagem(modal)) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return;
+        }
         modal->close();
     }
     QTimer timer_;
-};
-
-// Runs `acao` once on the modal window named `nome` as soon as it is the application's modal window.
-class JanelaModal {
-  public:
-    JanelaModal(const char* nome, std::function<void(QWidget*)> acao)
-        : nome_(QString::fromLatin1(nome)), acao_(std::move(acao)) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal->objectName() != nome_)
-                return;
-            timer_.stop();
-            ran_ = true;
-            modal->activateWindow();
-            (void)QTest::qWaitForWindowActive(modal);
-            acao_(modal);
-            if (modal->isVisible())
-                modal->close();
-        });
-        timer_.start();
-    }
-    bool ran() const { return ran_; }
-
-  private:
-    QString nome_;
-    std::function<void(QWidget*)> acao_;
-    QTimer timer_;
-    bool ran_ = false;
 };
 
 class DemoNaEstacao : public ::testing::Test {
@@ -244,13 +217,7 @@ class DemoNaEstacao : public ::testing::Test {
     std::unique_ptr<Observador> observador_;
 };
 
-template <class T> T* filho(QWidget* janela, const char* nome) {
-    return janela ? janela->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
-}
-
-// Disabled: the weighed labels pass (outcome and net weight), but after the first refusal each
-// following typed label is answered with that refusal again (the refused label stays in the field).
-TEST_F(DemoNaEstacao, DISABLED_EachLabelOfTheReadmesTableGivesItsOutcomeAndNetWeight) {
+TEST_F(DemoNaEstacao, EachLabelOfTheReadmesTableGivesItsOutcomeAndNetWeight) {
     std::vector<std::vector<Conferencia>> antes;
     for (const Linha& l : kTabela)
         antes.push_back(conferencias(QString::fromLatin1(l.etiqueta)));

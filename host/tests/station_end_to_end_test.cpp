@@ -4,6 +4,7 @@
 // server, or another pseudo-terminal), on both backends. The test process makes no application
 // object: the library brings its own, and the test's servers and drivers run in its event loop.
 
+#include "host_gui_support.h"
 #include "loaded_library.h"
 #include "pesagem.h"
 
@@ -30,9 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -42,40 +41,12 @@
 #include <vector>
 
 using db::Backend;
+using host_test::botaoOkMensagem;
+using host_test::filho;
+using host_test::JanelaModal;
+using host_test::Pty;
 
 namespace {
-
-// A pseudo-terminal whose slave side the library opens as a serial port; the test writes the
-// device's side.
-class Pty {
-  public:
-    Pty() {
-        char nome[256] = {};
-        if (openpty(&mestre_, &escravo_, nome, nullptr, nullptr) != 0)
-            throw std::runtime_error("no pseudo-terminal");
-        termios t{};
-        tcgetattr(escravo_, &t);
-        cfmakeraw(&t);
-        tcsetattr(escravo_, TCSANOW, &t);
-        caminho_ = QString::fromLocal8Bit(nome);
-    }
-    ~Pty() {
-        close(mestre_);
-        close(escravo_);
-    }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-    const QString& caminho() const { return caminho_; }
-    void envia(const QByteArray& dados) const {
-        const ssize_t n = write(mestre_, dados.constData(), static_cast<size_t>(dados.size()));
-        EXPECT_EQ(n, dados.size());
-    }
-
-  private:
-    int mestre_ = -1;
-    int escravo_ = -1;
-    QString caminho_;
-};
 
 // The plant's scale string: STX, 'E' stable, seven digits with three implied decimals, CR.
 QByteArray textoBalanca(double peso) {
@@ -91,10 +62,6 @@ QWidget* janelaAtiva(const char* nome) {
     return nullptr;
 }
 
-template <class T> T* filho(QWidget* janela, const char* nome) {
-    return janela ? janela->findChild<T*>(QString::fromLatin1(nome)) : nullptr;
-}
-
 // Text of the library's message forms, found by their documented component names.
 QString textoMensagem(QWidget* janela) {
     if (auto* linhas = filho<QLabel>(janela, "lblPnlMsg"); linhas && linhas->isVisible())
@@ -105,43 +72,9 @@ QString textoMensagem(QWidget* janela) {
 }
 
 void fechaMensagem(QWidget* janela) {
-    for (const char* botao : {"btnOkMsg", "SpeedButton1", "btnOk"})
-        if (auto* b = filho<QAbstractButton>(janela, botao); b && b->isVisible()) {
-            b->click();
-            return;
-        }
+    if (QAbstractButton* b = botaoOkMensagem(janela))
+        b->click();
 }
-
-// Runs `acao` once on the modal window named `nome` as soon as it is the application's modal
-// window (polled from the event loop of the modal showing); a window left open by the action is
-// closed so the test ends.
-class JanelaModal {
-  public:
-    JanelaModal(const char* nome, std::function<void(QWidget*)> acao)
-        : nome_(QString::fromLatin1(nome)), acao_(std::move(acao)) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal->objectName() != nome_)
-                return;
-            timer_.stop();
-            ran_ = true;
-            modal->activateWindow();
-            (void)QTest::qWaitForWindowActive(modal);
-            acao_(modal);
-            if (modal->isVisible())
-                modal->close();
-        });
-        timer_.start();
-    }
-    bool ran() const { return ran_; }
-
-  private:
-    QString nome_;
-    std::function<void(QWidget*)> acao_;
-    QTimer timer_;
-    bool ran_ = false;
-};
 
 enum class Balanca { Rede, Serial };
 
@@ -207,7 +140,7 @@ class EstacaoPeloHost : public ::testing::TestWithParam<Caso> {
     }
     void pesa(double peso) {
         if (GetParam().balanca == Balanca::Serial) {
-            balancaPty_->envia(textoBalanca(peso));
+            EXPECT_TRUE(balancaPty_->envia(textoBalanca(peso)));
             return;
         }
         for (QTcpSocket* s : clientes_) {
@@ -260,7 +193,7 @@ TEST_P(EstacaoPeloHost, ReaderLabelAndStableWeightStoreOneReleasedRowAndAHeavier
             automatica->setChecked(true);
 
             // The reader sends a label; a stable weight within the hot weight is confirmed by itself.
-            leitor_->envia(liberada.toLatin1() + '\r');
+            EXPECT_TRUE(leitor_->envia(liberada.toLatin1() + '\r'));
             QTRY_COMPARE(filho<QLineEdit>(e, "edtManualID")->text(), liberada);
             QTRY_VERIFY(!filho<QLabel>(e, "DBText1")->text().isEmpty());
             pesa(113.0);
@@ -270,7 +203,7 @@ TEST_P(EstacaoPeloHost, ReaderLabelAndStableWeightStoreOneReleasedRowAndAHeavier
 
             // A heavier half, identified while the scale is back at zero (which re-arms): stored
             // pending, after its warning.
-            leitor_->envia(pendente.toLatin1() + '\r');
+            EXPECT_TRUE(leitor_->envia(pendente.toLatin1() + '\r'));
             QTRY_VERIFY(filho<QLabel>(e, "DBText2")->text() == QStringLiteral("2"));
             pesa(0.0);
             QTRY_COMPARE(filho<QLabel>(e, "txtPesoBruto")->text(), QStringLiteral("0.000"));

@@ -166,6 +166,69 @@ TEST_P(EstacaoFormTest, TypedLabelAndEnterIdentifyTheHalfAndF5StoresItReleased) 
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
+// After a refusal the field still shows the refused label; the operator types the next label
+// straight away (the keys go where the focus is) and it replaces the refused one, whether the
+// refusal was a message or an error report.
+TEST_P(EstacaoFormTest, TheLabelTypedAfterARefusalReplacesTheRefusedOne) {
+    struct Recusa {
+        const char* etiqueta;
+        const char* texto; // a part of the refusal's message; null: an error report, no message
+    };
+    const Recusa recusas[] = {
+        {"R100000000000110", "Esta Etiqueta foi lida em"},
+        {"R100000000001210", "foi Quarteada"},
+        {"X100000000000210", "não é uma etiqueta de Rastreabilidade válida"},
+        {"RABCDEFGHIJKLM10", nullptr}, // letters where the record's number goes
+    };
+    TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+    QTRY_VERIFY(balanca_.conectada());
+    tecla(e, Qt::Key_F1);
+    const auto digita = [&](const QString& texto) {
+        QWidget* foco = QApplication::focusWidget();
+        EXPECT_EQ(foco, e.edtManualID())
+            << "the keys go to " << (foco ? foco->objectName().toStdString() : "");
+        QTest::keyClicks(foco ? foco : &e, texto);
+        tecla(e, Qt::Key_Return);
+    };
+    for (const Recusa& r : recusas) {
+        SCOPED_TRACE(r.etiqueta);
+        const QString recusada = QString::fromLatin1(r.etiqueta);
+        const qsizetype erros = errors_.size();
+        if (r.texto) {
+            const QString texto = comModal([&] { digita(recusada); });
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(r.texto))) << texto.toStdString();
+        } else {
+            digita(recusada);
+            EXPECT_EQ(errors_.size(), erros + 1);
+        }
+        ASSERT_FALSE(e.presenter()->Pesando());
+        EXPECT_EQ(e.edtManualID()->text(), recusada) << "the reset keeps the refused label on show";
+        // The station is the active window again once its message has closed.
+        e.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+
+        {
+            // A message here (the refusal again) is closed and reported.
+            QString outra;
+            testing_support::ModalDriver mensagem([&](QWidget* modal) {
+                outra = textoDaMensagem(modal);
+                fechaMensagem(modal);
+            });
+            digita(kLiberada);
+            ASSERT_FALSE(mensagem.ran()) << outra.toStdString();
+        }
+        EXPECT_EQ(e.edtManualID()->text(), kLiberada);
+        EXPECT_TRUE(e.presenter()->Pesando()) << "the next label was not identified";
+        EXPECT_EQ(e.DBText2()->text(), QStringLiteral("1"));
+        // The weighing closed and opened again: the field empty and focused, nothing identified.
+        tecla(e, Qt::Key_F1);
+        tecla(e, Qt::Key_F1);
+        ASSERT_TRUE(e.edtManualID()->text().isEmpty());
+    }
+    EXPECT_EQ(conferencias(kLiberada), 0);
+    EXPECT_EQ(errors_.size(), 1) << errors_.join('\n').toStdString();
+}
+
 TEST_P(EstacaoFormTest, AutomaticModeStoresAHeavierHalfAsPendingWithItsWarningAndOnlyOnce) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
     QTRY_VERIFY(balanca_.conectada());
