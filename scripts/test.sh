@@ -2,7 +2,7 @@
 # The whole test run on a fresh Debian machine: installs the packages, builds with warnings as
 # errors, checks the sources against the checked-in .clang-format, starts a throwaway PostgreSQL cluster
 # and a throwaway CUPS daemon (both stopped at the end whatever happens), runs the
-# bounded fuzz run of the scale-string parser, then every test on SQLite and PostgreSQL, then builds
+# bounded fuzz run of every parser (the fuzz targets share 60 s), then every test on SQLite and PostgreSQL, then builds
 # the database layer, session, devices and dialogs (with the stand-in and the test support they need)
 # a second time under AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests against
 # the same cluster. Any of them failing fails the run.
@@ -43,7 +43,7 @@ mkdir -p "$PESAGEM_CONFIG_DIR"
 
 status=0
 bash "$root/scripts/check_format.sh" || status=$?
-bash "$root/devices/fuzz/run_fuzz.sh" "${PESAGEM_FUZZ_SECONDS:-60}" || status=$?
+bash "$root/scripts/run_fuzz.sh" "${PESAGEM_FUZZ_SECONDS:-60}" || status=$?
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
 
 # Sanitizers, leak detection included. Any report ends the test program with a failure.

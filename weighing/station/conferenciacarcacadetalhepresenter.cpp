@@ -4,6 +4,7 @@
 #include "database.h"
 #include "error.h"
 #include "guard.h"
+#include "leituraetiqueta.h"
 #include "pesagemconferenciaqueries.h"
 #include "query.h"
 #include "u_zelta.h"
@@ -31,25 +32,6 @@ QString textoErro(const std::exception& e) {
     if (const auto* erroBanco = dynamic_cast<const db::Error*>(&e))
         return erroBanco->message();
     return QString::fromUtf8(e.what());
-}
-
-// A number read from the label; a text that is not one fails as a conversion.
-double numeroDaEtiqueta(const QString& texto) {
-    bool ok = false;
-    const double valor = texto.trimmed().toDouble(&ok);
-    if (!ok)
-        throw std::invalid_argument(
-            QStringLiteral("'%1' não é um valor numérico válido").arg(texto.trimmed()).toStdString());
-    return valor;
-}
-
-int inteiroDaEtiqueta(const QString& texto) {
-    bool ok = false;
-    const int valor = texto.toInt(&ok);
-    if (!ok)
-        throw std::invalid_argument(
-            QStringLiteral("'%1' não é um valor inteiro válido").arg(texto).toStdString());
-    return valor;
 }
 
 // Record ids are whole numbers: bound as integers, so that a server compares them with its key.
@@ -265,18 +247,9 @@ int ConferenciaCarcacaDetalhePresenter::LocalizaParametros(double campoChave,
 }
 
 QString ConferenciaCarcacaDetalhePresenter::completaEtiqueta(const QString& digitada) {
-    const QString codBarra = digitada.trimmed();
-    if (codBarra == QLatin1String("PA") || codBarra.size() >= 16)
-        return digitada;
-    const int tamanho = static_cast<int>(codBarra.size());
-    const int qtdDigitos = LocalizaParametros(tamanho, QStringLiteral("NUMERO_CAIXA"));
-    if (qtdDigitos == tamanho)
-        return digitada;
-    const int qtdDig = 16 - tamanho;
-    const QChar primeiro = codBarra.isEmpty() ? QChar() : codBarra.front();
-    if (primeiro != QLatin1Char('R') && primeiro != QLatin1Char('A'))
-        return QLatin1Char('R') + QString(qtdDig - 1, QLatin1Char('0')) + codBarra;
-    return primeiro + QString(qtdDig, QLatin1Char('0')) + codBarra.mid(1);
+    return completaCodigoEtiqueta(digitada, [this](int tamanho) {
+        return LocalizaParametros(tamanho, QStringLiteral("NUMERO_CAIXA"));
+    });
 }
 
 void ConferenciaCarcacaDetalhePresenter::edtManualIDExit() {
@@ -353,8 +326,8 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
         }
     } fim{this};
 
-    // Prefix, taken from the text as it stands (a leading blank is no prefix).
-    if (etiqueta.left(1).trimmed().toUpper() != QLatin1String("R")) {
+    const LeituraEtiqueta lida = leEtiqueta(etiqueta);
+    if (lida.resultado == LeituraEtiqueta::Resultado::NaoRastreabilidade) {
         recusa(kNovaLinha +
                    QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
                                                "Operação não permitida! A Etiqueta Lida \"%1\" não é "
@@ -363,13 +336,11 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
                12, 18);
         return false;
     }
-    const double idRegistroAbate = numeroDaEtiqueta(etiqueta.mid(1, 13));
-    QString lado = etiqueta.trimmed().mid(14, 1);
-    if (lado == QLatin1String("A"))
-        lado = QStringLiteral("1");
-    else if (lado == QLatin1String("B"))
-        lado = QStringLiteral("2");
-    const int banda = inteiroDaEtiqueta(lado);
+    // A record id or half that is not a number fails as a conversion (reported by the guard).
+    if (!lida.erro.isEmpty())
+        throw std::invalid_argument(lida.erro.toStdString());
+    const double idRegistroAbate = lida.idRegistroAbate;
+    const int banda = lida.banda;
     registro_.id_registro_abate = idValue(idRegistroAbate);
     registro_.banda = banda;
     registro_.EtiquetaLida = etiqueta;
