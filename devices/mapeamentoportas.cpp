@@ -47,7 +47,8 @@ QString resolveSemCaixa(const QString& caminho) {
         }
         resolvido = QDir(resolvido).filePath(entrada);
     }
-    return resolvido;
+    // Each component found is not yet a path that exists ("file/.." is none).
+    return QFileInfo::exists(resolvido) ? resolvido : caminho;
 }
 
 // n - 1 of a whole number n >= 1 written in decimal without leading zeros, however long.

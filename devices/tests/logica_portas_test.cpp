@@ -185,6 +185,9 @@ TEST(MapeamentoPortas, CaminhoEmMaiusculasEncontraODispositivo) {
         {maiuscula + S("/TTYUSB9"), maiuscula + S("/TTYUSB9")},
         {maiuscula + S("/DUP"), base + S("/DUP")},
         {maiuscula + S("/Dup"), maiuscula + S("/Dup")}, // two entries differ only in case
+        // Every component found, yet no such path (a file is no folder): as written (found by
+        // fuzz_portas).
+        {maiuscula + S("/TTYUSB0/.."), maiuscula + S("/TTYUSB0/..")},
     };
     for (const auto& [nome, caminho] : casos)
         EXPECT_EQ(m.caminho(nome), caminho) << nome.toStdString();

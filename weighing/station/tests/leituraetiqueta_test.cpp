@@ -41,8 +41,9 @@ TEST(LeituraEtiqueta, LeOuRecusa) {
             EXPECT_EQ(l.idRegistroAbate, c.id) << c.etiqueta;
             EXPECT_EQ(l.banda, c.banda) << c.etiqueta;
         }
-        if (c.resultado == R::NumeroInvalido)
+        if (c.resultado == R::NumeroInvalido) {
             EXPECT_FALSE(l.erro.isEmpty()) << c.etiqueta;
+        }
     }
 }
 
