@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The whole test run on a fresh Debian machine: installs the packages, builds with warnings as
 # errors, checks the sources against the checked-in .clang-format, starts a throwaway PostgreSQL cluster
-# and a throwaway CUPS daemon (both stopped at the end whatever happens), runs the
-# bounded fuzz run of every parser (the fuzz targets share 60 s), then every test on SQLite and PostgreSQL, then builds
+# and a throwaway CUPS daemon (both stopped at the end whatever happens), runs every fuzz target
+# (60 s shared among them), then every test on SQLite and PostgreSQL, then builds
 # the database layer, session, devices and dialogs (with the stand-in and the test support they need)
 # a second time under AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests against
 # the same cluster. Any of them failing fails the run.
