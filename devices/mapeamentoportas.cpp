@@ -47,7 +47,21 @@ QString resolveSemCaixa(const QString& caminho) {
         }
         resolvido = QDir(resolvido).filePath(entrada);
     }
-    return resolvido;
+    // Each component found is not yet a path that exists ("file/.." is none).
+    return QFileInfo::exists(resolvido) ? resolvido : caminho;
+}
+
+// n - 1 of a whole number n >= 1 written in decimal without leading zeros, however long.
+QString antecessor(QString n) {
+    qsizetype i = n.size() - 1;
+    while (n[i] == QLatin1Char('0')) {
+        n[i] = QLatin1Char('9');
+        --i;
+    }
+    n[i] = QChar(static_cast<char16_t>(n[i].unicode() - 1));
+    if (n.size() > 1 && n.front() == QLatin1Char('0'))
+        n.remove(0, 1);
+    return n;
 }
 
 } // namespace
@@ -83,7 +97,7 @@ QString MapeamentoPortas::caminho(const QString& nomePorta) const {
                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = com.match(nome);
     if (m.hasMatch())
-        return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toLongLong() - 1);
+        return QStringLiteral("/dev/ttyS") + antecessor(m.captured(1));
     return nome;
 }
 

@@ -291,8 +291,12 @@ void PortaSerial::gravarConfiguracao(const QString& arquivo) const {
 void PortaSerial::carregarConfiguracao(const QString& arquivo) {
     const QSettings ini(arquivo, QSettings::IniFormat);
     const QString g = objectName() + QLatin1Char('/');
-    const auto texto = [&](const char* chave) { return ini.value(g + QLatin1String(chave)).toString(); };
+    carregarValores([&](const char* chave) { return ini.value(g + QLatin1String(chave)).toString(); },
+                    arquivo);
+}
 
+void PortaSerial::carregarValores(const std::function<QString(const char* chave)>& texto,
+                                  const QString& origem) {
     if (const QString p = texto("Port"); !p.isEmpty()) {
         if (portaSerialPermitida(p))
             porta_ = p;
@@ -301,7 +305,7 @@ void PortaSerial::carregarConfiguracao(const QString& arquivo) {
                 << QStringLiteral(
                        "Porta \"%1\" de %2 recusada: não é COMn, nem do mapa de portas, nem uma porta "
                        "serial da máquina.")
-                       .arg(p, arquivo);
+                       .arg(p, origem);
     }
     const QString taxa = texto("BaudRate");
     bool ok = false;

@@ -5,6 +5,7 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace devices {
@@ -67,6 +68,9 @@ class PortaSerial : public DispositivoBalanca {
     // Loads what gravarConfiguracao stored; keys missing from the file keep the current settings, and
     // so does a Port that portaSerialPermitida refuses (with a warning in the log).
     void carregarConfiguracao(const QString& arquivo);
+    // The same from the values `texto` gives for the keys ("Port", "BaudRate", ...; empty when
+    // missing); `origem` names where they come from in the log.
+    void carregarValores(const std::function<QString(const char* chave)>& texto, const QString& origem);
 
   signals:
     void depoisDeAbrir();

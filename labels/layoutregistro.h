@@ -137,9 +137,10 @@ struct LayoutRegistroAberto {
 // single query: one statement (a final ";" allowed) that starts with SELECT or WITH, with no
 // data-modifying, schema-changing or locking word in its code (INSERT, UPDATE, DELETE, MERGE,
 // UPSERT, INTO, CREATE, DROP, ALTER, TRUNCATE, GRANT, REVOKE, COPY, LOCK, PRAGMA, ATTACH,
-// DETACH, VACUUM: so no data-modifying WITH, SELECT INTO or FOR UPDATE) and no E'' string (whose
-// backslash escapes the scanner of quoted text does not read). Quoted text and comments are not code
-// (db::rewriteSqlCode). Functions the query calls are not inspected.
+// DETACH, VACUUM: so no data-modifying WITH, SELECT INTO or FOR UPDATE) and no E'' string (a
+// layout has no need of backslash escapes, and SQLite would read the same text otherwise). Quoted
+// text, dollar-quoted text and comments are not code (db::rewriteSqlCode). Functions the query calls
+// are not inspected.
 // Returns why `sql` is not such a query, or an empty text when it is.
 QString motivoConsultaLayoutRecusada(const QString& sql);
 

@@ -25,7 +25,9 @@ const char16_t kFormatoFabrica[] = u"000";
 } // namespace
 
 QString formataNumeroCaixa(qint64 valor, const QString& formato) {
-    const QString digitos = QString::number(valor < 0 ? -valor : valor);
+    // The magnitude as unsigned, which also holds the lowest value's.
+    const quint64 magnitude = valor < 0 ? 0 - static_cast<quint64>(valor) : static_cast<quint64>(valor);
+    const QString digitos = QString::number(magnitude);
     const QString sinal = valor < 0 ? QStringLiteral("-") : QString();
     if (formato.isEmpty())
         return sinal + digitos;

@@ -238,21 +238,31 @@ QString substituir(const QString& texto, const QString& marcador, const QString&
 } // namespace
 
 void TextoZpl::ler(QStringView pedaco) {
-    for (qsizetype i = 0; i < pedaco.size(); ++i) {
-        const QChar c = pedaco[i];
+    // A command may be split between pieces (lines are joined on their way to the printer): what
+    // could still be the start of one waits for the next piece.
+    const QString texto = pendente_ + pedaco.toString();
+    pendente_.clear();
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
         if (c != QLatin1Char('^') && c != QLatin1Char('~'))
             continue;
-        const QString nome = pedaco.mid(i + 1, 2).toString().toUpper();
+        if (i + 2 >= texto.size()) {
+            pendente_ = texto.mid(i);
+            return;
+        }
+        const QString nome = texto.mid(i + 1, 2).toUpper();
         if (nome == QLatin1String("FD") || nome == QLatin1String("FV")) {
             dadosCampo_ = true;
         } else if (nome == QLatin1String("FH")) {
+            if (i + 3 >= texto.size()) {
+                pendente_ = texto.mid(i); // the indicator may follow
+                return;
+            }
             hexadecimal_ = true;
             indicador_ = QLatin1Char('_');
-            if (i + 3 < pedaco.size()) {
-                const QChar a = pedaco[i + 3];
-                if (a != QLatin1Char('^') && a != QLatin1Char('~') && a.unicode() > 0x20)
-                    indicador_ = a;
-            }
+            const QChar a = texto[i + 3];
+            if (a != QLatin1Char('^') && a != QLatin1Char('~') && a.unicode() > 0x20)
+                indicador_ = a;
         } else if (nome == QLatin1String("FS") || nome == QLatin1String("XA") ||
                    nome == QLatin1String("XZ")) {
             dadosCampo_ = false;
@@ -268,6 +278,14 @@ void TextoZpl::comandos(QStringView pedaco) {
 }
 
 void TextoZpl::valor(const QString& valor) {
+    if (!dadosCampo_) {
+        comandos(valor);
+        return;
+    }
+    // A command the layout left unfinished right before the value is finished with blanks, so that
+    // the value's characters never become its name.
+    if (!pendente_.isEmpty())
+        comandos(QString(4 - pendente_.size(), QLatin1Char(' ')));
     if (!dadosCampo_) {
         comandos(valor);
         return;

@@ -74,7 +74,9 @@ class TParametrosEtiquetaList {
 // becomes a command inside field data (after ^FD or ^FV, up to ^FS): with ^FH in the field its caret
 // and tilde are written hex-escaped with the field's indicator ("_5E", "_7E"), otherwise as blanks.
 // A value outside field data stands where the layout's author put commands and is written as it is
-// (its commands count). Only the default command characters (^ and ~) are recognised.
+// (its commands count). Only the default command characters (^ and ~) are recognised; a command split
+// between pieces counts as the printer reads the pieces joined, and one the layout left unfinished
+// right before a value in field data is finished with blanks.
 class TextoZpl {
   public:
     void comandos(QStringView pedaco);
@@ -88,6 +90,7 @@ class TextoZpl {
     void ler(QStringView pedaco);
 
     QString texto_;
+    QString pendente_; // the end of the text that may be the start of a command split between pieces
     bool dadosCampo_ = false;
     bool hexadecimal_ = false;
     QChar indicador_ = QLatin1Char('_');

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The whole test run on a fresh Debian machine: installs the packages, builds with warnings as
 # errors, checks the sources against the checked-in .clang-format, starts a throwaway PostgreSQL cluster
-# and a throwaway CUPS daemon (both stopped at the end whatever happens), runs the
-# bounded fuzz run of the scale-string parser, then every test on SQLite and PostgreSQL, then the
-# Debian package's test (scripts/package_test.sh), then builds
+# and a throwaway CUPS daemon (both stopped at the end whatever happens), runs every fuzz target
+# (60 s shared among them), then every test on SQLite and PostgreSQL, then the Debian package's test
+# (scripts/package_test.sh), then builds
 # the database layer, session, devices and dialogs (with the stand-in and the test support they need)
 # a second time under AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests against
 # the same cluster. Any of them failing fails the run.
@@ -46,7 +46,7 @@ export PESAGEM_AUDIT_DIR="$work/audit"
 
 status=0
 bash "$root/scripts/check_format.sh" || status=$?
-bash "$root/devices/fuzz/run_fuzz.sh" "${PESAGEM_FUZZ_SECONDS:-60}" || status=$?
+bash "$root/scripts/run_fuzz.sh" "${PESAGEM_FUZZ_SECONDS:-60}" || status=$?
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
 # The Debian package: built, linted, unpacked into a scratch root and its host run from there.
 bash "$root/scripts/package_test.sh" "$BUILD_DIR" || { echo "The package test failed" >&2; status=1; }

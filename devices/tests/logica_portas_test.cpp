@@ -146,12 +146,21 @@ TEST(EnquadradorLimite, SemFimOLimiteCaiNoMesmoCaractereEmQualquerLeitura) {
 TEST(MapeamentoPortas, NomesECaminhos) {
     const devices::MapeamentoPortas m(S(" COM1=/dev/pts/3 ; com7=/dev/ttyUSB0,lixo;=x;COM8="));
     const std::vector<std::pair<QString, QString>> casos = {
-        {S("COM1"), S("/dev/pts/3")},     {S("com1"), S("/dev/pts/3")},
-        {S("COM7"), S("/dev/ttyUSB0")},   {S("\\\\.\\COM7"), S("/dev/ttyUSB0")},
-        {S("COM3"), S("/dev/ttyS2")},     {S("COM10"), S("/dev/ttyS9")},
-        {S("COM8"), S("/dev/ttyS7")},     {S("/dev/ttyACM0"), S("/dev/ttyACM0")},
-        {S("/DEV/NULL"), S("/dev/null")}, {S("/DEV/NOTHING"), S("/DEV/NOTHING")},
-        {S("ttyUSB1"), S("ttyUSB1")},     {S("COM0"), S("COM0")},
+        {S("COM1"), S("/dev/pts/3")},
+        {S("com1"), S("/dev/pts/3")},
+        {S("COM7"), S("/dev/ttyUSB0")},
+        {S("\\\\.\\COM7"), S("/dev/ttyUSB0")},
+        {S("COM3"), S("/dev/ttyS2")},
+        {S("COM10"), S("/dev/ttyS9")},
+        {S("COM8"), S("/dev/ttyS7")},
+        {S("/dev/ttyACM0"), S("/dev/ttyACM0")},
+        {S("/DEV/NULL"), S("/dev/null")},
+        {S("/DEV/NOTHING"), S("/DEV/NOTHING")},
+        {S("ttyUSB1"), S("ttyUSB1")},
+        {S("COM0"), S("COM0")},
+        // A number past any integer type is still counted down (a seed of fuzz_portas).
+        {S("COM99999999999999999999"), S("/dev/ttyS99999999999999999998")},
+        {S("COM100000000000000000000"), S("/dev/ttyS99999999999999999999")},
     };
     for (const auto& [nome, caminho] : casos)
         EXPECT_EQ(m.caminho(nome), caminho) << nome.toStdString();
@@ -176,6 +185,9 @@ TEST(MapeamentoPortas, CaminhoEmMaiusculasEncontraODispositivo) {
         {maiuscula + S("/TTYUSB9"), maiuscula + S("/TTYUSB9")},
         {maiuscula + S("/DUP"), base + S("/DUP")},
         {maiuscula + S("/Dup"), maiuscula + S("/Dup")}, // two entries differ only in case
+        // Every component found, yet no such path (a file is no folder): as written (found by
+        // fuzz_portas).
+        {maiuscula + S("/TTYUSB0/.."), maiuscula + S("/TTYUSB0/..")},
     };
     for (const auto& [nome, caminho] : casos)
         EXPECT_EQ(m.caminho(nome), caminho) << nome.toStdString();

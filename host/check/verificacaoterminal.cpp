@@ -440,9 +440,10 @@ Resultado verificaPastaDaTrilha() {
                                     "audit/folder to a folder of the station's user")
                          .arg(estado.pasta, estado.problema));
     if (!estado.gravavel)
-        return falha(assunto,
-                     QStringLiteral("%1 cannot be written (%2): free space, or give it back to the station's user")
-                         .arg(estado.pasta, estado.problema));
+        return falha(
+            assunto,
+            QStringLiteral("%1 cannot be written (%2): free space, or give it back to the station's user")
+                .arg(estado.pasta, estado.problema));
     return ok(assunto, QStringLiteral("%1 private and writable").arg(estado.pasta));
 }
 

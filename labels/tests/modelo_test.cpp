@@ -42,6 +42,34 @@ TEST(ParametrosUsadosSql, SkipsQuotedTextCommentsAndCasts) {
         (QStringList{QStringLiteral("Cracha"), QStringLiteral("DATA")}));
 }
 
+struct PedacosZpl {
+    const char* nome;
+    std::vector<std::pair<bool, const char*>> pedacos; // (a value?, text)
+    const char* esperado;
+};
+
+// The place in the ZPL runs on from piece to piece as the printer reads them joined (found by
+// fuzz_zpl: a command split between pieces was not seen, and a value could finish one).
+TEST(TextoZpl, CommandsSplitBetweenPiecesCount) {
+    const PedacosZpl casos[] = {
+        {"field data opened across pieces",
+         {{false, "^F"}, {false, "D"}, {true, "^XZ"}, {false, "^FS"}},
+         "^FD XZ^FS"},
+        {"an indicator after the pieces' end",
+         {{false, "^FH"}, {false, "\\^FD"}, {true, "^"}, {false, "^FS"}},
+         "^FH\\^FD\\5E^FS"},
+        {"a command left unfinished before a value", {{false, "^FDa^F"}, {true, "S~JA"}}, "^FDa^F  S JA"},
+        {"a lone caret before a value", {{false, "^FDa^"}, {true, "XZ"}}, "^FDa^   XZ"},
+        {"a value at a command position", {{false, "^FO1,1^F"}, {true, "D^XZ"}}, "^FO1,1^FD^XZ"},
+    };
+    for (const PedacosZpl& c : casos) {
+        TextoZpl zpl;
+        for (const auto& [valor, texto] : c.pedacos)
+            valor ? zpl.valor(QString::fromLatin1(texto)) : zpl.comandos(QString::fromLatin1(texto));
+        EXPECT_EQ(zpl.texto().toStdString(), c.esperado) << c.nome;
+    }
+}
+
 // One template with one row of values: what the port receives.
 struct Preenchimento {
     const char* nome;

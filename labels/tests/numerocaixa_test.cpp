@@ -2,6 +2,7 @@
 
 #include "numerocaixa.h"
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -24,6 +25,9 @@ TEST(FormataNumeroCaixa, Pictures) {
         {5, "#####0", "5"},
         {0, "000", "000"},
         {1234, "", "1234"},
+        {-1234, "000000", "-001234"},
+        // The lowest number has no positive counterpart (a seed of fuzz_zpl: signed overflow).
+        {std::numeric_limits<qint64>::min(), "0", "-9223372036854775808"},
     };
     for (const CasoFormato& c : casos)
         EXPECT_EQ(formataNumeroCaixa(c.valor, QString::fromLatin1(c.formato)),

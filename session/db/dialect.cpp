@@ -16,6 +16,21 @@ QStringList routineParts(QStringView qualified) {
     return parts;
 }
 
+// "SCHEMA.ROUTINE" or "SCHEMA.PACKAGE.ROUTINE", each part a name.
+bool isRoutineName(QStringView qualified) {
+    const QList<QStringView> parts = qualified.split(QLatin1Char('.'));
+    if (parts.size() < 2 || parts.size() > 3)
+        return false;
+    for (const QStringView part : parts) {
+        if (part.isEmpty())
+            return false;
+        for (const QChar c : part)
+            if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')))
+                return false;
+    }
+    return true;
+}
+
 class PostgresDialect final : public Dialect {
   public:
     Backend backend() const override { return Backend::PostgreSQL; }
@@ -181,23 +196,30 @@ QString Dialect::expand(QStringView sql) const {
                 return;
             }
             out += run.mid(i, open - i);
-            const qsizetype end = run.indexOf(QLatin1Char('}'), open);
-            if (end < 0)
-                throw Error(QStringLiteral("Macro SQL sem fechamento."));
-            const QStringView macro = run.mid(open + 1, end - open - 1).trimmed();
-            if (macro.compare(u"user", Qt::CaseInsensitive) == 0)
+            qsizetype end = run.indexOf(QLatin1Char('}'), open);
+            const QStringView macro = end < 0 ? QStringView() : run.mid(open + 1, end - open - 1).trimmed();
+            if (end < 0) {
+                // A "{" that opens no macro is the text's own.
+            } else if (macro.compare(u"user", Qt::CaseInsensitive) == 0) {
                 out += sessionUser();
-            else if (macro.compare(u"sysdate", Qt::CaseInsensitive) == 0)
+            } else if (macro.compare(u"sysdate", Qt::CaseInsensitive) == 0) {
                 out += serverDateTime();
-            else if (macro.compare(u"dual", Qt::CaseInsensitive) == 0)
+            } else if (macro.compare(u"dual", Qt::CaseInsensitive) == 0) {
                 out += fromNoTable();
-            else if (macro.compare(u"forupdate", Qt::CaseInsensitive) == 0)
+            } else if (macro.compare(u"forupdate", Qt::CaseInsensitive) == 0) {
                 out += forUpdate();
-            else if (macro.startsWith(u"fn:", Qt::CaseInsensitive))
+            } else if (macro.startsWith(u"fn:", Qt::CaseInsensitive) &&
+                       isRoutineName(macro.mid(3).trimmed())) {
                 out += routineName(macro.mid(3));
-            else
-                throw Error(QStringLiteral("Macro SQL desconhecida: %1").arg(macro));
-            i = end + 1;
+            } else {
+                end = -1;
+            }
+            if (end < 0) {
+                out += QLatin1Char('{');
+                i = open + 1;
+            } else {
+                i = end + 1;
+            }
         }
     });
 }

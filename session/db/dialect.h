@@ -101,7 +101,9 @@ class Dialect {
     virtual QString lowerText(QStringView text) const;
     virtual QString asText(QStringView expression) const;
 
-    // Expands the macros above in `sql`.
+    // Expands the macros above in the code of `sql` (rewriteSqlCode: never inside quoted text, E''
+    // or dollar-quoted text, or a comment). A "{" that opens no macro above (text of a layout read
+    // from the database may hold one) is left as written.
     QString expand(QStringView sql) const;
 };
 

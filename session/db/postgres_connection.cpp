@@ -217,7 +217,8 @@ struct PostgresSession {
         // words; the server's text stays behind as the cause.
         if (PQstatus(conn) == CONNECTION_BAD) {
             noteLoss(before);
-            qCWarning(lcDb).noquote() << QStringLiteral("PostgreSQL: sessão perdida (%1)").arg(sqlState(result.ptr));
+            qCWarning(lcDb).noquote()
+                << QStringLiteral("PostgreSQL: sessão perdida (%1)").arg(sqlState(result.ptr));
             throw Error(kConexaoPerdida, sqlState(result.ptr), serverMessage(result.ptr, conn));
         }
         throw Error(serverMessage(result.ptr, conn), sqlState(result.ptr));

@@ -39,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{
             "select zelta.mensagem_erro(:1) mensagem", "select zelta.mensagem_erro(?1) mensagem", {"1"}},
         ParseCase{"begin x := 1; end;", "begin x := 1; end;", {}},
-        ParseCase{"select 'unterminated :p", "select 'unterminated :p", {}}));
+        ParseCase{"select 'unterminated :p", "select 'unterminated :p", {}},
+        // PostgreSQL's E'' and dollar-quoted texts hold no parameter.
+        ParseCase{"select E'a\\' :x' , :y", "select E'a\\' :x' , ?1", {"y"}},
+        ParseCase{"select $$ :x $$, $t$ ':y $t$ :z", "select $$ :x $$, $t$ ':y $t$ ?1", {"z"}},
+        ParseCase{"select $body$ unterminated :x", "select $body$ unterminated :x", {}}));
 
 TEST(Dialects, RoutineNamesFollowTheConvention) {
     const auto pg = db::makeDialect(db::Backend::PostgreSQL);
@@ -52,9 +56,40 @@ TEST(Dialects, RoutineNamesFollowTheConvention) {
               "SELECT zelta.pkg_zelta__set_empresa(:empresa)");
     EXPECT_EQ(pg->expand(u"select {fn:ZELTA.PERMISSAO_EMPRESA}(1), {user}, '{user}'{dual}"),
               "select zelta.permissao_empresa(1), upper(session_user), '{user}'");
-    EXPECT_THROW(pg->expand(u"select {nonsense}"), std::exception);
-    EXPECT_THROW(pg->expand(u"select {user"), std::exception);
 }
+
+struct ExpandCase {
+    const char* sql;
+    const char* postgres;
+};
+
+class MacroExpansion : public ::testing::TestWithParam<ExpandCase> {};
+
+// Layouts' SQL comes from the database: a macro is expanded only in code, and a "{" that opens no
+// known macro stays as the text wrote it.
+TEST_P(MacroExpansion, OnlyKnownMacrosInCode) {
+    const auto pg = db::makeDialect(db::Backend::PostgreSQL);
+    EXPECT_EQ(pg->expand(QString::fromUtf8(GetParam().sql)).toStdString(), GetParam().postgres);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MacroExpansion,
+    ::testing::Values(
+        ExpandCase{"select {nonsense}, {user}", "select {nonsense}, upper(session_user)"},
+        ExpandCase{"select '{' || {user", "select '{' || {user"},
+        ExpandCase{"select { {user} }", "select { upper(session_user) }"},
+        ExpandCase{"select {fn:}, {fn:a{user}", "select {fn:}, {fn:aupper(session_user)"},
+        // Not a routine's name (found by fuzz_sql: the expansion threw).
+        ExpandCase{"select {fn:ZELr}, {fn:a.b c}, {fn:a..b}, {fn: z.r }",
+                   "select {fn:ZELr}, {fn:a.b c}, {fn:a..b}, z.r"},
+        ExpandCase{"select E'it\\'s {user}', {user}", "select E'it\\'s {user}', upper(session_user)"},
+        ExpandCase{"select e'\\\\' {user}", "select e'\\\\' upper(session_user)"},
+        ExpandCase{"select $$ {user} ' $$, {user}", "select $$ {user} ' $$, upper(session_user)"},
+        ExpandCase{"select $q$ {user} $$ $q$ {user}", "select $q$ {user} $$ $q$ upper(session_user)"},
+        ExpandCase{"select a$b$ {user} $b$", "select a$b$ upper(session_user) $b$"},
+        ExpandCase{"select $1, {user} $x", "select $1, upper(session_user) $x"},
+        ExpandCase{"select 'E' || {dual}", "select 'E' || "},
+        ExpandCase{"select name'{user}'", "select name'{user}'"}));
 
 TEST(Dialects, MacrosInsideLiteralsAndCommentsStay) {
     const auto lite = db::makeDialect(db::Backend::SQLite);

@@ -5,6 +5,7 @@
 #include "database.h"
 #include "error.h"
 #include "guard.h"
+#include "leituraetiqueta.h"
 #include "pesagemconferenciaqueries.h"
 #include "query.h"
 #include "u_zelta.h"
@@ -34,25 +35,6 @@ QString textoErro(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-// A traceability label has this many characters.
-constexpr qsizetype kTamanhoEtiqueta = 16;
-
-// A label as a message shows it: control characters as their codes ("<07>"), and a text far longer
-// than a label cut short, with its length.
-QString etiquetaLegivel(const QString& etiqueta) {
-    constexpr qsizetype kMostrados = 40;
-    QString texto;
-    for (const QChar c : etiqueta.left(kMostrados)) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            texto += QStringLiteral("<%1>").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
-        else
-            texto += c;
-    }
-    if (etiqueta.size() > kMostrados)
-        texto += QStringLiteral("… (%1 caracteres)").arg(etiqueta.size());
-    return texto;
-}
-
 // A reader's packet without the blanks and control characters around it (line noise, a reader's own
 // prefix or suffix).
 QString semBrancosNemControles(const QString& texto) {
@@ -63,41 +45,6 @@ QString semBrancosNemControles(const QString& texto) {
     while (fim > inicio && texto.at(fim - 1).unicode() <= 0x20)
         --fim;
     return texto.mid(inicio, fim - inicio);
-}
-
-// A label that cannot be read fails as a conversion (the general error handling shows it), with a
-// message that names the label and what is wrong with it.
-[[noreturn]] void etiquetaIlegivel(const QString& etiqueta, const QString& motivo) {
-    throw std::invalid_argument(
-        QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter", "Etiqueta \"%1\" ilegível: %2")
-            .arg(etiquetaLegivel(etiqueta), motivo)
-            .toStdString());
-}
-
-// The slaughter record id of characters 2 to 14 of `etiqueta`.
-double numeroDaEtiqueta(const QString& etiqueta) {
-    bool ok = false;
-    const double valor = etiqueta.mid(1, 13).trimmed().toDouble(&ok);
-    if (!ok)
-        etiquetaIlegivel(etiqueta, QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
-                                                               "os caracteres 2 a 14 não são um número."));
-    return valor;
-}
-
-// The half of character 15 of the trimmed label, "A" and "B" as 1 and 2.
-int bandaDaEtiqueta(const QString& etiqueta) {
-    QString lado = etiqueta.trimmed().mid(14, 1);
-    if (lado == QLatin1String("A"))
-        lado = QStringLiteral("1");
-    else if (lado == QLatin1String("B"))
-        lado = QStringLiteral("2");
-    bool ok = false;
-    const int valor = lado.toInt(&ok);
-    if (!ok)
-        etiquetaIlegivel(etiqueta,
-                         QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
-                                                     "o caractere 15 não é uma banda (1, 2, A ou B)."));
-    return valor;
 }
 
 // Record ids are whole numbers: bound as integers, so that a server compares them with its key.
@@ -324,18 +271,9 @@ int ConferenciaCarcacaDetalhePresenter::LocalizaParametros(double campoChave,
 }
 
 QString ConferenciaCarcacaDetalhePresenter::completaEtiqueta(const QString& digitada) {
-    const QString codBarra = digitada.trimmed();
-    if (codBarra == QLatin1String("PA") || codBarra.size() >= 16)
-        return digitada;
-    const int tamanho = static_cast<int>(codBarra.size());
-    const int qtdDigitos = LocalizaParametros(tamanho, QStringLiteral("NUMERO_CAIXA"));
-    if (qtdDigitos == tamanho)
-        return digitada;
-    const int qtdDig = 16 - tamanho;
-    const QChar primeiro = codBarra.isEmpty() ? QChar() : codBarra.front();
-    if (primeiro != QLatin1Char('R') && primeiro != QLatin1Char('A'))
-        return QLatin1Char('R') + QString(qtdDig - 1, QLatin1Char('0')) + codBarra;
-    return primeiro + QString(qtdDig, QLatin1Char('0')) + codBarra.mid(1);
+    return completaCodigoEtiqueta(digitada, [this](int tamanho) {
+        return LocalizaParametros(tamanho, QStringLiteral("NUMERO_CAIXA"));
+    });
 }
 
 void ConferenciaCarcacaDetalhePresenter::edtManualIDExit() {
@@ -415,10 +353,8 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
         }
     } fim{this};
 
-    // Prefix, taken from the text as it stands (a leading blank is no prefix). A text longer than a
-    // label is no traceability label either, whatever it starts with.
-    if (etiqueta.left(1).trimmed().toUpper() != QLatin1String("R") ||
-        etiqueta.trimmed().size() > kTamanhoEtiqueta) {
+    const LeituraEtiqueta lida = leEtiqueta(etiqueta);
+    if (lida.resultado == LeituraEtiqueta::Resultado::NaoRastreabilidade) {
         recusa(kNovaLinha +
                    QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
                                                "Operação não permitida! A Etiqueta Lida \"%1\" não é "
@@ -427,13 +363,12 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
                12, 18);
         return false;
     }
-    if (etiqueta.trimmed().size() < kTamanhoEtiqueta - 1)
-        etiquetaIlegivel(etiqueta, QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
-                                                               "tem %1 caracteres, uma etiqueta tem %2.")
-                                       .arg(etiqueta.trimmed().size())
-                                       .arg(kTamanhoEtiqueta));
-    const double idRegistroAbate = numeroDaEtiqueta(etiqueta);
-    const int banda = bandaDaEtiqueta(etiqueta);
+    // A label that cannot be read (too short, a record id or half that is not a number) fails as a
+    // conversion (reported by the guard), with a message that names the label and what is wrong.
+    if (!lida.erro.isEmpty())
+        throw std::invalid_argument(lida.erro.toStdString());
+    const double idRegistroAbate = lida.idRegistroAbate;
+    const int banda = lida.banda;
     registro_.id_registro_abate = idValue(idRegistroAbate);
     registro_.banda = banda;
     registro_.EtiquetaLida = etiqueta;

@@ -222,7 +222,8 @@ TEST_P(VerificacaoTerminal, CadaFalhaDizOQueFazer) {
         break;
     case Falha::pastaPlantada:
     case Falha::trilhaPlantada: {
-        const QString planted = pasta_.filePath(caso.falha == Falha::pastaPlantada ? S("config") : S("trilha"));
+        const QString planted =
+            pasta_.filePath(caso.falha == Falha::pastaPlantada ? S("config") : S("trilha"));
         ASSERT_TRUE(QDir().mkpath(planted));
         ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0777), 0);
         ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0); // nobody
@@ -270,7 +271,8 @@ TEST_P(VerificacaoTerminal, CadaFalhaDizOQueFazer) {
             << balanca->texto.toStdString();
     }
     if (caso.falha == Falha::pastaPlantada || caso.falha == Falha::trilhaPlantada) { // left as it was
-        EXPECT_EQ(QFileInfo(pasta_.filePath(caso.falha == Falha::pastaPlantada ? S("config") : S("trilha"))).ownerId(),
+        EXPECT_EQ(QFileInfo(pasta_.filePath(caso.falha == Falha::pastaPlantada ? S("config") : S("trilha")))
+                      .ownerId(),
                   65534u);
     }
 }
