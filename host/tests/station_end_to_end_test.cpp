@@ -8,6 +8,7 @@
 #include "loaded_library.h"
 #include "pesagem.h"
 
+#include "gtest_wait.h"
 #include "modaldriver.h"
 #include "plant_fixture.h"
 #include "query.h"
@@ -184,8 +185,8 @@ TEST_P(EstacaoPeloHost, ReaderLabelAndStableWeightStoreOneReleasedRowAndAHeavier
         ASSERT_EQ(checkList->objectName(), QStringLiteral("F_PesagemConferenciaCarcaca"));
         JanelaModal estacao("F_PesagemConferenciaCarcacaDetalhe", [&](QWidget* e) {
             estacaoAberta = true;
-            QTRY_VERIFY(balancaConectada());
-            QTRY_COMPARE(filho<QLabel>(e, "lblEstadoBalanca")->text(), QStringLiteral("Balança conectada"));
+            WAIT_TRUE(balancaConectada());
+            WAIT_EQ(filho<QLabel>(e, "lblEstadoBalanca")->text(), QStringLiteral("Balança conectada"));
             QTest::keyClick(e, Qt::Key_F1);
             auto* automatica = filho<QCheckBox>(e, "chkPesagemAuto");
             ASSERT_NE(automatica, nullptr);
@@ -194,26 +195,26 @@ TEST_P(EstacaoPeloHost, ReaderLabelAndStableWeightStoreOneReleasedRowAndAHeavier
 
             // The reader sends a label; a stable weight within the hot weight is confirmed by itself.
             EXPECT_TRUE(leitor_->envia(liberada.toLatin1() + '\r'));
-            QTRY_COMPARE(filho<QLineEdit>(e, "edtManualID")->text(), liberada);
-            QTRY_VERIFY(!filho<QLabel>(e, "DBText1")->text().isEmpty());
+            WAIT_EQ(filho<QLineEdit>(e, "edtManualID")->text(), liberada);
+            WAIT_TRUE(!filho<QLabel>(e, "DBText1")->text().isEmpty());
             pesa(113.0);
-            QTRY_COMPARE_WITH_TIMEOUT(conferencias(liberada, QStringLiteral("L")), 1, 10000);
+            WAIT_EQ_FOR(conferencias(liberada, QStringLiteral("L")), 1, 10000);
             // The scale goes on showing the weight: nothing more is stored.
             pesa(113.0);
 
             // A heavier half, identified while the scale is back at zero (which re-arms): stored
             // pending, after its warning.
             EXPECT_TRUE(leitor_->envia(pendente.toLatin1() + '\r'));
-            QTRY_VERIFY(filho<QLabel>(e, "DBText2")->text() == QStringLiteral("2"));
+            WAIT_TRUE(filho<QLabel>(e, "DBText2")->text() == QStringLiteral("2"));
             pesa(0.0);
-            QTRY_COMPARE(filho<QLabel>(e, "txtPesoBruto")->text(), QStringLiteral("0.000"));
+            WAIT_EQ(filho<QLabel>(e, "txtPesoBruto")->text(), QStringLiteral("0.000"));
             JanelaModal mensagem("F_Mensagem", [&](QWidget* m) {
                 aviso = textoMensagem(m);
                 fechaMensagem(m);
             });
             pesa(120.0);
-            QTRY_VERIFY_WITH_TIMEOUT(mensagem.ran(), 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(conferencias(pendente, QStringLiteral("P")), 1, 10000);
+            WAIT_TRUE_FOR(mensagem.ran(), 10000);
+            WAIT_EQ_FOR(conferencias(pendente, QStringLiteral("P")), 1, 10000);
             filho<QToolButton>(e, "B_Sair")->click();
         });
         QTest::mouseClick(filho<QToolButton>(checkList, "btnPesagem"), Qt::LeftButton);

@@ -1,6 +1,7 @@
 #include "estacaofixture.h"
 
 #include "dispositivobalanca.h"
+#include "gtest_wait.h"
 #include "modaldriver.h"
 #include "pacotedados.h"
 #include "portaserial.h"
@@ -96,10 +97,10 @@ class EstacaoEventosTest : public EstacaoFormTest {
 // read is identified afterwards.
 TEST_P(EstacaoEventosTest, EtiquetaLidaDuranteOAvisoDePesoFrioMaiorEIdentificadaDepois) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abre();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     tecla(e, Qt::Key_F1);
     le(kMeia1);
-    QTRY_VERIFY(e.presenter()->Pesando());
+    WAIT_TRUE(e.presenter()->Pesando());
     e.chkPesagemAuto()->setChecked(true);
 
     QString aviso;
@@ -110,7 +111,7 @@ TEST_P(EstacaoEventosTest, EtiquetaLidaDuranteOAvisoDePesoFrioMaiorEIdentificada
             fechaMensagem(modal);
         });
         pesa(120.0);
-        QTRY_VERIFY_WITH_TIMEOUT(aviso1.ran() && !QApplication::activeModalWidget(), 10000);
+        WAIT_TRUE_FOR(aviso1.ran() && !QApplication::activeModalWidget(), 10000);
         EXPECT_FALSE(aviso1.leftOpen());
     }
     EXPECT_TRUE(aviso.contains(QStringLiteral("peso frio maior"))) << aviso.toStdString();
@@ -118,12 +119,12 @@ TEST_P(EstacaoEventosTest, EtiquetaLidaDuranteOAvisoDePesoFrioMaiorEIdentificada
     EXPECT_EQ(conferencias(kMeia2), 0) << "the second half was stored with the first one's weight";
 
     // The second half is identified after the confirmation and weighs normally.
-    QTRY_VERIFY(e.presenter()->Pesando());
+    WAIT_TRUE(e.presenter()->Pesando());
     EXPECT_EQ(e.edtManualID()->text(), kMeia2);
     EXPECT_EQ(e.DBText2()->text(), QStringLiteral("2"));
     pesa(0.0);
     pesa(113.0);
-    QTRY_COMPARE(conferencias(kMeia2, QStringLiteral("L")), 1);
+    WAIT_EQ(conferencias(kMeia2, QStringLiteral("L")), 1);
     EXPECT_EQ(conferencias(kMeia1), 1);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
@@ -132,7 +133,7 @@ TEST_P(EstacaoEventosTest, EtiquetaLidaDuranteOAvisoDePesoFrioMaiorEIdentificada
 // open and after it store nothing and open no other box; the next good label weighs normally.
 TEST_P(EstacaoEventosTest, EtiquetaParcialEmModoAutomaticoDaUmaCaixaENaoGravaNada) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abre();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     tecla(e, Qt::Key_F1);
     e.chkPesagemAuto()->setChecked(true);
     // The error box is modal: the scale goes on sending while it is open.
@@ -146,7 +147,7 @@ TEST_P(EstacaoEventosTest, EtiquetaParcialEmModoAutomaticoDaUmaCaixaENaoGravaNad
         pesa(113.0);
     });
     le(QStringLiteral("R10000000000"));
-    QTRY_COMPARE(errors_.size(), 1);
+    WAIT_EQ(errors_.size(), 1);
     pesa(113.0);
     pesa(0.0);
     pesa(113.0);
@@ -158,10 +159,10 @@ TEST_P(EstacaoEventosTest, EtiquetaParcialEmModoAutomaticoDaUmaCaixaENaoGravaNad
     EXPECT_EQ(conferencias(kMeia1) + conferencias(kMeia2), 0);
 
     le(kMeia1);
-    QTRY_VERIFY(e.presenter()->Pesando());
+    WAIT_TRUE(e.presenter()->Pesando());
     pesa(0.0);
     pesa(113.0);
-    QTRY_COMPARE(conferencias(kMeia1, QStringLiteral("L")), 1);
+    WAIT_EQ(conferencias(kMeia1, QStringLiteral("L")), 1);
     EXPECT_EQ(errors_.size(), 1);
 }
 
@@ -169,10 +170,10 @@ TEST_P(EstacaoEventosTest, EtiquetaParcialEmModoAutomaticoDaUmaCaixaENaoGravaNad
 // they have closed.
 TEST_P(EstacaoEventosTest, NadaEConfirmadoAtrasDoDialogoDeSenha) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abre();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     tecla(e, Qt::Key_F1);
     le(kMeia1);
-    QTRY_VERIFY(e.presenter()->Pesando());
+    WAIT_TRUE(e.presenter()->Pesando());
     e.chkPesagemAuto()->setChecked(true);
 
     testing_support::ModalDriver senha([&](QWidget* modal) {
@@ -188,8 +189,8 @@ TEST_P(EstacaoEventosTest, NadaEConfirmadoAtrasDoDialogoDeSenha) {
     EXPECT_FALSE(senha.leftOpen());
     EXPECT_EQ(conferencias(kMeia1), 0);
     EXPECT_EQ(conferencias(kMeia2), 0);
-    QTRY_COMPARE(e.edtManualID()->text(), kMeia2);
-    QTRY_VERIFY(e.presenter()->Pesando());
+    WAIT_EQ(e.edtManualID()->text(), kMeia2);
+    WAIT_TRUE(e.presenter()->Pesando());
     EXPECT_EQ(e.DBText2()->text(), QStringLiteral("2"));
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
@@ -199,12 +200,12 @@ TEST_P(EstacaoEventosTest, NadaEConfirmadoAtrasDoDialogoDeSenha) {
 TEST_P(EstacaoEventosTest, TextoIlegivelComMarcadorNaoMantemUmPesoCongeladoConfirmavel) {
     testsupport::ScopedEnvironment limite("PESAGEM_SCALE_NO_READING_MS", "400");
     TF_PesagemConferenciaCarcacaDetalhe& e = abre();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     tecla(e, Qt::Key_F1);
     le(kMeia1);
-    QTRY_VERIFY(e.presenter()->Pesando());
+    WAIT_TRUE(e.presenter()->Pesando());
     pesa(113.0);
-    QTRY_VERIFY(e.btnConfirma()->isEnabled());
+    WAIT_TRUE(e.btnConfirma()->isEnabled());
     // Garbage with the stable marker every 50 ms: the scale's line is alive, its weight is not.
     QTimer lixo;
     QObject::connect(&lixo, &QTimer::timeout, [&] {
@@ -212,13 +213,13 @@ TEST_P(EstacaoEventosTest, TextoIlegivelComMarcadorNaoMantemUmPesoCongeladoConfi
                                        "E01A3000\r"));
     });
     lixo.start(50);
-    QTRY_VERIFY_WITH_TIMEOUT(!e.btnConfirma()->isEnabled(), 5000);
+    WAIT_TRUE_FOR(!e.btnConfirma()->isEnabled(), 5000);
     tecla(e, Qt::Key_F5);
     lixo.stop();
     EXPECT_EQ(conferencias(kMeia1), 0);
     EXPECT_EQ(e.txtPesoBruto()->text(), QStringLiteral("113.000"));
     pesa(113.0); // a readable string is fresh again
-    QTRY_VERIFY(e.btnConfirma()->isEnabled());
+    WAIT_TRUE(e.btnConfirma()->isEnabled());
 }
 
 // A scale that sends faster than TempoEspera: at most the newest reading waits, and the display
@@ -227,10 +228,10 @@ TEST_P(EstacaoEventosTest, BalancaMaisRapidaQueOTempoDeEsperaNaoAcumulaLeituras)
     execAsAdministrator(QStringLiteral("update zelta_pcp.parametro_balanca set sleep = 200 "
                                        "where id_parametro_balanca = 2"));
     TF_PesagemConferenciaCarcacaDetalhe& e = abre();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     tecla(e, Qt::Key_F1);
     le(kMeia1);
-    QTRY_VERIFY(e.presenter()->Pesando());
+    WAIT_TRUE(e.presenter()->Pesando());
     int maiorFila = 0;
     QObject::connect(e.presenter(), &ConferenciaCarcacaDetalhePresenter::exibicaoAlterada, &e,
                      [&] { maiorFila = std::max(maiorFila, e.presenter()->leiturasPendentes()); });
@@ -241,8 +242,8 @@ TEST_P(EstacaoEventosTest, BalancaMaisRapidaQueOTempoDeEsperaNaoAcumulaLeituras)
     pesa(rajada);
     maiorFila = std::max(maiorFila, e.presenter()->leiturasPendentes());
     EXPECT_LE(maiorFila, 1);
-    QTRY_COMPARE(e.txtPesoBruto()->text(), QStringLiteral("113.000"));
-    QTRY_VERIFY(e.btnConfirma()->isEnabled());
+    WAIT_EQ(e.txtPesoBruto()->text(), QStringLiteral("113.000"));
+    WAIT_TRUE(e.btnConfirma()->isEnabled());
     EXPECT_EQ(e.presenter()->leiturasPendentes(), 0);
 }
 
@@ -265,7 +266,7 @@ TEST_P(EstacaoEventosTest, CasasDecimaisForaDaFaixaDeixamABalancaFechadaComAviso
         const QStringList caixas = feedback_.boxLines();
         if (caso.aceita) {
             EXPECT_TRUE(caixas.isEmpty()) << caixas.join('\n').toStdString();
-            QTRY_VERIFY(balanca_.conectada());
+            WAIT_TRUE(balanca_.conectada());
         } else {
             ASSERT_EQ(caixas.size(), 1);
             EXPECT_EQ(caixas.front(),
@@ -276,7 +277,7 @@ TEST_P(EstacaoEventosTest, CasasDecimaisForaDaFaixaDeixamABalancaFechadaComAviso
             EXPECT_EQ(e.lblEstadoBalanca()->text(), QStringLiteral("Balança não conectada"));
             tecla(e, Qt::Key_F1);
             le(kMeia1);
-            QTRY_VERIFY(e.presenter()->Pesando());
+            WAIT_TRUE(e.presenter()->Pesando());
             EXPECT_FALSE(balanca_.conectada()) << "connected while the station opened";
             EXPECT_EQ(e.txtPesoBruto()->text(), QStringLiteral("0.000"));
         }

@@ -3,6 +3,7 @@
 
 #include "datagrid.h"
 #include "datagridmodel.h"
+#include "gtest_wait.h"
 #include "languagedispatcher.h"
 #include "lookupcombobox.h"
 #include "modaldriver.h"
@@ -140,7 +141,7 @@ TEST_P(EstacaoFormTest, StationOpenedAfterALanguageSwitchShowsThatLanguage) {
         EXPECT_EQ(shown, c.textos);
         EXPECT_EQ(recusa, c.recusa);
         EXPECT_EQ(estorno, c.estorno);
-        QTRY_COMPARE(e.lblEstadoBalanca()->text(), c.balancaConectada);
+        WAIT_EQ(e.lblEstadoBalanca()->text(), c.balancaConectada);
         estacao_.reset();
     }
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();

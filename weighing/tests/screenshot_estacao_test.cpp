@@ -1,6 +1,7 @@
 #include "estacaofixture.h"
 
 #include "datagrid.h"
+#include "gtest_wait.h"
 #include "modaldriver.h"
 #include "tf_pesagemconferenciacarcacadetalheestorno.h"
 
@@ -40,11 +41,11 @@ class ScreenshotEstacao : public EstacaoFormTest {};
 
 TEST_P(ScreenshotEstacao, StationMidWeighingAndTheReversalDialog) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     identifica(kLiberada);
     ASSERT_TRUE(e.presenter()->Pesando());
     balanca_.envia(113.0);
-    QTRY_VERIFY(e.btnConfirma()->isEnabled());
+    WAIT_TRUE(e.btnConfirma()->isEnabled());
     ASSERT_GT(e.cxGridPesagemConfernecia()->model()->rowCount(), 0);
     ASSERT_GE(e.cxGridResumoCamara()->groupCount(), 1);
     QTemporaryDir temporaria;

@@ -3,6 +3,7 @@
 #include "estacaofixture.h"
 
 #include "campodata.h"
+#include "gtest_wait.h"
 #include "modaldriver.h"
 #include "tf_pesagemgancheirasegundaviagarrao.h"
 #include "tf_verificasenha.h"
@@ -75,7 +76,7 @@ TEST_P(EstacaoFormTest, F10WithThePermittedUserPrintsTheSecondCopyToAFilePort) {
             imprimeTraseiroB(*tela);
             porta = tela->cmbPortaImpressora()->currentText();
             // The thread prints in the background while the screen stays open.
-            QTRY_VERIFY_WITH_TIMEOUT(geracoes == 1 && geracao.isNull(), 30000);
+            WAIT_TRUE_FOR(geracoes == 1 && geracao.isNull(), 30000);
             QTest::keyClick(tela, Qt::Key_Escape);
         });
         senha->SpeedButton2Click();

@@ -2,6 +2,7 @@
 
 #include "datagrid.h"
 #include "datagridmodel.h"
+#include "gtest_wait.h"
 #include "lookupcombobox.h"
 #include "modaldriver.h"
 #include "tf_pesagemconferenciacarcacadetalhe.h"
@@ -62,7 +63,7 @@ TEST_P(CheckListTest, StockControlVersionOtherThanTwoRefusesAndClosesTheScreen) 
         feedback_.boxes.clear();
         TF_PesagemConferenciaCarcaca& form = openList();
         EXPECT_EQ(feedback_.boxLines().value(0), kVersionRefusal);
-        QTRY_VERIFY(!form.isVisible());
+        WAIT_TRUE(!form.isVisible());
     }
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
@@ -128,7 +129,7 @@ TEST_P(CheckListTest, TerminalWithoutScaleIsRefusedAfterTheListIsLoaded) {
     QApplication::sendEvent(&form, &menuRequest);
     ASSERT_TRUE(form.PopupMenu1()->isVisible());
     QTest::keyClick(form.PopupMenu1(), Qt::Key_L);
-    QTRY_VERIFY(!form.PopupMenu1()->isVisible());
+    WAIT_TRUE(!form.PopupMenu1()->isVisible());
     EXPECT_EQ(feedback_.boxLines().size(), 2);
     EXPECT_TRUE(errors_.isEmpty()) << "a silent abort shows no second message";
 
@@ -159,10 +160,10 @@ TEST_P(CheckListTest, TheDropDownSearchesTheChosenLine) {
     TF_PesagemConferenciaCarcaca& form = *form_;
     form.cmbLinha()->setFocus();
     QTest::keyClick(form.cmbLinha(), Qt::Key_F4);
-    QTRY_VERIFY(form.cmbLinha()->view()->isVisible());
+    WAIT_TRUE(form.cmbLinha()->view()->isVisible());
     QTest::keyClick(form.cmbLinha()->view(), Qt::Key_Down);
     QTest::keyClick(form.cmbLinha()->view(), Qt::Key_Return);
-    QTRY_COMPARE(gridRows().size(), 1);
+    WAIT_EQ(gridRows().size(), 1);
     EXPECT_EQ(form.presenter().idLinhaProducao(), 4);
     EXPECT_EQ(gridRows().value(0).section(QLatin1Char('|'), 0, 0), QStringLiteral("C10"));
     EXPECT_EQ(form.presenter().idParametroBalancaItem(), 4) << "the branch's scale item of the terminal";

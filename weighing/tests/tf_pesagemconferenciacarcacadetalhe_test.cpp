@@ -3,6 +3,7 @@
 #include "datagrid.h"
 #include "datagridmodel.h"
 #include "errorhandler.h"
+#include "gtest_wait.h"
 #include "modaldriver.h"
 #include "query.h"
 #include "tf_erro.h"
@@ -99,8 +100,8 @@ TEST_P(EstacaoFormTest, OpensWithTheDocumentedControlsTheWeighingClosedAndTheNet
     EXPECT_TRUE(e.edtManualID()->isReadOnly()) << "typing only while the weighing is open";
     EXPECT_EQ(e.txtPesoBruto()->text(), QStringLiteral("0.000"));
     EXPECT_FALSE(e.lblPesoAbate()->isVisible());
-    QTRY_VERIFY(balanca_.conectada());
-    QTRY_COMPARE(e.lblEstadoBalanca()->text(), QStringLiteral("Balança conectada"));
+    WAIT_TRUE(balanca_.conectada());
+    WAIT_EQ(e.lblEstadoBalanca()->text(), QStringLiteral("Balança conectada"));
     // The latest weighings of line 1 today (DEMO shows them all: six released, one pending).
     EXPECT_EQ(e.cxGridPesagemConfernecia()->model()->rowCount(), 7);
     EXPECT_EQ(e.cxGridPesagemConfernecia()->bands().front().caption, QStringLiteral("Pesagem Conferência"));
@@ -131,7 +132,7 @@ TEST_P(EstacaoFormTest, F1OpensAndClosesTheWeighing) {
 
 TEST_P(EstacaoFormTest, TypedLabelAndEnterIdentifyTheHalfAndF5StoresItReleased) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     identifica(kLiberada.mid(1)); // typed short: completed to the full label
     EXPECT_EQ(e.edtManualID()->text(), kLiberada);
     ASSERT_TRUE(e.presenter()->Pesando());
@@ -142,14 +143,14 @@ TEST_P(EstacaoFormTest, TypedLabelAndEnterIdentifyTheHalfAndF5StoresItReleased) 
     EXPECT_DOUBLE_EQ(e.edtTara()->value(), 2.5) << "the half's slaughter tare";
 
     balanca_.envia(113.0, false);
-    QTRY_COMPARE(e.txtPesoBruto()->text(), QStringLiteral("113.000"));
+    WAIT_EQ(e.txtPesoBruto()->text(), QStringLiteral("113.000"));
     EXPECT_FALSE(e.btnConfirma()->isEnabled()) << "an unstable weight is never confirmable";
     balanca_.envia(1113.0);
-    QTRY_COMPARE(e.txtPesoBruto()->text(), QStringLiteral("1113.000"));
+    WAIT_EQ(e.txtPesoBruto()->text(), QStringLiteral("1113.000"));
     EXPECT_TRUE(e.txtPesoLiquido()->palette().color(QPalette::WindowText) == QColor(255, 0, 0))
         << "a net weight above the hot weight is red";
     balanca_.envia(113.0);
-    QTRY_COMPARE(e.txtPesoBruto()->text(), QStringLiteral("113.000"));
+    WAIT_EQ(e.txtPesoBruto()->text(), QStringLiteral("113.000"));
     EXPECT_TRUE(e.btnConfirma()->isEnabled());
     EXPECT_EQ(e.txtTara()->text(), QStringLiteral("-2.500"));
     EXPECT_EQ(e.txtPesoLiquido()->text(), QStringLiteral("110.500"));
@@ -181,7 +182,7 @@ TEST_P(EstacaoFormTest, TheLabelTypedAfterARefusalReplacesTheRefusedOne) {
         {"RABCDEFGHIJKLM10", nullptr}, // letters where the record's number goes
     };
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     tecla(e, Qt::Key_F1);
     const auto digita = [&](const QString& texto) {
         QWidget* foco = QApplication::focusWidget();
@@ -231,13 +232,13 @@ TEST_P(EstacaoFormTest, TheLabelTypedAfterARefusalReplacesTheRefusedOne) {
 
 TEST_P(EstacaoFormTest, AutomaticModeStoresAHeavierHalfAsPendingWithItsWarningAndOnlyOnce) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     identifica(kLiberada);
     ASSERT_TRUE(e.presenter()->Pesando());
     e.chkPesagemAuto()->setChecked(true);
     const QString aviso = comModal([&] {
         balanca_.envia(120.0);
-        QTRY_VERIFY_WITH_TIMEOUT(!e.presenter()->Pesando(), 5000);
+        WAIT_TRUE_FOR(!e.presenter()->Pesando(), 5000);
     });
     EXPECT_EQ(aviso,
               QStringLiteral(
@@ -253,12 +254,12 @@ TEST_P(EstacaoFormTest, AutomaticModeStoresAHeavierHalfAsPendingWithItsWarningAn
 
 TEST_P(EstacaoFormTest, F5AfterTheScaleReturnedToZeroRefusesTheZeroWeight) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     identifica(kLiberada);
     balanca_.envia(113.0);
-    QTRY_VERIFY(e.btnConfirma()->isEnabled());
+    WAIT_TRUE(e.btnConfirma()->isEnabled());
     balanca_.envia(0.0);
-    QTRY_COMPARE(e.txtPesoBruto()->text(), QStringLiteral("0.000"));
+    WAIT_EQ(e.txtPesoBruto()->text(), QStringLiteral("0.000"));
     ASSERT_TRUE(e.btnConfirma()->isEnabled()) << "a stable zero leaves the button as it was";
     const QString texto = comModal([&] { tecla(e, Qt::Key_F5); });
     EXPECT_TRUE(texto.startsWith(QStringLiteral("Peso Zerado(0)!"))) << texto.toStdString();
@@ -269,25 +270,25 @@ TEST_P(EstacaoFormTest, F5AfterTheScaleReturnedToZeroRefusesTheZeroWeight) {
 TEST_P(EstacaoFormTest, AWeightOlderThanTheNoReadingLimitIsNotConfirmable) {
     testsupport::ScopedEnvironment limite("PESAGEM_SCALE_NO_READING_MS", "300");
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     identifica(kLiberada);
     balanca_.envia(113.0);
-    QTRY_VERIFY(e.btnConfirma()->isEnabled());
-    QTRY_COMPARE(e.lblEstadoBalanca()->text(), QStringLiteral("Balança sem leitura"));
-    QTRY_VERIFY(!e.btnConfirma()->isEnabled());
+    WAIT_TRUE(e.btnConfirma()->isEnabled());
+    WAIT_EQ(e.lblEstadoBalanca()->text(), QStringLiteral("Balança sem leitura"));
+    WAIT_TRUE(!e.btnConfirma()->isEnabled());
     tecla(e, Qt::Key_F5);
     EXPECT_EQ(conferencias(kLiberada), 0);
     balanca_.envia(113.0);
-    QTRY_VERIFY(e.btnConfirma()->isEnabled());
+    WAIT_TRUE(e.btnConfirma()->isEnabled());
     EXPECT_EQ(e.lblEstadoBalanca()->text(), QStringLiteral("Balança conectada"));
 }
 
 TEST_P(EstacaoFormTest, CtrlF2OpensTheReversalOnTheTerminalsLatestWeighingAndDeletesIt) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     identifica(kLiberada);
     balanca_.envia(113.0);
-    QTRY_VERIFY(e.btnConfirma()->isEnabled());
+    WAIT_TRUE(e.btnConfirma()->isEnabled());
     tecla(e, Qt::Key_F5);
     ASSERT_EQ(conferencias(kLiberada), 1);
 

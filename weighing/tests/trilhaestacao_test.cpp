@@ -3,6 +3,7 @@
 // folder that cannot take the trail gives one warning and the weighings are still stored.
 #include "estacaofixture.h"
 
+#include "gtest_wait.h"
 #include "languagedispatcher.h"
 #include "modaldriver.h"
 #include "tf_mensagempadrao.h"
@@ -53,18 +54,18 @@ class TrilhaEstacaoTest : public EstacaoFormTest {
     // F1, the label typed, Enter, a stable weight from the scale and F5.
     void pesa(TF_PesagemConferenciaCarcacaDetalhe& e, const QString& etiqueta, double peso) {
         identifica(etiqueta);
-        QTRY_VERIFY(balanca_.conectada());
+        WAIT_TRUE(balanca_.conectada());
         balanca_.envia(0.0); // the scale back at zero before the half
-        QTRY_VERIFY(e.presenter()->Nova_Pesagem());
+        WAIT_TRUE(e.presenter()->Nova_Pesagem());
         balanca_.envia(peso);
-        QTRY_VERIFY(e.btnConfirma()->isEnabled());
+        WAIT_TRUE(e.btnConfirma()->isEnabled());
         tecla(e, Qt::Key_F5);
     }
 };
 
 TEST_P(TrilhaEstacaoTest, UmaPesagemPorF5DeixaSuaLinhaComOsPesosOTerminalEOUsuario) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     pesa(e, kLiberada, 113.0);
     ASSERT_EQ(conferencias(kLiberada, QStringLiteral("L")), 1);
     const auto eventos = eventosTrilha();
@@ -87,7 +88,7 @@ TEST_P(TrilhaEstacaoTest, UmaEtiquetaRecusadaDeixaSuaRecusaComOTextoMostrado) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
     FechaMensagens mensagens;
     identifica(QStringLiteral("R100000000001210")); // quartered
-    QTRY_COMPARE(mensagens.textos.size(), 1);
+    WAIT_EQ(mensagens.textos.size(), 1);
     EXPECT_FALSE(e.presenter()->Pesando());
     const auto eventos = eventosTrilha();
     ASSERT_EQ(eventos.size(), 1u);
@@ -98,7 +99,7 @@ TEST_P(TrilhaEstacaoTest, UmaEtiquetaRecusadaDeixaSuaRecusaComOTextoMostrado) {
 
 TEST_P(TrilhaEstacaoTest, UmEstornoPorCtrlF2DeixaSuaLinhaDepoisDaDaPesagem) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     pesa(e, kLiberada, 113.0);
     ASSERT_EQ(conferencias(kLiberada), 1);
     FechaMensagens mensagens;
@@ -123,7 +124,7 @@ TEST_P(TrilhaEstacaoTest, UmEstornoPorCtrlF2DeixaSuaLinhaDepoisDaDaPesagem) {
 
 TEST_P(TrilhaEstacaoTest, ATaraDigitadaEDeixadaDeixaUmaLinha) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     identifica(QStringLiteral("R100000000000410")); // its species tare (2.200) may be typed over
     ASSERT_TRUE(e.presenter()->Pesando());
     ASSERT_FALSE(e.edtTara()->isReadOnly());
@@ -145,10 +146,10 @@ TEST_P(TrilhaEstacaoTest, UmaPastaQueNaoRecebeATrilhaDaUmAvisoSoEAsPesagensSaoGr
     ASSERT_TRUE(plantado.open(QIODevice::WriteOnly)); // a file where the folder should be
     plantado.close();
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    QTRY_VERIFY(balanca_.conectada());
+    WAIT_TRUE(balanca_.conectada());
     FechaMensagens mensagens;
     pesa(e, kLiberada, 113.0);
-    QTRY_COMPARE(mensagens.textos.size(), 1);
+    WAIT_EQ(mensagens.textos.size(), 1);
     EXPECT_TRUE(mensagens.padrao.value(0)) << "the standard message form";
     EXPECT_TRUE(mensagens.textos[0].contains(pastaTrilha())) << mensagens.textos[0].toStdString();
     EXPECT_EQ(conferencias(kLiberada, QStringLiteral("L")), 1);
@@ -173,10 +174,10 @@ TEST_P(TrilhaEstacaoTest, OAvisoDaTrilhaVemNoIdiomaDaTela) {
         SCOPED_TRACE(lingua);
         idioma.setLanguage(lingua);
         abreEstacao();
-        QTRY_VERIFY(balanca_.conectada());
+        WAIT_TRUE(balanca_.conectada());
         FechaMensagens mensagens;
         identifica(QStringLiteral("R100000000001210")); // a refusal: its line cannot be written either
-        QTRY_COMPARE(mensagens.textos.size(), 2);
+        WAIT_EQ(mensagens.textos.size(), 2);
         EXPECT_TRUE(mensagens.textos.filter(QString::fromUtf8(inicio)).size() == 1)
             << mensagens.textos.join('\n').toStdString();
         estacao_.reset();

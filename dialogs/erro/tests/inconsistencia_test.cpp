@@ -5,6 +5,7 @@
 
 #include "datagrid.h"
 #include "errorhandler.h"
+#include "gtest_wait.h"
 #include "languagedispatcher.h"
 #include "modaldriver.h"
 
@@ -202,7 +203,7 @@ TEST_P(Inconsistencia, VisualizacaoComAsPaginasDoPdf) {
             titulo = modal->windowTitle();
             auto* paginas = modal->findChild<QPrintPreviewWidget*>();
             ASSERT_NE(paginas, nullptr);
-            QTRY_VERIFY(paginas->pageCount() > 0);
+            WAIT_TRUE(paginas->pageCount() > 0);
             paginasNaTela = paginas->pageCount();
             QTest::keyClick(modal, Qt::Key_Escape);
         });

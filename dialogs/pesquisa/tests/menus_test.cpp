@@ -4,6 +4,7 @@
 #include "tf_pesquisaglobal5report.h"
 
 #include "datagrid.h"
+#include "gtest_wait.h"
 #include "modaldriver.h"
 
 #include <QAction>
@@ -122,7 +123,7 @@ class Menus : public PesquisaPlant {
         bool pesquisou = false;
         bool aberto = false;
         ModalDriver driver([&](QWidget*) {
-            QTRY_COMPARE(linhas(*dialogo), 3);
+            WAIT_EQ(linhas(*dialogo), 3);
             // "fria 0": C01 and C02 (the operators of the defaults contain or end the text).
             if (auto* texto = widget(*dialogo, "edtPesquisa"); texto && texto->isVisible())
                 QTest::keyClicks(texto, QStringLiteral("fria 0"));

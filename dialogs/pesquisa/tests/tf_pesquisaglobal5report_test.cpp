@@ -5,6 +5,7 @@
 #include "datagridmodel.h"
 #include "delegadoselecao.h"
 #include "feedback.h"
+#include "gtest_wait.h"
 #include "modaldriver.h"
 #include "recordingfeedback.h"
 #include "textoscortados.h"
@@ -41,7 +42,7 @@ class Relatorio : public PesquisaPlant {
         PesquisaPlant::TearDown();
     }
     // Waits for the search that runs as the dialog shows.
-    void esperaLista(int linhas) { QTRY_COMPARE(dialogo_->linhasNaGrade(), linhas); }
+    void esperaLista(int linhas) { WAIT_EQ(dialogo_->linhasNaGrade(), linhas); }
     std::unique_ptr<ui::TF_PesquisaGlobal5Report> dialogo_;
 };
 

@@ -1,4 +1,5 @@
 #include "estacaofixture.h"
+#include "gtest_wait.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -61,7 +62,7 @@ TEST_P(Eventos, EtiquetaDoLeitorDuranteOAvisoDePesoFrioMaiorEsperaOFimDaConfirma
     EXPECT_TRUE(avisos_.erros.isEmpty()) << avisos_.erros.join('\n').toStdString();
 
     // The held label is identified from the event loop.
-    QTRY_VERIFY(estacao.Pesando());
+    WAIT_TRUE(estacao.Pesando());
     EXPECT_EQ(estacao.etiqueta(), kMeia2);
     EXPECT_EQ(estacao.CarcacaPesagemConferencia().EtiquetaLida.toString(), kMeia2);
     le(0.0);
@@ -85,7 +86,7 @@ TEST_P(Eventos, VariasEtiquetasRetidasAMaisNovaVence) {
         QCoreApplication::processEvents();
         EXPECT_FALSE(estacao.Pesando()) << "identified in the middle of the hold";
     }
-    QTRY_VERIFY(estacao.Pesando());
+    WAIT_TRUE(estacao.Pesando());
     EXPECT_EQ(estacao.CarcacaPesagemConferencia().EtiquetaLida.toString(), kMeia2);
     EXPECT_TRUE(estacao.etiquetaRetida().isEmpty());
     EXPECT_TRUE(avisos_.mensagens.empty()) << avisos_.textos().join('\n').toStdString();
@@ -186,14 +187,14 @@ TEST_P(Eventos, BalancaMaisRapidaQueOTempoDeEsperaNaoTornaUmaLeituraAntigaRecent
     EXPECT_LE(maiorFila, 1) << "older readings are dropped";
     // The stable reading arrived at 1000; it is processed once the clock says 3500.
     agora_ += 2500;
-    QTRY_COMPARE(estacao.leiturasPendentes(), 0);
-    QTRY_COMPARE(estacao.exibicao().pesoBruto, QStringLiteral("110.000"));
+    WAIT_EQ(estacao.leiturasPendentes(), 0);
+    WAIT_EQ(estacao.exibicao().pesoBruto, QStringLiteral("110.000"));
     EXPECT_FALSE(estacao.exibicao().confirmaHabilitado);
     EXPECT_EQ(conferencias(kMeia1), 0) << "a reading that arrived 2.5 s ago was confirmed as fresh";
 
     // A reading that arrives now and waits its turn is fresh.
     le(110.0);
-    QTRY_COMPARE(conferencias(kMeia1, QStringLiteral("L")), 1);
+    WAIT_EQ(conferencias(kMeia1, QStringLiteral("L")), 1);
 }
 
 // A string whose weight the parser could not read carries the weight kept from before: it does not

@@ -1,4 +1,5 @@
 #include "estacaofixture.h"
+#include "gtest_wait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -210,7 +211,7 @@ TEST_P(Pesagem, SilencioDaBalancaDesligaAConfirmacaoSemLeitura) {
     ASSERT_TRUE(identifica(kMeia1));
     le(130.0);
     ASSERT_TRUE(estacao.exibicao().confirmaHabilitado);
-    QTRY_VERIFY_WITH_TIMEOUT(!estacao.exibicao().confirmaHabilitado, 2000);
+    WAIT_TRUE_FOR(!estacao.exibicao().confirmaHabilitado, 2000);
     EXPECT_FALSE(estacao.exibicao().indicadorLigado);
 }
 
@@ -232,7 +233,7 @@ TEST_P(Pesagem, TempoEsperaNaoBloqueiaEEsperaSoALeituraMaisNova) {
     EXPECT_EQ(estacao.leiturasPendentes(), 1) << "the readings wait without blocking the caller; the newest "
                                                  "replaces the older ones";
     EXPECT_EQ(conferencias(kMeia1), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(conferencias(kMeia1, QStringLiteral("L")), 1, 5000);
+    WAIT_EQ_FOR(conferencias(kMeia1, QStringLiteral("L")), 1, 5000);
     ASSERT_FALSE(brutos.isEmpty());
     EXPECT_EQ(brutos.front(), QStringLiteral("130.000")) << brutos.join(' ').toStdString();
     EXPECT_FALSE(brutos.contains(QStringLiteral("40.000")) || brutos.contains(QStringLiteral("80.000")));
