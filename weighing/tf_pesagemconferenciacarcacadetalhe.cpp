@@ -9,6 +9,7 @@
 #include "displayformat.h"
 #include "estornopresenter.h"
 #include "feedback.h"
+#include "formatosindicador.h"
 #include "guard.h"
 #include "mostramensagempadrao.h"
 #include "pacotedados.h"
@@ -474,13 +475,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
 
 void TF_PesagemConferenciaCarcacaDetalhe::ConfiguraBalanca() {
     const TParametrizacaoPeriferico& p = parametroPeriferico_;
-    objBalanca_.setPosicaoCaracterEstabilizacao(static_cast<qint16>(p.PosicoesInicioEstab));
-    objBalanca_.setCaracterPesoEstavel(p.CaracterEstab);
-    objBalanca_.setPosicaoInicioPeso(static_cast<qint16>(p.PosicoesInicioPeso));
-    objBalanca_.setTamanhoPeso(static_cast<qint16>(p.TamanhoString));
-    objBalanca_.setCasasDecimaisPeso(static_cast<qint16>(p.NumeroDecimais));
-    objBalanca_.setUtilizaEstabilizacaoBalanca(static_cast<qint16>(p.UtilizaEstabilizacaoBalanca));
-    objBalanca_.setQuantidadeVerificacoesPeso(static_cast<qint16>(p.QuantidadeVerificacaoPeso));
+    devices::configuraBalanca(objBalanca_, p);
     // The installation may ask the marker's stable weight to persist for that count as well.
     objBalanca_.setContaLeiturasComMarcador(devices::contaLeiturasComMarcador());
     const auto caracter = [](qint32 codigo) {

@@ -6,6 +6,7 @@
 #include "carregaparametrizacao.h"
 #include "configuracaodispositivos.h"
 #include "error.h"
+#include "formatosindicador.h"
 #include "impressora.h"
 #include "installation_settings.h"
 #include "mapeamentoportas.h"
@@ -168,12 +169,7 @@ QString visivel(const QByteArray& dados) {
 // as the station configures it from the parametrization; empty when no frame could be read.
 QString pesoLido(const TParametrizacaoPeriferico& p, const QByteArray& recebido) {
     TBalanca balanca;
-    balanca.setPosicaoCaracterEstabilizacao(static_cast<qint16>(p.PosicoesInicioEstab));
-    balanca.setCaracterPesoEstavel(p.CaracterEstab);
-    balanca.setPosicaoInicioPeso(static_cast<qint16>(p.PosicoesInicioPeso));
-    balanca.setTamanhoPeso(static_cast<qint16>(p.TamanhoString));
-    balanca.setCasasDecimaisPeso(static_cast<qint16>(p.NumeroDecimais));
-    balanca.setUtilizaEstabilizacaoBalanca(static_cast<qint16>(p.UtilizaEstabilizacaoBalanca));
+    devices::configuraBalanca(balanca, p);
     const char inicio = static_cast<char>(p.CaracterInicio);
     const char fim = static_cast<char>(p.CaracterFim);
     QList<QByteArray> quadros = fim ? recebido.split(fim) : QList<QByteArray>{recebido};
