@@ -511,8 +511,9 @@ TEST(BalancaSerial, DispositivoQueSomeEReabertoQuandoVolta) {
     EXPECT_TRUE(porta.leituraRecente());
     ASSERT_TRUE(aguarda([&] { return porta.estado() == Estado::SemLeitura; }));
 
-    // Unplugged.
+    // Unplugged: the device and its name go (a pseudo-terminal's number is soon another test's).
     pty.reset();
+    ASSERT_TRUE(QFile::remove(nome));
     ASSERT_TRUE(aguarda([&] { return porta.estado() == Estado::NaoConectado; }));
     EXPECT_FALSE(porta.conectada());
     QTest::qWait(150); // a few attempts while the device is missing
@@ -520,7 +521,6 @@ TEST(BalancaSerial, DispositivoQueSomeEReabertoQuandoVolta) {
 
     // Plugged in again: the same name leads to the new device.
     pty = std::make_unique<Pty>();
-    ASSERT_TRUE(QFile::remove(nome));
     ASSERT_TRUE(QFile::link(pty->caminho(), nome));
     ASSERT_TRUE(aguarda([&] { return porta.estado() == Estado::Conectado; }));
     EXPECT_TRUE(porta.conectada());

@@ -168,8 +168,10 @@ void TF_PesquisaGlobalSql::mostraResultado() {
         c.visible = !(variante5_ && nome.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0);
         colunas.push_back(c);
     }
-    grdPesquisa->setColumns(std::move(colunas));
+    // The grid takes the current result set before its columns change: the one it held may be gone
+    // with the previous statement's presenter.
     grdPesquisa->setResult(&presenter_->resultado());
+    grdPesquisa->setColumns(std::move(colunas));
     recarregaGrade();
 }
 

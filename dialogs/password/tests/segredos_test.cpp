@@ -4,7 +4,6 @@
 // log-in) run with known passwords and every log category on; then every file written under the
 // test's folders (the audit trail's among them), every message shown, every log line, the session
 // rows and the clipboard are searched for them.
-#include "conferenciacarcacadetalhepresenter.h"
 #include "errorhandler.h"
 #include "guard.h"
 #include "loginplant.h"
@@ -16,7 +15,11 @@
 #include "tdatamodule_library.h"
 #include "tf_erro.h"
 #include "tf_verificasenha.h"
+
+#ifdef PESAGEM_SEGREDOS_TRILHA // where the station is built (not in the sanitizer build)
+#include "conferenciacarcacadetalhepresenter.h"
 #include "trilhaauditoria.h"
+#endif
 
 #include <QApplication>
 #include <QClipboard>
@@ -72,6 +75,7 @@ class LogCapture {
     int pesagem_ = 0;
 };
 
+#ifdef PESAGEM_SEGREDOS_TRILHA
 // The station's messages, recorded.
 class AvisosEstacaoGravados : public AvisosEstacao {
   public:
@@ -80,6 +84,7 @@ class AvisosEstacaoGravados : public AvisosEstacao {
     void mostraErro(const std::exception_ptr& erro) override { textos << ui::exceptionMessage(erro); }
     QStringList textos;
 };
+#endif
 
 // How many times each secret occurs in the files under `folder`.
 std::map<QByteArray, qsizetype> occurrences(const QString& folder, const QList<QByteArray>& secrets,
@@ -153,6 +158,7 @@ TEST_P(SegredosTest, NenhumaSenhaEmArquivosMensagensLogsSessaoOuAreaDeTransferen
         db::Query who(module.Database1.connection(), QStringLiteral("select {user} U {dual}"));
         who.open();
         EXPECT_EQ(who.first(u"U").toString(), QLatin1String(Plant::kOperator));
+#ifdef PESAGEM_SEGREDOS_TRILHA
         // The station's trail on that log-in: a refused label and a tare typed by hand, in the
         // installation's trail folder (under the state folder below the root).
         ArquivoTrilha trilha(ConfiguracaoTrilha::daInstalacao());
@@ -176,6 +182,7 @@ TEST_P(SegredosTest, NenhumaSenhaEmArquivosMensagensLogsSessaoOuAreaDeTransferen
         const QByteArray linhas = arquivo.readAll();
         EXPECT_EQ(linhas.count('\n'), 2) << linhas.toStdString();
         EXPECT_TRUE(linhas.contains(Plant::kOperator)) << "the events name the session's user";
+#endif
     }
 
     // A failed log-in of the library's own reaches the error form; its technical text is copied.
