@@ -54,16 +54,9 @@ struct CasoEntradaRuim {
     QString mensagem;
 };
 
-// Waits for `condicao` with the event loop running, within a generous limit. (QtTest's QTRY_ macros
-// report to a QtTest run, which these gtest tests do not have: a failure would end the test quietly.)
+// Waits for `condicao` with the event loop running, within a generous limit; the caller asserts.
 template <class F> bool espera(F condicao, int limiteMs = 10000) {
-    QDeadlineTimer prazo(limiteMs);
-    while (!condicao()) {
-        if (prazo.hasExpired())
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
+    return QTest::qWaitFor(condicao, limiteMs);
 }
 
 void tecla(QWidget& janela, Qt::Key key) {
@@ -200,22 +193,6 @@ class EntradaRuimNaEstacao : public EstacaoFormTest {
             QCoreApplication::processEvents(); // the station reads as the bytes arrive
         }
     }
-
-    // The scale sends `texto`; returns once the station's network client received all of it.
-    void pesa(const QByteArray& texto) {
-        auto* cliente = estacao_->findChild<devices::DispositivoBalanca*>(QStringLiteral("ssClientBalanca"));
-        ASSERT_NE(cliente, nullptr);
-        QSignalSpy recebido(cliente, &devices::DispositivoBalanca::textoRecebido);
-        balanca_.enviaTexto(texto);
-        qsizetype total = 0;
-        while (total < texto.size()) {
-            if (recebido.isEmpty()) {
-                ASSERT_TRUE(recebido.wait(5000)) << "the scale's text did not arrive";
-            }
-            total += recebido.takeFirst().at(0).toString().size();
-        }
-    }
-    void pesa(double peso) { pesa(BalancaRede::texto(peso, true)); }
 
     // Every message of the case so far: windows, the general error handling, system boxes.
     QStringList mensagens() const {

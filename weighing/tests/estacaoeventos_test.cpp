@@ -71,22 +71,6 @@ class EstacaoEventosTest : public EstacaoFormTest {
         ASSERT_TRUE(entregue.wait(5000)) << "the reader's packet did not arrive";
     }
 
-    // The scale sends `texto`; returns once the station's network client received all of it.
-    void pesa(const QByteArray& texto) {
-        auto* cliente = estacao_->findChild<devices::DispositivoBalanca*>(QStringLiteral("ssClientBalanca"));
-        ASSERT_NE(cliente, nullptr);
-        QSignalSpy recebido(cliente, &devices::DispositivoBalanca::textoRecebido);
-        balanca_.enviaTexto(texto);
-        qsizetype total = 0;
-        while (total < texto.size()) {
-            if (recebido.isEmpty()) {
-                ASSERT_TRUE(recebido.wait(5000)) << "the scale's text did not arrive";
-            }
-            total += recebido.takeFirst().at(0).toString().size();
-        }
-    }
-    void pesa(double peso, bool estavel = true) { pesa(BalancaRede::texto(peso, estavel)); }
-
     devices::PseudoTerminal leitor_;
     std::unique_ptr<testsupport::ScopedEnvironment> mapa_;
     devices::PacoteDados* pacotesLeitor_ = nullptr;

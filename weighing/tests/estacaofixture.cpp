@@ -1,6 +1,7 @@
 #include "estacaofixture.h"
 
 #include "captionpanel.h"
+#include "dispositivobalanca.h"
 #include "query.h"
 #include "tf_impressaoetiquetasmensagem.h"
 #include "tf_mensagem.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -104,6 +106,20 @@ void EstacaoFormTest::identifica(const QString& etiqueta) {
         QTest::keyClick(campo, Qt::Key_F1);
     QTest::keyClicks(campo, etiqueta);
     QTest::keyClick(campo, Qt::Key_Return);
+}
+
+void EstacaoFormTest::pesa(const QByteArray& texto) {
+    auto* cliente = estacao_->findChild<devices::DispositivoBalanca*>(QStringLiteral("ssClientBalanca"));
+    ASSERT_NE(cliente, nullptr);
+    QSignalSpy recebido(cliente, &devices::DispositivoBalanca::textoRecebido);
+    balanca_.enviaTexto(texto);
+    qsizetype total = 0;
+    while (total < texto.size()) {
+        if (recebido.isEmpty()) {
+            ASSERT_TRUE(recebido.wait(5000)) << "the scale's text did not arrive";
+        }
+        total += recebido.takeFirst().at(0).toString().size();
+    }
 }
 
 qint64 EstacaoFormTest::conferencias(const QString& etiqueta, const QString& situacao) {

@@ -43,6 +43,9 @@ class EstacaoFormTest : public CheckListTest {
     // F1 (when the weighing is closed), the label typed into the label field and Enter.
     void identifica(const QString& etiqueta);
     qint64 conferencias(const QString& etiqueta, const QString& situacao = {});
+    // The scale sends `texto`; returns once the station's network client received all of it.
+    void pesa(const QByteArray& texto);
+    void pesa(double peso, bool estavel = true) { pesa(BalancaRede::texto(peso, estavel)); }
     // The audit trail's folder of the test (PESAGEM_AUDIT_DIR) and the events in its current file.
     QString pastaTrilha() const { return pasta_.filePath(QStringLiteral("trilha")); }
     std::vector<QJsonObject> eventosTrilha() const;
