@@ -1,6 +1,6 @@
-#include "balanca.h"
+#include "devices/balanca.h"
 
-#include "conversaonumero.h"
+#include "devices/conversaonumero.h"
 
 #include <cmath>
 #include <exception>

@@ -1,9 +1,9 @@
-#include "carregaparametrizacao.h"
+#include "devices/carregaparametrizacao.h"
 
-#include "portas.h"
+#include "devices/portas.h"
 
-#include "connection.h"
-#include "query.h"
+#include "db/connection.h"
+#include "db/query.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "configuracaodispositivos.h"
+#include "devices/configuracaodispositivos.h"
 
-#include "installation_settings.h"
+#include "session/installation_settings.h"
 
 namespace devices {
 namespace {

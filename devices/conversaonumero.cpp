@@ -1,4 +1,4 @@
-#include "conversaonumero.h"
+#include "devices/conversaonumero.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "detectorformato.h"
+#include "devices/detectorformato.h"
 
-#include "balanca.h"
-#include "conversaonumero.h"
-#include "enquadradorpacotes.h"
+#include "devices/balanca.h"
+#include "devices/conversaonumero.h"
+#include "devices/enquadradorpacotes.h"
 
 #include <optional>
 #include <set>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formatosindicador.h"
-#include "parametrizacaoperiferico.h"
+#include "devices/formatosindicador.h"
+#include "devices/parametrizacaoperiferico.h"
 
 #include <QString>
 

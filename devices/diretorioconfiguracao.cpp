@@ -1,7 +1,7 @@
-#include "diretorioconfiguracao.h"
+#include "devices/diretorioconfiguracao.h"
 
-#include "installation_settings.h"
-#include "pastaprivada.h"
+#include "session/installation_settings.h"
+#include "devices/pastaprivada.h"
 
 #include <QDir>
 #include <QFileInfo>

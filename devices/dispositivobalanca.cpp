@@ -1,7 +1,7 @@
-#include "dispositivobalanca.h"
+#include "devices/dispositivobalanca.h"
 
-#include "configuracaodispositivos.h"
-#include "guard.h"
+#include "devices/configuracaodispositivos.h"
+#include "core/guard.h"
 
 namespace devices {
 

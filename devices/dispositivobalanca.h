@@ -25,7 +25,7 @@ namespace devices {
 // from it can be refused when stale.
 //
 // Every handler of the device's own events (data arrival, timers) runs through the guard of
-// dialogs/forms/guard: an exception thrown by a receiver of textoRecebido goes to the error handler
+// core/guard.h: an exception thrown by a receiver of textoRecebido goes to the error handler
 // in force and never reaches Qt's event loop.
 class DispositivoBalanca : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "enquadradorpacotes.h"
+#include "devices/enquadradorpacotes.h"
 
 #include <algorithm>
 

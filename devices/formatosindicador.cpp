@@ -1,8 +1,8 @@
-#include "formatosindicador.h"
+#include "devices/formatosindicador.h"
 
-#include "balanca.h"
-#include "conversaonumero.h"
-#include "enquadradorpacotes.h"
+#include "devices/balanca.h"
+#include "devices/conversaonumero.h"
+#include "devices/enquadradorpacotes.h"
 
 namespace devices {
 

@@ -1,6 +1,6 @@
-#include "mapeamentoportas.h"
+#include "devices/mapeamentoportas.h"
 
-#include "installation_settings.h"
+#include "session/installation_settings.h"
 
 #include <QDir>
 #include <QFileInfo>

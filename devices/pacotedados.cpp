@@ -1,6 +1,6 @@
-#include "pacotedados.h"
+#include "devices/pacotedados.h"
 
-#include "portaserial.h"
+#include "devices/portaserial.h"
 
 namespace devices {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enquadradorpacotes.h"
+#include "devices/enquadradorpacotes.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "parametrosporta.h"
+#include "devices/parametrosporta.h"
 
 #include <algorithm>
 #include <array>

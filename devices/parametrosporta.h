@@ -1,7 +1,7 @@
 #pragma once
 
-#include "parametrizacaoperiferico.h"
-#include "portaserial.h"
+#include "devices/parametrizacaoperiferico.h"
+#include "devices/portaserial.h"
 
 #include <QSerialPort>
 

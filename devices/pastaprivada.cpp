@@ -1,4 +1,4 @@
-#include "pastaprivada.h"
+#include "devices/pastaprivada.h"
 
 #include <QFile>
 

@@ -1,15 +1,15 @@
-#include "portas.h"
-#include "logging_rules.h"
+#include "devices/portas.h"
+#include "session/logging_rules.h"
 
-#include "configuracaodispositivos.h"
-#include "diretorioconfiguracao.h"
-#include "erroportaserial.h"
-#include "feedback.h"
-#include "mapeamentoportas.h"
-#include "pacotedados.h"
-#include "parametrosporta.h"
-#include "portaserial.h"
-#include "socketbalanca.h"
+#include "devices/configuracaodispositivos.h"
+#include "devices/diretorioconfiguracao.h"
+#include "devices/erroportaserial.h"
+#include "core/feedback.h"
+#include "devices/mapeamentoportas.h"
+#include "devices/pacotedados.h"
+#include "devices/parametrosporta.h"
+#include "devices/portaserial.h"
+#include "devices/socketbalanca.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,12 +1,12 @@
-#include "portaserial.h"
-#include "logging_rules.h"
+#include "devices/portaserial.h"
+#include "session/logging_rules.h"
 
-#include "diretorioconfiguracao.h"
-#include "erroportaserial.h"
-#include "mapeamentoportas.h"
-#include "parametrosporta.h"
+#include "devices/diretorioconfiguracao.h"
+#include "devices/erroportaserial.h"
+#include "devices/mapeamentoportas.h"
+#include "devices/parametrosporta.h"
 
-#include "guard.h"
+#include "core/guard.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "pseudoterminal.h"
+#include "devices/pseudoterminal.h"
 
 #include <fcntl.h>
 #include <pty.h>

@@ -1,8 +1,8 @@
-#include "socketbalanca.h"
-#include "logging_rules.h"
+#include "devices/socketbalanca.h"
+#include "session/logging_rules.h"
 
-#include "diretorioconfiguracao.h"
-#include "guard.h"
+#include "devices/diretorioconfiguracao.h"
+#include "core/guard.h"
 
 #include <QTcpSocket>
 

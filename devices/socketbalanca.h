@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispositivobalanca.h"
+#include "devices/dispositivobalanca.h"
 
 #include <QAbstractSocket>
 #include <QString>

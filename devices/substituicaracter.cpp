@@ -1,4 +1,4 @@
-#include "substituicaracter.h"
+#include "devices/substituicaracter.h"
 
 QString SubstituiCaracter(const QString& texto, QChar de, QChar para) {
     QString r = texto;

@@ -1,8 +1,8 @@
-#include "arquivoimpressao.h"
+#include "labels/arquivoimpressao.h"
 
-#include "impressora.h"
-#include "pastaprivada.h"
-#include "saidaimpressora.h"
+#include "labels/impressora.h"
+#include "devices/pastaprivada.h"
+#include "labels/saidaimpressora.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "avisosetiqueta.h"
+#include "labels/avisosetiqueta.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "impressora.h"
-#include "logging_rules.h"
-#include "registroetiquetas.h"
+#include "labels/impressora.h"
+#include "session/logging_rules.h"
+#include "labels/registroetiquetas.h"
 
-#include "installation_settings.h"
-#include "mapeamentoportas.h"
-#include "saidaimpressora.h"
+#include "session/installation_settings.h"
+#include "devices/mapeamentoportas.h"
+#include "labels/saidaimpressora.h"
 
 #include <QMap>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
-#include "layoutregistro.h"
+#include "labels/layoutregistro.h"
 
-#include "parametrosetiqueta.h"
+#include "labels/parametrosetiqueta.h"
 
-#include "database.h"
-#include "dialect.h"
-#include "query.h"
-#include "sql_scanner.h"
-#include "u_zelta.h"
+#include "session/database.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/sql_scanner.h"
+#include "session/u_zelta.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "resultset.h"
-#include "value.h"
+#include "db/resultset.h"
+#include "db/value.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include "parametrosetiqueta.h"
+#include "labels/parametrosetiqueta.h"
 
-#include "database.h"
-#include "dialect.h"
-#include "impressora.h"
-#include "layoutregistro.h"
-#include "query.h"
-#include "u_zelta.h"
+#include "session/database.h"
+#include "db/dialect.h"
+#include "labels/impressora.h"
+#include "labels/layoutregistro.h"
+#include "db/query.h"
+#include "session/u_zelta.h"
 
 #include <QLocale>
 

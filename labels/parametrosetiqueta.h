@@ -1,9 +1,9 @@
 #pragma once
 
-#include "etiqueta.h"
-#include "layoutregistro.h"
+#include "labels/etiqueta.h"
+#include "labels/layoutregistro.h"
 
-#include "value.h"
+#include "db/value.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
-#include "registroscaixa.h"
+#include "labels/registroscaixa.h"
 
-#include "database.h"
-#include "displayformat.h"
-#include "error.h"
-#include "query.h"
-#include "u_zelta.h"
+#include "session/database.h"
+#include "core/displayformat.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "session/u_zelta.h"
 
 #include <QObject>
 

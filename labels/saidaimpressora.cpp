@@ -1,9 +1,9 @@
-#include "saidaimpressora.h"
-#include "logging_rules.h"
+#include "labels/saidaimpressora.h"
+#include "session/logging_rules.h"
 
-#include "registroetiquetas.h"
+#include "labels/registroetiquetas.h"
 
-#include "installation_settings.h"
+#include "session/installation_settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
-#include "tgeraetiquetatesteira.h"
+#include "labels/tgeraetiquetatesteira.h"
 
-#include "arquivoimpressao.h"
-#include "database.h"
-#include "error.h"
-#include "impressora.h"
-#include "layoutregistro.h"
-#include "numerocaixa.h"
-#include "parametrosetiqueta.h"
-#include "query.h"
-#include "registroscaixa.h"
-#include "u_zelta.h"
-#include "validacaoetiqueta.h"
+#include "labels/arquivoimpressao.h"
+#include "session/database.h"
+#include "db/error.h"
+#include "labels/impressora.h"
+#include "labels/layoutregistro.h"
+#include "labels/numerocaixa.h"
+#include "labels/parametrosetiqueta.h"
+#include "db/query.h"
+#include "labels/registroscaixa.h"
+#include "session/u_zelta.h"
+#include "labels/validacaoetiqueta.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,10 +1,10 @@
-#include "validacaoetiqueta.h"
+#include "labels/validacaoetiqueta.h"
 
-#include "database.h"
-#include "displayformat.h"
-#include "error.h"
-#include "query.h"
-#include "u_zelta.h"
+#include "session/database.h"
+#include "core/displayformat.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "session/u_zelta.h"
 
 #include <cmath>
 #include <exception>

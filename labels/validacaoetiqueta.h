@@ -1,7 +1,7 @@
 #pragma once
 
-#include "avisosetiqueta.h"
-#include "etiqueta.h"
+#include "labels/avisosetiqueta.h"
+#include "labels/etiqueta.h"
 
 #include <QDateTime>
 #include <QString>

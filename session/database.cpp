@@ -1,6 +1,6 @@
-#include "database.h"
+#include "session/database.h"
 
-#include "error.h"
+#include "db/error.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "grid_localizer.h"
+#include "session/grid_localizer.h"
 
 #include <QCoreApplication>
 #include <QDir>

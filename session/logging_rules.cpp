@@ -1,7 +1,7 @@
-#include "logging_rules.h"
+#include "session/logging_rules.h"
 
-#include "installation_settings.h"
-#include "u_zelta.h"
+#include "session/installation_settings.h"
+#include "session/u_zelta.h"
 
 #include <QRegularExpression>
 #include <QStringList>

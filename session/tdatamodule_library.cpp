@@ -1,11 +1,11 @@
-#include "tdatamodule_library.h"
+#include "session/tdatamodule_library.h"
 
-#include "logging_rules.h"
+#include "session/logging_rules.h"
 
-#include "error.h"
-#include "installation_settings.h"
-#include "query.h"
-#include "u_zelta.h"
+#include "db/error.h"
+#include "session/installation_settings.h"
+#include "db/query.h"
+#include "session/u_zelta.h"
 
 TDataModule_Library* DataModule_Library = nullptr;
 

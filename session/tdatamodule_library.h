@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database.h"
-#include "grid_localizer.h"
-#include "installation_settings.h"
+#include "session/database.h"
+#include "session/grid_localizer.h"
+#include "session/installation_settings.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "u_zelta.h"
+#include "session/u_zelta.h"
 
-#include "database.h"
-#include "error.h"
-#include "query.h"
-#include "tdatamodule_library.h"
+#include "session/database.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "session/tdatamodule_library.h"
 
 #include <QSysInfo>
 

@@ -1,10 +1,10 @@
-#include "plant_fixture.h"
+#include "testsupport/plant_fixture.h"
 
-#include "error.h"
-#include "query.h"
+#include "db/error.h"
+#include "db/query.h"
 
-#include "plant.h" // the ERP stand-in
-#include "scripts.h"
+#include "erp/standin/plant.h" // the ERP stand-in
+#include "erp/standin/scripts.h"
 
 #include <QCryptographicHash>
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scratch_database.h"
+#include "testsupport/scratch_database.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "scoped_environment.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QtGlobal>
 

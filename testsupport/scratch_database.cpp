@@ -1,7 +1,7 @@
-#include "scratch_database.h"
+#include "testsupport/scratch_database.h"
 
-#include "error.h"
-#include "query.h"
+#include "db/error.h"
+#include "db/query.h"
 
 #include <QDir>
 #include <QUuid>

@@ -1,6 +1,6 @@
-#include "session_loss.h"
+#include "testsupport/session_loss.h"
 
-#include "query.h"
+#include "db/query.h"
 
 #include <condition_variable>
 #include <exception>

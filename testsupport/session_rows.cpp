@@ -1,6 +1,6 @@
-#include "session_rows.h"
+#include "testsupport/session_rows.h"
 
-#include "query.h"
+#include "db/query.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-#include "time_zone.h"
+#include "testsupport/time_zone.h"
 
 #include <QtGlobal>
 

@@ -1,10 +1,10 @@
-#include "avisostela.h"
+#include "weighing/avisostela.h"
 
-#include "captionpanel.h"
-#include "feedback.h"
-#include "mostramensagempadrao.h"
-#include "tf_impressaoetiquetasmensagem.h"
-#include "tf_mensagem.h"
+#include "messages/captionpanel.h"
+#include "core/feedback.h"
+#include "messages/mostramensagempadrao.h"
+#include "messages/tf_impressaoetiquetasmensagem.h"
+#include "messages/tf_mensagem.h"
 
 #include <QCoreApplication>
 #include <QToolButton>

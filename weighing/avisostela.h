@@ -1,6 +1,6 @@
 #pragma once
 
-#include "avisosestacao.h"
+#include "station/avisosestacao.h"
 
 #include <QString>
 

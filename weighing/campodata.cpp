@@ -1,6 +1,6 @@
-#include "campodata.h"
+#include "weighing/campodata.h"
 
-#include "displayformat.h"
+#include "core/displayformat.h"
 
 CampoData::CampoData(QWidget* parent) : QLineEdit(parent) {
     setInputMask(QStringLiteral("99/99/9999;_"));

@@ -1,7 +1,7 @@
-#include "configuracaoestacao.h"
+#include "weighing/configuracaoestacao.h"
 
-#include "diretorioconfiguracao.h"
-#include "installation_settings.h"
+#include "devices/diretorioconfiguracao.h"
+#include "session/installation_settings.h"
 
 namespace configuracao_estacao {
 

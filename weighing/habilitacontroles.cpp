@@ -1,6 +1,6 @@
-#include "habilitacontroles.h"
+#include "weighing/habilitacontroles.h"
 
-#include "datagrid.h"
+#include "forms/datagrid.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

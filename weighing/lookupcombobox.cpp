@@ -1,4 +1,4 @@
-#include "lookupcombobox.h"
+#include "weighing/lookupcombobox.h"
 
 LookupComboBox::LookupComboBox(QWidget* parent) : QComboBox(parent) {}
 

@@ -1,12 +1,12 @@
-#include "tf_pesagemconferenciacarcaca.h"
+#include "weighing/tf_pesagemconferenciacarcaca.h"
 
-#include "datagrid.h"
-#include "displayformat.h"
-#include "feedback.h"
-#include "guard.h"
-#include "habilitacontroles.h"
-#include "lookupcombobox.h"
-#include "tf_pesagemconferenciacarcacadetalhe.h"
+#include "forms/datagrid.h"
+#include "core/displayformat.h"
+#include "core/feedback.h"
+#include "core/guard.h"
+#include "weighing/habilitacontroles.h"
+#include "weighing/lookupcombobox.h"
+#include "weighing/tf_pesagemconferenciacarcacadetalhe.h"
 
 #include <QAction>
 #include <QDateEdit>

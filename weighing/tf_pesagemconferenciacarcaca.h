@@ -1,9 +1,9 @@
 #pragma once
 
-#include "conferenciacarcacadetalhepresenter.h"
-#include "conferenciacarcacapresenter.h"
-#include "f_pesagemconferenciacarcaca.h"
-#include "tf_consult_form5.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
+#include "presenters/conferenciacarcacapresenter.h"
+#include "weighing/f_pesagemconferenciacarcaca.h"
+#include "forms/tf_consult_form5.h"
 
 #include <QDate>
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "avisostela.h"
-#include "balanca.h"
-#include "conferenciacarcacadetalhepresenter.h"
-#include "dispositivobalanca.h"
-#include "parametrizacaoperiferico.h"
-#include "segundaviagarraopresenter.h"
-#include "tf_single_form5.h"
-#include "trilhaauditoria.h"
+#include "weighing/avisostela.h"
+#include "devices/balanca.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
+#include "devices/dispositivobalanca.h"
+#include "devices/parametrizacaoperiferico.h"
+#include "segundavia/segundaviagarraopresenter.h"
+#include "forms/tf_single_form5.h"
+#include "trilha/trilhaauditoria.h"
 
 #include <QTimer>
 

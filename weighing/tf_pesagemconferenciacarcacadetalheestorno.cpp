@@ -1,12 +1,12 @@
-#include "tf_pesagemconferenciacarcacadetalheestorno.h"
+#include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
 
-#include "displayformat.h"
-#include "estornopresenter.h"
-#include "guard.h"
-#include "keypreview.h"
-#include "pacotedados.h"
-#include "portas.h"
-#include "portaserial.h"
+#include "core/displayformat.h"
+#include "station/estornopresenter.h"
+#include "core/guard.h"
+#include "forms/keypreview.h"
+#include "devices/pacotedados.h"
+#include "devices/portas.h"
+#include "devices/portaserial.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>

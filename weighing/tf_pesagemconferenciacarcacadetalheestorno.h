@@ -1,8 +1,8 @@
 #pragma once
 
-#include "avisostela.h"
-#include "parametrizacaoperiferico.h"
-#include "tfilter5.h"
+#include "weighing/avisostela.h"
+#include "devices/parametrizacaoperiferico.h"
+#include "forms/tfilter5.h"
 
 #include <memory>
 

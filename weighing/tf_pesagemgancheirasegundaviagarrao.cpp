@@ -1,10 +1,10 @@
-#include "tf_pesagemgancheirasegundaviagarrao.h"
+#include "weighing/tf_pesagemgancheirasegundaviagarrao.h"
 
-#include "campodata.h"
-#include "diretorioconfiguracao.h"
-#include "guard.h"
-#include "impressora.h"
-#include "tnumedit.h"
+#include "weighing/campodata.h"
+#include "devices/diretorioconfiguracao.h"
+#include "core/guard.h"
+#include "labels/impressora.h"
+#include "weighing/tnumedit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
-#include "tf_quarteioimpressora.h"
+#include "weighing/tf_quarteioimpressora.h"
 
-#include "configuracaoestacao.h"
-#include "diretorioconfiguracao.h"
-#include "impressora.h"
+#include "weighing/configuracaoestacao.h"
+#include "devices/diretorioconfiguracao.h"
+#include "labels/impressora.h"
 
 #include <QComboBox>
 #include <QEvent>

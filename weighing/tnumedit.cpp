@@ -1,7 +1,7 @@
-#include "tnumedit.h"
+#include "weighing/tnumedit.h"
 
-#include "displayformat.h"
-#include "feedback.h"
+#include "core/displayformat.h"
+#include "core/feedback.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 // Throughput of the scale string parser: strings per second for the station's positional protocol
 // (marker and repeated-reading stability) and for the bracketed protocol.
-#include "balanca.h"
+#include "devices/balanca.h"
 
 #include <benchmark/benchmark.h>
 

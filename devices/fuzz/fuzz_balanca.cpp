@@ -1,7 +1,7 @@
 // Fuzzes the scale string parser: the first bytes choose a configuration, the rest is cut into scale
 // strings (processarString) and raw chunks (geraStringLeitura). Every byte is one character, as the
 // serial line delivers it.
-#include "balanca.h"
+#include "devices/balanca.h"
 
 #include <cmath>
 #include <cstddef>

@@ -5,7 +5,7 @@
 // and cut at the chunk lengths: the packets delivered and what stays gathered must not depend on the
 // cut. Every packet must be one start string, a content in which the stop string does not end
 // earlier, and one stop string, no longer than the buffer's limit.
-#include "enquadradorpacotes.h"
+#include "devices/enquadradorpacotes.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,8 +5,8 @@
 //
 // Invariants: a port is taken only when portaSerialPermitida allows it (otherwise the port stays as it
 // was); the line settings stay valid: a rate above zero, 5 to 8 data bits.
-#include "mapeamentoportas.h"
-#include "portaserial.h"
+#include "devices/mapeamentoportas.h"
+#include "devices/portaserial.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 // path and both are named by the map; an unmapped "COMn" becomes /dev/ttyS<n-1>, a whole number; an
 // unmapped path comes back as written or as an existing path that differs from it only in letter case;
 // a millisecond setting is a positive number.
-#include "configuracaodispositivos.h"
-#include "mapeamentoportas.h"
+#include "devices/configuracaodispositivos.h"
+#include "devices/mapeamentoportas.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

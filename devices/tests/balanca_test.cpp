@@ -1,4 +1,4 @@
-#include "balanca.h"
+#include "devices/balanca.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // overload and underload, zero, and what the parser cannot tell) through the station's framer and
 // parser set from the format's parametrization, the stream split across reads at every byte; and
 // the format detector on those streams and on noise.
-#include "balanca.h"
-#include "detectorformato.h"
-#include "enquadradorpacotes.h"
-#include "formatosindicador.h"
+#include "devices/balanca.h"
+#include "devices/detectorformato.h"
+#include "devices/enquadradorpacotes.h"
+#include "devices/formatosindicador.h"
 
 #include <gtest/gtest.h>
 

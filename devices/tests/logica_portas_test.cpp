@@ -1,12 +1,12 @@
 // Logic of the port layer that needs no device: packet framing, port-name mapping, parameter
 // mappings, the configuration folder and SubstituiCaracter.
-#include "diretorioconfiguracao.h"
-#include "enquadradorpacotes.h"
-#include "mapeamentoportas.h"
-#include "pacotedados.h"
-#include "parametrosporta.h"
-#include "scoped_environment.h"
-#include "substituicaracter.h"
+#include "devices/diretorioconfiguracao.h"
+#include "devices/enquadradorpacotes.h"
+#include "devices/mapeamentoportas.h"
+#include "devices/pacotedados.h"
+#include "devices/parametrosporta.h"
+#include "testsupport/scoped_environment.h"
+#include "devices/substituicaracter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // CarregaParametrizacaoPeriferico and GravaPortaSerialDetectada on a fresh stand-in plant, on SQLite
 // and on PostgreSQL.
-#include "carregaparametrizacao.h"
-#include "pastaconfiguracao.h"
-#include "plant_fixture.h"
-#include "portas.h"
-#include "portaserial.h"
-#include "ptyteste.h"
-#include "query.h"
-#include "recordingfeedback.h"
+#include "devices/carregaparametrizacao.h"
+#include "devices/tests/pastaconfiguracao.h"
+#include "testsupport/plant_fixture.h"
+#include "devices/portas.h"
+#include "devices/portaserial.h"
+#include "devices/tests/ptyteste.h"
+#include "db/query.h"
+#include "core/testing/recordingfeedback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scoped_environment.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QString>
 #include <QTemporaryDir>

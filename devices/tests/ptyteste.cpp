@@ -1,4 +1,4 @@
-#include "ptyteste.h"
+#include "devices/tests/ptyteste.h"
 
 #include <unistd.h>
 

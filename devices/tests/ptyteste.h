@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pseudoterminal.h"
-#include "scoped_environment.h"
+#include "devices/pseudoterminal.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QByteArray>
 #include <QStringList>

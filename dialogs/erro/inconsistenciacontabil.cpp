@@ -1,9 +1,9 @@
-#include "inconsistenciacontabil.h"
+#include "erro/inconsistenciacontabil.h"
 
-#include "database.h"
-#include "displayformat.h"
-#include "query.h"
-#include "u_zelta.h"
+#include "session/database.h"
+#include "core/displayformat.h"
+#include "db/query.h"
+#include "session/u_zelta.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>

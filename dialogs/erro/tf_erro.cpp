@@ -1,8 +1,8 @@
-#include "tf_erro.h"
+#include "erro/tf_erro.h"
 
-#include "errorhandler.h"
-#include "languagechange.h"
-#include "tf_processarcontabilizacaoinconsistencia.h"
+#include "core/errorhandler.h"
+#include "core/languagechange.h"
+#include "erro/tf_processarcontabilizacaoinconsistencia.h"
 
 #include <QAction>
 #include <QApplication>

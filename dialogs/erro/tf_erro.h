@@ -1,6 +1,6 @@
 #pragma once
 
-#include "traducaoerro.h"
+#include "erro/traducaoerro.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,7 +1,7 @@
-#include "tf_processarcontabilizacaoinconsistencia.h"
+#include "erro/tf_processarcontabilizacaoinconsistencia.h"
 
-#include "datagrid.h"
-#include "guard.h"
+#include "forms/datagrid.h"
+#include "core/guard.h"
 
 #include <QDate>
 #include <QPrintDialog>

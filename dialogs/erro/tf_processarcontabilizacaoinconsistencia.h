@@ -1,8 +1,8 @@
 #pragma once
 
-#include "inconsistenciacontabil.h"
+#include "erro/inconsistenciacontabil.h"
 
-#include "tf_single_form5.h"
+#include "forms/tf_single_form5.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "traducaoerro.h"
+#include "erro/traducaoerro.h"
 
-#include "database.h"
-#include "error.h"
-#include "query.h"
+#include "session/database.h"
+#include "db/error.h"
+#include "db/query.h"
 
 #include <utility>
 

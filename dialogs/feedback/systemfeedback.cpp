@@ -1,9 +1,9 @@
 // The system boxes and sounds: Qt Widgets message boxes and a wave player. Linking this
 // implementation (target pesagem_feedback) makes it the feedback in force whenever no
 // ui::ScopedFeedback replaces it.
-#include "feedback.h"
+#include "core/feedback.h"
 
-#include "waveplayer.h"
+#include "feedback/waveplayer.h"
 
 #include <QApplication>
 #include <QMessageBox>

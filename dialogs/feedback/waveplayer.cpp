@@ -1,4 +1,4 @@
-#include "waveplayer.h"
+#include "feedback/waveplayer.h"
 
 #include <QFile>
 #include <QSoundEffect>

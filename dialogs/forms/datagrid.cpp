@@ -1,12 +1,12 @@
-#include "datagrid.h"
+#include "forms/datagrid.h"
 
-#include "datagriddelegate.h"
-#include "datagridmodel.h"
-#include "datagridstrip.h"
-#include "gridtexts.h"
-#include "guard.h"
+#include "forms/datagriddelegate.h"
+#include "core/datagridmodel.h"
+#include "forms/datagridstrip.h"
+#include "core/gridtexts.h"
+#include "core/guard.h"
 
-#include "query.h"
+#include "db/query.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cellstyler.h"
-#include "displayformat.h"
-#include "gridcolumn.h"
-#include "gridstyle.h"
+#include "core/cellstyler.h"
+#include "core/displayformat.h"
+#include "core/gridcolumn.h"
+#include "core/gridstyle.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "datagriddelegate.h"
+#include "forms/datagriddelegate.h"
 
-#include "datagrid.h"
-#include "datagridmodel.h"
-#include "guard.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
+#include "core/guard.h"
 
 #include <QMetaObject>
 #include <QPainter>

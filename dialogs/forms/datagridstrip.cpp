@@ -1,8 +1,8 @@
-#include "datagridstrip.h"
+#include "forms/datagridstrip.h"
 
-#include "datagrid.h"
-#include "datagridmodel.h"
-#include "guard.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
+#include "core/guard.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "keypreview.h"
+#include "forms/keypreview.h"
 
-#include "guard.h"
+#include "core/guard.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

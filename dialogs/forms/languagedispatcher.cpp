@@ -1,4 +1,4 @@
-#include "languagedispatcher.h"
+#include "forms/languagedispatcher.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "tf_consult_form5.h"
+#include "forms/tf_consult_form5.h"
 
-#include "datagrid.h"
-#include "datagridmodel.h"
-#include "guard.h"
-#include "keypreview.h"
-#include "sqlsort.h"
-#include "toolbarpanel.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
+#include "core/guard.h"
+#include "forms/keypreview.h"
+#include "core/sqlsort.h"
+#include "forms/toolbarpanel.h"
 
-#include "query.h"
+#include "db/query.h"
 
 #include <QPrintDialog>
 #include <QStyle>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tf_single_form5.h"
+#include "forms/tf_single_form5.h"
 
 class QPrintDialog;
 

@@ -1,8 +1,8 @@
-#include "tf_global_form5.h"
+#include "forms/tf_global_form5.h"
 
-#include "guard.h"
-#include "languagechange.h"
-#include "toolbarpanel.h"
+#include "core/guard.h"
+#include "core/languagechange.h"
+#include "forms/toolbarpanel.h"
 
 #include <QEvent>
 #include <QGuiApplication>

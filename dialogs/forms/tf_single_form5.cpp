@@ -1,9 +1,9 @@
-#include "tf_single_form5.h"
+#include "forms/tf_single_form5.h"
 
-#include "datagrid.h"
-#include "guard.h"
-#include "keypreview.h"
-#include "toolbarpanel.h"
+#include "forms/datagrid.h"
+#include "core/guard.h"
+#include "forms/keypreview.h"
+#include "forms/toolbarpanel.h"
 
 #include <QAction>
 #include <QCoreApplication>

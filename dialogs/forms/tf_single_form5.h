@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tf_global_form5.h"
+#include "forms/tf_global_form5.h"
 
 class QAction;
 class QKeyEvent;

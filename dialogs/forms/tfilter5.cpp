@@ -1,10 +1,10 @@
-#include "tfilter5.h"
+#include "forms/tfilter5.h"
 
-#include "guard.h"
-#include "keypreview.h"
-#include "languagechange.h"
-#include "tf_single_form5.h"
-#include "toolbarpanel.h"
+#include "core/guard.h"
+#include "forms/keypreview.h"
+#include "core/languagechange.h"
+#include "forms/tf_single_form5.h"
+#include "forms/toolbarpanel.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "toolbarpanel.h"
+#include "forms/toolbarpanel.h"
 
-#include "guard.h"
+#include "core/guard.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
-#include "captionpanel.h"
+#include "messages/captionpanel.h"
 
-#include "messagetext.h"
+#include "messages/messagetext.h"
 
 #include <QPainter>
 

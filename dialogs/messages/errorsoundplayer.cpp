@@ -1,7 +1,7 @@
-#include "errorsoundplayer.h"
+#include "messages/errorsoundplayer.h"
 
-#include "feedback.h"
-#include "soundsettings.h"
+#include "core/feedback.h"
+#include "messages/soundsettings.h"
 
 #include <QFileInfo>
 

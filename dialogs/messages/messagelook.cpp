@@ -1,4 +1,4 @@
-#include "messagelook.h"
+#include "messages/messagelook.h"
 
 #include <QApplication>
 #include <QBoxLayout>

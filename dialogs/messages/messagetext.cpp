@@ -1,4 +1,4 @@
-#include "messagetext.h"
+#include "messages/messagetext.h"
 
 namespace ui {
 namespace {

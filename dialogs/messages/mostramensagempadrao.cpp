@@ -1,7 +1,7 @@
-#include "mostramensagempadrao.h"
+#include "messages/mostramensagempadrao.h"
 
-#include "messagetext.h"
-#include "tf_mensagempadrao.h"
+#include "messages/messagetext.h"
+#include "messages/tf_mensagempadrao.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
-#include "soundsettings.h"
+#include "messages/soundsettings.h"
 
-#include "installation_settings.h"
+#include "session/installation_settings.h"
 
 namespace ui {
 

@@ -1,12 +1,12 @@
-#include "tf_impressaoetiquetasmensagem.h"
+#include "messages/tf_impressaoetiquetasmensagem.h"
 
-#include "captionpanel.h"
-#include "errorsoundplayer.h"
-#include "guard.h"
-#include "keypreview.h"
-#include "languagechange.h"
-#include "messagelook.h"
-#include "modalresult.h"
+#include "messages/captionpanel.h"
+#include "messages/errorsoundplayer.h"
+#include "core/guard.h"
+#include "forms/keypreview.h"
+#include "core/languagechange.h"
+#include "messages/messagelook.h"
+#include "messages/modalresult.h"
 
 #include <QAction>
 #include <QShowEvent>

@@ -1,13 +1,13 @@
-#include "tf_mensagem.h"
+#include "messages/tf_mensagem.h"
 
-#include "captionpanel.h"
-#include "errorsoundplayer.h"
-#include "guard.h"
-#include "keypreview.h"
-#include "languagechange.h"
-#include "messagelook.h"
-#include "messagetext.h"
-#include "modalresult.h"
+#include "messages/captionpanel.h"
+#include "messages/errorsoundplayer.h"
+#include "core/guard.h"
+#include "forms/keypreview.h"
+#include "core/languagechange.h"
+#include "messages/messagelook.h"
+#include "messages/messagetext.h"
+#include "messages/modalresult.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
-#include "tf_mensagempadrao.h"
+#include "messages/tf_mensagempadrao.h"
 
-#include "errorsoundplayer.h"
-#include "guard.h"
-#include "languagechange.h"
-#include "messagetext.h"
-#include "modalresult.h"
+#include "messages/errorsoundplayer.h"
+#include "core/guard.h"
+#include "core/languagechange.h"
+#include "messages/messagetext.h"
+#include "messages/modalresult.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "charcasevalidator.h"
+#include "password/charcasevalidator.h"
 
 namespace ui {
 

@@ -1,9 +1,9 @@
-#include "tf_verificasenha.h"
+#include "password/tf_verificasenha.h"
 
-#include "charcasevalidator.h"
-#include "feedback.h"
-#include "guard.h"
-#include "verificacaosenha.h"
+#include "password/charcasevalidator.h"
+#include "core/feedback.h"
+#include "core/guard.h"
+#include "password/verificacaosenha.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tfilter5.h"
+#include "forms/tfilter5.h"
 
 #include <memory>
 

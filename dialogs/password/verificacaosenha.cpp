@@ -1,7 +1,7 @@
-#include "verificacaosenha.h"
+#include "password/verificacaosenha.h"
 
-#include "database.h"
-#include "u_zelta.h"
+#include "session/database.h"
+#include "session/u_zelta.h"
 
 namespace ui {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection.h"
-#include "query.h"
+#include "db/connection.h"
+#include "db/query.h"
 
 #include <QString>
 

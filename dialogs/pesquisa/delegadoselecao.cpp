@@ -1,9 +1,9 @@
-#include "delegadoselecao.h"
+#include "pesquisa/delegadoselecao.h"
 
-#include "datagrid.h"
-#include "datagridmodel.h"
-#include "errorhandler.h"
-#include "guard.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
+#include "core/errorhandler.h"
+#include "core/guard.h"
 
 #include <QApplication>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
-#include "menussuspensos.h"
+#include "pesquisa/menussuspensos.h"
 
-#include "guard.h"
+#include "core/guard.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "pesquisasql.h"
+#include "pesquisa/pesquisasql.h"
 
-#include "database.h"
-#include "error.h"
-#include "query.h"
-#include "sqlsort.h"
+#include "session/database.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "core/sqlsort.h"
 
 namespace pesquisa {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialect.h"
-#include "resultset.h"
+#include "db/dialect.h"
+#include "db/resultset.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include "tf_pesquisaglobal.h"
+#include "pesquisa/tf_pesquisaglobal.h"
 
-#include "datagrid.h"
-#include "error.h"
-#include "feedback.h"
-#include "guard.h"
-#include "languagechange.h"
-#include "menussuspensos.h"
+#include "forms/datagrid.h"
+#include "db/error.h"
+#include "core/feedback.h"
+#include "core/guard.h"
+#include "core/languagechange.h"
+#include "pesquisa/menussuspensos.h"
 
 #include <QAction>
 #include <QApplication>

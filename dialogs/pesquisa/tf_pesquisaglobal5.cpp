@@ -1,9 +1,9 @@
-#include "tf_pesquisaglobal5.h"
+#include "pesquisa/tf_pesquisaglobal5.h"
 
-#include "datagrid.h"
-#include "guard.h"
-#include "languagechange.h"
-#include "menussuspensos.h"
+#include "forms/datagrid.h"
+#include "core/guard.h"
+#include "core/languagechange.h"
+#include "pesquisa/menussuspensos.h"
 
 #include <QAction>
 #include <QApplication>

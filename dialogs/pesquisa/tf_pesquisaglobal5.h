@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pesquisasql.h"
+#include "pesquisa/pesquisasql.h"
 
 #include <QDialog>
 #include <QVariant>

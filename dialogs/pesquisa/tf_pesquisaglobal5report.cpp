@@ -1,11 +1,11 @@
-#include "tf_pesquisaglobal5report.h"
+#include "pesquisa/tf_pesquisaglobal5report.h"
 
-#include "datagrid.h"
-#include "datagridmodel.h"
-#include "delegadoselecao.h"
-#include "error.h"
-#include "feedback.h"
-#include "guard.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
+#include "pesquisa/delegadoselecao.h"
+#include "db/error.h"
+#include "core/feedback.h"
+#include "core/guard.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tf_pesquisaglobal5.h"
+#include "pesquisa/tf_pesquisaglobal5.h"
 
-#include "gridstyle.h"
+#include "core/gridstyle.h"
 
 #include <QCheckBox>
 

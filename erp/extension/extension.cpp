@@ -2,7 +2,7 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
-#include "routines.h"
+#include "erp/extension/routines.h"
 
 extern "C" __attribute__((visibility("default"))) int
 sqlite3_extension_init(sqlite3* db, char** error, const sqlite3_api_routines* api) {

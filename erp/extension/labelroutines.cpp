@@ -1,7 +1,7 @@
-#include "labelroutines.h"
+#include "erp/extension/labelroutines.h"
 
-#include "sessionstate.h"
-#include "sqlitecall.h"
+#include "erp/extension/sessionstate.h"
+#include "erp/extension/sqlitecall.h"
 
 #include <exception>
 

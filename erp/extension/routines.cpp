@@ -1,11 +1,11 @@
-#include "routines.h"
+#include "erp/extension/routines.h"
 
-#include "labelroutines.h"
-#include "linebreak.h"
-#include "passwordhash.h"
-#include "sessionstate.h"
-#include "sqlitecall.h"
-#include "textooracle.h"
+#include "erp/extension/labelroutines.h"
+#include "erp/standin/linebreak.h"
+#include "erp/standin/passwordhash.h"
+#include "erp/extension/sessionstate.h"
+#include "erp/extension/sqlitecall.h"
+#include "erp/standin/textooracle.h"
 
 #include <QDateTime>
 #include <QLocale>

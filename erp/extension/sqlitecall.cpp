@@ -1,4 +1,4 @@
-#include "sqlitecall.h"
+#include "erp/extension/sqlitecall.h"
 
 #include <cmath>
 

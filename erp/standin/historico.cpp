@@ -1,6 +1,6 @@
-#include "historico.h"
+#include "erp/standin/historico.h"
 
-#include "query.h"
+#include "db/query.h"
 
 namespace erp {
 namespace {

@@ -1,4 +1,4 @@
-#include "linebreak.h"
+#include "erp/standin/linebreak.h"
 
 #include <QStringList>
 

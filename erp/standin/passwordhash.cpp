@@ -1,4 +1,4 @@
-#include "passwordhash.h"
+#include "erp/standin/passwordhash.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

@@ -1,11 +1,11 @@
-#include "plant.h"
+#include "erp/standin/plant.h"
 
-#include "error.h"
-#include "installlayout.h"
-#include "passwordhash.h"
-#include "query.h"
-#include "scripts.h"
-#include "sqlite_connection.h"
+#include "db/error.h"
+#include "db/installlayout.h"
+#include "erp/standin/passwordhash.h"
+#include "db/query.h"
+#include "erp/standin/scripts.h"
+#include "db/sqlite_connection.h"
 
 #include <libpq-fe.h>
 

@@ -1,6 +1,6 @@
-#include "scripts.h"
+#include "erp/standin/scripts.h"
 
-#include "error.h"
+#include "db/error.h"
 
 #include <QFile>
 

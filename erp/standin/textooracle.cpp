@@ -1,4 +1,4 @@
-#include "textooracle.h"
+#include "erp/standin/textooracle.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // The ERP routines of label production, on both backends.
-#include "plant_fixture.h"
+#include "testsupport/plant_fixture.h"
 
-#include "query.h"
+#include "db/query.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // PostgreSQL: a plant made by createPostgresPlant itself (not cloned from the fixtures' template),
 // login roles of the stand-in and the privileges of zelta_user.
-#include "error.h"
-#include "plant.h"
-#include "query.h"
-#include "scratch_database.h"
+#include "db/error.h"
+#include "erp/standin/plant.h"
+#include "db/query.h"
+#include "testsupport/scratch_database.h"
 
 #include <gtest/gtest.h>
 

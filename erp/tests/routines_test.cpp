@@ -1,8 +1,8 @@
 // The ERP routines as the library relies on them, on both backends.
-#include "plant_fixture.h"
+#include "testsupport/plant_fixture.h"
 
-#include "error.h"
-#include "query.h"
+#include "db/error.h"
+#include "db/query.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The seeded plant has what the demo and the check weighing need, on both backends.
-#include "plant_fixture.h"
+#include "testsupport/plant_fixture.h"
 
-#include "query.h"
+#include "db/query.h"
 
 #include <QDate>
 

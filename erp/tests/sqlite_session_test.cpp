@@ -1,10 +1,10 @@
 // The embedded plant's session routines: log-in judge, session user, clock and sequences.
-#include "plant_fixture.h"
+#include "testsupport/plant_fixture.h"
 
-#include "error.h"
-#include "plant.h"
-#include "query.h"
-#include "scoped_environment.h"
+#include "db/error.h"
+#include "erp/standin/plant.h"
+#include "db/query.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QCoreApplication>
 #include <QDir>

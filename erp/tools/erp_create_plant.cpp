@@ -6,8 +6,8 @@
 //                                           for each --role a login role of the plant whose password is
 //                                           read from the environment variable PESAGEM_ROLE_PASSWORD
 //                                           (never from the command line, where others could read it)
-#include "error.h"
-#include "plant.h"
+#include "db/error.h"
+#include "erp/standin/plant.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

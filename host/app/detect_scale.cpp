@@ -1,9 +1,9 @@
-#include "detect_scale.h"
+#include "host/app/detect_scale.h"
 
-#include "detectorformato.h"
-#include "dispositivobalanca.h"
-#include "portaserial.h"
-#include "socketbalanca.h"
+#include "devices/detectorformato.h"
+#include "devices/dispositivobalanca.h"
+#include "devices/portaserial.h"
+#include "devices/socketbalanca.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
-#include "host_database.h"
+#include "host/app/host_database.h"
 
-#include "plant.h"
-#include "query.h"
+#include "erp/standin/plant.h"
+#include "db/query.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection.h"
-#include "host_options.h"
+#include "db/connection.h"
+#include "host/app/host_options.h"
 
 #include <memory>
 

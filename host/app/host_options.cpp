@@ -1,4 +1,4 @@
-#include "host_options.h"
+#include "host/app/host_options.h"
 
 #include <QDir>
 #include <QFile>

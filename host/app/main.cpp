@@ -1,15 +1,15 @@
 // The host program: opens the plant database, writes the session rows, loads the weighing-check
 // library at run time and opens the check list through the library's exports.
 
-#include "detect_scale.h"
-#include "host_database.h"
-#include "host_options.h"
+#include "host/app/detect_scale.h"
+#include "host/app/host_database.h"
+#include "host/app/host_options.h"
 #include "pesagem.h"
-#include "u_zelta.h"
-#include "verificacaoterminal.h"
+#include "session/u_zelta.h"
+#include "check/verificacaoterminal.h"
 
-#include "error.h"
-#include "installlayout.h"
+#include "db/error.h"
+#include "db/installlayout.h"
 
 #include <QApplication>
 #include <QCoreApplication>

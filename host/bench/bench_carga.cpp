@@ -15,11 +15,11 @@
 // $PESAGEM_BENCH_PG_PORT or 55439), or the one named by PESAGEM_BENCH_PG_DIR (a pg_cluster.sh folder,
 // restarted with that script) with PESAGEM_PG_ADMIN and PESAGEM_PG_PORT set as the script prints them.
 
-#include "connection.h"
-#include "error.h"
-#include "historico.h"
-#include "plant.h"
-#include "query.h"
+#include "db/connection.h"
+#include "db/error.h"
+#include "erp/standin/historico.h"
+#include "erp/standin/plant.h"
+#include "db/query.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -24,12 +24,12 @@
 //   P t runs writes               second copies: "&Confirmar" presses, rewrites of the port file seen
 //   E t                           the export returned and LibExit ended
 
-#include "host_database.h"
-#include "host_gui_support.h"
-#include "host_options.h"
+#include "host/app/host_database.h"
+#include "host/tests/host_gui_support.h"
+#include "host/app/host_options.h"
 #include "pesagem.h"
 
-#include "error.h"
+#include "db/error.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The three exports of the library and its load sequence.
 
-#include "library_objects.h"
-#include "open_check_list.h"
+#include "host/library/library_objects.h"
+#include "host/library/open_check_list.h"
 #include "pesagem.h"
 
-#include "errorhandler.h"
-#include "tdatamodule_library.h"
+#include "core/errorhandler.h"
+#include "session/tdatamodule_library.h"
 
 #include <QApplication>
 

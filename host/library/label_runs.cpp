@@ -1,6 +1,6 @@
-#include "label_runs.h"
+#include "host/library/label_runs.h"
 
-#include "tgeraetiquetatesteira.h"
+#include "labels/tgeraetiquetatesteira.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,20 +1,20 @@
-#include "library_objects.h"
+#include "host/library/library_objects.h"
 
-#include "tgeraetiquetatesteira.h"
+#include "labels/tgeraetiquetatesteira.h"
 
-#include "errorhandler.h"
-#include "feedback.h"
-#include "gridtexts.h"
-#include "installation_settings.h"
-#include "languagedispatcher.h"
-#include "logging_rules.h"
-#include "tdatamodule_library.h"
-#include "tf_erro.h"
-#include "tf_pesquisaglobal.h"
-#include "tf_pesquisaglobal5.h"
-#include "tf_pesquisaglobal5report.h"
+#include "core/errorhandler.h"
+#include "core/feedback.h"
+#include "core/gridtexts.h"
+#include "session/installation_settings.h"
+#include "forms/languagedispatcher.h"
+#include "session/logging_rules.h"
+#include "session/tdatamodule_library.h"
+#include "erro/tf_erro.h"
+#include "pesquisa/tf_pesquisaglobal.h"
+#include "pesquisa/tf_pesquisaglobal5.h"
+#include "pesquisa/tf_pesquisaglobal5report.h"
 
-#include "error.h"
+#include "db/error.h"
 
 #include <QApplication>
 #include <QPointer>

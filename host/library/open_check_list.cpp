@@ -1,17 +1,17 @@
-#include "open_check_list.h"
+#include "host/library/open_check_list.h"
 
-#include "label_runs.h"
-#include "library_objects.h"
+#include "host/library/label_runs.h"
+#include "host/library/library_objects.h"
 #include "pesagem.h"
 
-#include "error.h"
-#include "errorhandler.h"
-#include "feedback.h"
-#include "languagedispatcher.h"
-#include "tdatamodule_library.h"
-#include "tf_pesagemconferenciacarcaca.h"
-#include "u_zelta.h"
-#include "value.h"
+#include "db/error.h"
+#include "core/errorhandler.h"
+#include "core/feedback.h"
+#include "forms/languagedispatcher.h"
+#include "session/tdatamodule_library.h"
+#include "weighing/tf_pesagemconferenciacarcaca.h"
+#include "session/u_zelta.h"
+#include "db/value.h"
 
 #include <QApplication>
 

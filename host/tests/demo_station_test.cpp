@@ -5,15 +5,15 @@
 // empty, Enter. Each label of the README's table "Weighing at the demo station" gives the outcome
 // and the net weight the table says.
 
-#include "host_gui_support.h"
-#include "loaded_library.h"
+#include "host/tests/host_gui_support.h"
+#include "host/tests/loaded_library.h"
 #include "pesagem.h"
 
-#include "host_database.h"
-#include "host_options.h"
-#include "modaldriver.h"
-#include "query.h"
-#include "scoped_environment.h"
+#include "host/app/host_database.h"
+#include "host/app/host_options.h"
+#include "guitest/modaldriver.h"
+#include "db/query.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // The error form as the library installs it: loaded with dlopen as a host loads it, on both backends.
 // The test process creates no application object: the library brings its own.
 
-#include "loaded_library.h"
+#include "host/tests/loaded_library.h"
 #include "pesagem.h"
 
-#include "plant_fixture.h"
-#include "query.h"
+#include "testsupport/plant_fixture.h"
+#include "db/query.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -4,10 +4,10 @@
 // same before, during and after, and the library's screens show dd/mm/yyyy dates and "." decimals whatever
 // the host uses.
 
-#include "loaded_library.h"
+#include "host/tests/loaded_library.h"
 
-#include "plant_fixture.h"
-#include "scoped_environment.h"
+#include "testsupport/plant_fixture.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QApplication>
 #include <QDateEdit>

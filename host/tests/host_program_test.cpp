@@ -1,5 +1,5 @@
-#include "host_database.h"
-#include "host_options.h"
+#include "host/app/host_database.h"
+#include "host/app/host_options.h"
 
 #include <QFile>
 #include <QTemporaryDir>

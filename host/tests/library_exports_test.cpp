@@ -1,13 +1,13 @@
 // Drives the library through its three exports, loaded with dlopen as a host loads it, on both
 // backends. The test process creates no application object: the library brings its own.
 
-#include "loaded_library.h"
+#include "host/tests/loaded_library.h"
 #include "pesagem.h"
 
-#include "plant_fixture.h"
-#include "query.h"
-#include "scoped_environment.h"
-#include "session_rows.h"
+#include "testsupport/plant_fixture.h"
+#include "db/query.h"
+#include "testsupport/scoped_environment.h"
+#include "testsupport/session_rows.h"
 
 #include <QApplication>
 #include <QFile>

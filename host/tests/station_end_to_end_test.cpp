@@ -4,16 +4,16 @@
 // server, or another pseudo-terminal), on both backends. The test process makes no application
 // object: the library brings its own, and the test's servers and drivers run in its event loop.
 
-#include "host_gui_support.h"
-#include "loaded_library.h"
+#include "host/tests/host_gui_support.h"
+#include "host/tests/loaded_library.h"
 #include "pesagem.h"
 
-#include "gtest_wait.h"
-#include "modaldriver.h"
-#include "plant_fixture.h"
-#include "query.h"
-#include "scoped_environment.h"
-#include "session_rows.h"
+#include "testsupport/gtest_wait.h"
+#include "guitest/modaldriver.h"
+#include "testsupport/plant_fixture.h"
+#include "db/query.h"
+#include "testsupport/scoped_environment.h"
+#include "testsupport/session_rows.h"
 
 #include <QApplication>
 #include <QCheckBox>

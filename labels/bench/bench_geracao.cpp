@@ -6,11 +6,11 @@
 // percentile in milliseconds.
 //
 //   bench_geracao [labels per run, default 300]
-#include "avisosetiqueta.h"
-#include "database.h"
-#include "plant_fixture.h"
-#include "query.h"
-#include "tgeraetiquetatesteira.h"
+#include "labels/avisosetiqueta.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
+#include "db/query.h"
+#include "labels/tgeraetiquetatesteira.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -10,10 +10,10 @@
 //      back to that text;
 //   2: eight bytes of box number and a picture: a picture of digits placeholders only gives the
 //      number back.
-#include "layoutregistro.h"
-#include "numerocaixa.h"
-#include "parametrosetiqueta.h"
-#include "u_zelta.h"
+#include "labels/layoutregistro.h"
+#include "labels/numerocaixa.h"
+#include "labels/parametrosetiqueta.h"
+#include "session/u_zelta.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "cupsteste.h"
+#include "labels/tests/cupsteste.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "scoped_environment.h"
+#include "testsupport/scoped_environment.h"
 
 // Printing tests against a real CUPS daemon.
 //

@@ -1,6 +1,6 @@
-#include "dadosfixture.h"
+#include "labels/tests/dadosfixture.h"
 
-#include "query.h"
+#include "db/query.h"
 
 void DadosTest::SetUp() {
     PESAGEM_REQUIRE_BACKEND(GetParam());

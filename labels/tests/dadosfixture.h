@@ -1,9 +1,9 @@
 #pragma once
 
-#include "avisosetiqueta.h"
-#include "database.h"
-#include "etiqueta.h"
-#include "plant_fixture.h"
+#include "labels/avisosetiqueta.h"
+#include "session/database.h"
+#include "labels/etiqueta.h"
+#include "testsupport/plant_fixture.h"
 
 #include <QString>
 #include <QStringList>

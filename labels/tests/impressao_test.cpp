@@ -1,10 +1,10 @@
 // Printer output of labels: port paths, texts and label files sent to files, pseudo-terminals and the
 // queues of a real CUPS daemon, and the temporary label files.
-#include "arquivoimpressao.h"
-#include "cupsteste.h"
-#include "impressora.h"
-#include "pseudoterminal.h"
-#include "scoped_environment.h"
+#include "labels/arquivoimpressao.h"
+#include "labels/tests/cupsteste.h"
+#include "labels/impressora.h"
+#include "devices/pseudoterminal.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QDir>
 #include <QFile>

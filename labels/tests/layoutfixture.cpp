@@ -1,7 +1,7 @@
-#include "layoutfixture.h"
+#include "labels/tests/layoutfixture.h"
 
-#include "dialect.h"
-#include "query.h"
+#include "db/dialect.h"
+#include "db/query.h"
 
 #include <QFile>
 

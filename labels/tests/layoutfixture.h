@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database.h"
-#include "plant_fixture.h"
-#include "pseudoterminal.h"
-#include "scoped_environment.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
+#include "devices/pseudoterminal.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,12 +1,12 @@
 // Template layouts: the parameter list, the filling of placeholders and ImprimirLayout's checks.
-#include "layoutfixture.h"
-#include "layoutregistro.h"
-#include "query.h"
+#include "labels/tests/layoutfixture.h"
+#include "labels/layoutregistro.h"
+#include "db/query.h"
 
-#include "parametrosetiqueta.h"
-#include "time_zone.h"
+#include "labels/parametrosetiqueta.h"
+#include "testsupport/time_zone.h"
 
-#include "impressora.h"
+#include "labels/impressora.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "dadosfixture.h"
+#include "labels/tests/dadosfixture.h"
 
-#include "numerocaixa.h"
+#include "labels/numerocaixa.h"
 
 #include <limits>
 #include <optional>

@@ -1,12 +1,12 @@
 // Register layouts: the select list of the fields, the wrapper query, file-mode lines and direct-mode
 // text, the same on both backends.
-#include "layoutfixture.h"
+#include "labels/tests/layoutfixture.h"
 
-#include "layoutregistro.h"
-#include "parametrosetiqueta.h"
+#include "labels/layoutregistro.h"
+#include "labels/parametrosetiqueta.h"
 
-#include "dialect.h"
-#include "query.h"
+#include "db/dialect.h"
+#include "db/query.h"
 
 namespace {
 

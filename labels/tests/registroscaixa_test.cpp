@@ -1,8 +1,8 @@
-#include "dadosfixture.h"
+#include "labels/tests/dadosfixture.h"
 
-#include "query.h"
-#include "registroscaixa.h"
-#include "session_loss.h"
+#include "db/query.h"
+#include "labels/registroscaixa.h"
+#include "testsupport/session_loss.h"
 
 #include <QObject>
 

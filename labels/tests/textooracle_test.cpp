@@ -1,9 +1,9 @@
 // The ERP database's text functions of register layouts: every backend gives the ERP's strings.
-#include "layoutfixture.h"
+#include "labels/tests/layoutfixture.h"
 
-#include "dialect.h"
-#include "error.h"
-#include "query.h"
+#include "db/dialect.h"
+#include "db/error.h"
+#include "db/query.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The label generation thread on a real plant of each backend: labels printed to files and
 // pseudo-terminals (and a CUPS queue of the test run), the screen elements as offscreen widgets on the
 // test's (the screen's) thread, messages recorded with the thread they were shown on.
-#include "layoutfixture.h"
+#include "labels/tests/layoutfixture.h"
 
-#include "cupsteste.h"
-#include "numerocaixa.h"
-#include "query.h"
-#include "registroscaixa.h"
-#include "tgeraetiquetatesteira.h"
+#include "labels/tests/cupsteste.h"
+#include "labels/numerocaixa.h"
+#include "db/query.h"
+#include "labels/registroscaixa.h"
+#include "labels/tgeraetiquetatesteira.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "dadosfixture.h"
+#include "labels/tests/dadosfixture.h"
 
-#include "validacaoetiqueta.h"
+#include "labels/validacaoetiqueta.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "avisosetiquetatela.h"
+#include "widgets/avisosetiquetatela.h"
 
-#include "mostramensagempadrao.h"
+#include "messages/mostramensagempadrao.h"
 
 void AvisosEtiquetaTela::mostrarMensagem(const QString& texto, int tamanhoFonte, bool somErro) {
     ui::MostraMensagemPadrao(texto, tamanhoFonte, somErro);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "avisosetiqueta.h"
+#include "labels/avisosetiqueta.h"
 
 // Messages of label generation shown in the standard message dialog (modal, OK only) with the font
 // size given and, when asked, the error sound. Stateless: one instance serves every run.

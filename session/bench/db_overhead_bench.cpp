@@ -9,8 +9,8 @@
 // Both sides hand the row to the program the way a Qt program uses it: the weight as a double and
 // the name as a QString. PostgreSQL needs PESAGEM_PG_ADMIN (see scripts/pg_cluster.sh).
 
-#include "query.h"
-#include "scratch_database.h"
+#include "db/query.h"
+#include "testsupport/scratch_database.h"
 
 #include <libpq-fe.h>
 #include <sqlite3.h>

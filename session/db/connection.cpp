@@ -1,8 +1,8 @@
-#include "connection.h"
-#include "logging.h"
+#include "db/connection.h"
+#include "db/logging.h"
 
-#include "postgres_connection.h"
-#include "sqlite_connection.h"
+#include "db/postgres_connection.h"
+#include "db/sqlite_connection.h"
 
 namespace db {
 

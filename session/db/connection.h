@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dialect.h"
-#include "resultset.h"
-#include "value.h"
+#include "db/dialect.h"
+#include "db/resultset.h"
+#include "db/value.h"
 
 #include <QMap>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "dialect.h"
+#include "db/dialect.h"
 
-#include "error.h"
-#include "sql_scanner.h"
-#include "value.h"
+#include "db/error.h"
+#include "db/sql_scanner.h"
+#include "db/value.h"
 
 #include <QStringList>
 

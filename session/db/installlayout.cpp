@@ -1,4 +1,4 @@
-#include "installlayout.h"
+#include "db/installlayout.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "postgres_connection.h"
+#include "db/postgres_connection.h"
 
-#include "error.h"
-#include "logging.h"
+#include "db/error.h"
+#include "db/logging.h"
 
 #include <libpq-fe.h>
 

@@ -1,7 +1,7 @@
-#include "query.h"
+#include "db/query.h"
 
-#include "error.h"
-#include "sql_scanner.h"
+#include "db/error.h"
+#include "db/sql_scanner.h"
 
 #include <utility>
 

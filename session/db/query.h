@@ -1,7 +1,7 @@
 #pragma once
 
-#include "connection.h"
-#include "resultset.h"
+#include "db/connection.h"
+#include "db/resultset.h"
 
 #include <QString>
 #include <QStringList>

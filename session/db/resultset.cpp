@@ -1,6 +1,6 @@
-#include "resultset.h"
+#include "db/resultset.h"
 
-#include "error.h"
+#include "db/error.h"
 
 namespace db {
 

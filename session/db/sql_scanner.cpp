@@ -1,4 +1,4 @@
-#include "sql_scanner.h"
+#include "db/sql_scanner.h"
 
 namespace db {
 namespace {

@@ -1,10 +1,10 @@
-#include "sqlite_connection.h"
+#include "db/sqlite_connection.h"
 
-#include "installlayout.h"
+#include "db/installlayout.h"
 
-#include "dialect.h"
-#include "error.h"
-#include "query.h"
+#include "db/dialect.h"
+#include "db/error.h"
+#include "db/query.h"
 
 #include <QDir>
 #include <QFileInfo>

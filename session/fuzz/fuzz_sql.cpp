@@ -8,9 +8,9 @@
 // known and unknown macros, parameters and casts. Quoted text and comments must come out unchanged
 // (never taken for a macro or a parameter), known macros become the dialect's text, a "{" that opens
 // no known macro stays as written, and every parameter of the code becomes its backend's marker.
-#include "dialect.h"
-#include "query.h"
-#include "sql_scanner.h"
+#include "db/dialect.h"
+#include "db/query.h"
+#include "db/sql_scanner.h"
 
 #include <cstddef>
 #include <cstdint>

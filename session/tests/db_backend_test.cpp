@@ -1,8 +1,8 @@
-#include "database.h"
-#include "error.h"
-#include "query.h"
-#include "scratch_database.h"
-#include "time_zone.h"
+#include "session/database.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "testsupport/scratch_database.h"
+#include "testsupport/time_zone.h"
 
 #include <gtest/gtest.h>
 

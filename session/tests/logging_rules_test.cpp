@@ -1,8 +1,8 @@
 // The library's logging rules from the installation settings: only its own categories are taken
 // from the file (the host keeps its logging), the environment's value comes first, and the rules
 // switch the categories the way QT_LOGGING_RULES does.
-#include "logging_rules.h"
-#include "scoped_environment.h"
+#include "session/logging_rules.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QFile>
 #include <QLoggingCategory>

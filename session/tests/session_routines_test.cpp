@@ -1,13 +1,13 @@
-#include "database.h"
-#include "error.h"
-#include "grid_localizer.h"
-#include "installation_settings.h"
-#include "plant_fixture.h"
-#include "query.h"
-#include "scoped_environment.h"
-#include "session_rows.h"
-#include "tdatamodule_library.h"
-#include "u_zelta.h"
+#include "session/database.h"
+#include "db/error.h"
+#include "session/grid_localizer.h"
+#include "session/installation_settings.h"
+#include "testsupport/plant_fixture.h"
+#include "db/query.h"
+#include "testsupport/scoped_environment.h"
+#include "testsupport/session_rows.h"
+#include "session/tdatamodule_library.h"
+#include "session/u_zelta.h"
 
 #include <QCoreApplication>
 #include <QFile>

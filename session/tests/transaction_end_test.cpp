@@ -1,10 +1,10 @@
 // How a transaction run through the database object ends: its lock goes whatever ends it (the engine
 // itself included), and a block inside a transaction it did not begin leaves that one open.
-#include "database.h"
-#include "error.h"
-#include "plant_fixture.h"
-#include "query.h"
-#include "session_loss.h"
+#include "session/database.h"
+#include "db/error.h"
+#include "testsupport/plant_fixture.h"
+#include "db/query.h"
+#include "testsupport/session_loss.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "value.h"
+#include "db/value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "formatobalanca.h"
+#include "scale_simulator/formatobalanca.h"
 
-#include "balanca.h"
-#include "formatosindicador.h"
+#include "devices/balanca.h"
+#include "devices/formatosindicador.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // Scale simulator: serves positional scale strings over a pseudo-terminal (default), a serial
 // device or TCP on 127.0.0.1, driven by commands on stdin or from a script file.
-#include "formatobalanca.h"
-#include "simulador.h"
-#include "transportes.h"
+#include "scale_simulator/formatobalanca.h"
+#include "scale_simulator/simulador.h"
+#include "scale_simulator/transportes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "simulador.h"
+#include "scale_simulator/simulador.h"
 
 #include <cmath>
 

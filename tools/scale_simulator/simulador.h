@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formatobalanca.h"
+#include "scale_simulator/formatobalanca.h"
 
 #include <QByteArray>
 #include <QObject>

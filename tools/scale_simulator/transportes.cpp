@@ -1,6 +1,6 @@
-#include "transportes.h"
+#include "scale_simulator/transportes.h"
 
-#include "mapeamentoportas.h"
+#include "devices/mapeamentoportas.h"
 
 #include <QHostAddress>
 #include <QSerialPort>

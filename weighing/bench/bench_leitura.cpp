@@ -6,9 +6,9 @@
 //   QT_QPA_PLATFORM=offscreen bench_leitura [--gtest_filter=...]
 // Environment: PESAGEM_BENCH_LEITURAS (readings per series, default 20000).
 
-#include "estacaofixture.h"
+#include "weighing/tests/estacaofixture.h"
 
-#include "query.h"
+#include "db/query.h"
 
 #include <QCheckBox>
 #include <QLabel>

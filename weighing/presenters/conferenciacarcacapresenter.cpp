@@ -1,10 +1,10 @@
-#include "conferenciacarcacapresenter.h"
+#include "presenters/conferenciacarcacapresenter.h"
 
-#include "conferenciacarcacaqueries.h"
-#include "database.h"
-#include "sqlsort.h"
-#include "u_zelta.h"
-#include "value.h"
+#include "presenters/conferenciacarcacaqueries.h"
+#include "session/database.h"
+#include "core/sqlsort.h"
+#include "session/u_zelta.h"
+#include "db/value.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datagridmodel.h"
-#include "query.h"
+#include "core/datagridmodel.h"
+#include "db/query.h"
 
 #include <QDate>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "segundaviagarraopresenter.h"
+#include "segundavia/segundaviagarraopresenter.h"
 
-#include "database.h"
-#include "feedback.h"
-#include "impressora.h"
-#include "layoutregistro.h"
-#include "query.h"
-#include "segundaviaqueries.h"
-#include "trilhaauditoria.h"
-#include "u_zelta.h"
+#include "session/database.h"
+#include "core/feedback.h"
+#include "labels/impressora.h"
+#include "labels/layoutregistro.h"
+#include "db/query.h"
+#include "segundavia/segundaviaqueries.h"
+#include "trilha/trilhaauditoria.h"
+#include "session/u_zelta.h"
 
 #include <QJsonArray>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "etiqueta.h"
+#include "labels/etiqueta.h"
 
 #include <QDate>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "errorhandler.h"
+#include "core/errorhandler.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "calculopeso.h"
+#include "station/calculopeso.h"
 
 #include <cmath>
 

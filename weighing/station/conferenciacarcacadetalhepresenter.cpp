@@ -1,14 +1,14 @@
-#include "conferenciacarcacadetalhepresenter.h"
-#include "registroestacao.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
+#include "station/registroestacao.h"
 
-#include "calculopeso.h"
-#include "database.h"
-#include "error.h"
-#include "guard.h"
-#include "leituraetiqueta.h"
-#include "pesagemconferenciaqueries.h"
-#include "query.h"
-#include "u_zelta.h"
+#include "station/calculopeso.h"
+#include "session/database.h"
+#include "db/error.h"
+#include "core/guard.h"
+#include "station/leituraetiqueta.h"
+#include "station/pesagemconferenciaqueries.h"
+#include "db/query.h"
+#include "session/u_zelta.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "avisosestacao.h"
-#include "tcarcacapesagemconferencia.h"
+#include "station/avisosestacao.h"
+#include "station/tcarcacapesagemconferencia.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,9 +1,9 @@
 // The station's events in the audit trail: what each one holds.
-#include "calculopeso.h"
-#include "conferenciacarcacadetalhepresenter.h"
-#include "database.h"
-#include "registroestacao.h"
-#include "trilhaauditoria.h"
+#include "station/calculopeso.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
+#include "session/database.h"
+#include "station/registroestacao.h"
+#include "trilha/trilhaauditoria.h"
 
 #include <QJsonValue>
 

@@ -1,8 +1,8 @@
-#include "estornopresenter.h"
+#include "station/estornopresenter.h"
 
-#include "database.h"
-#include "pesagemconferenciaqueries.h"
-#include "query.h"
+#include "session/database.h"
+#include "station/pesagemconferenciaqueries.h"
+#include "db/query.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conferenciacarcacadetalhepresenter.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "value.h"
+#include "db/value.h"
 
 // The carcass half being checked at the weighing station. Every field is null while no half is
 // identified. pesoQuente, fatorCarcaca and tara_abate are working values of the weight calculation

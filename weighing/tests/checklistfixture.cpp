@@ -1,7 +1,7 @@
-#include "checklistfixture.h"
+#include "weighing/tests/checklistfixture.h"
 
-#include "datagrid.h"
-#include "datagridmodel.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
 
 void CheckListTest::SetUp() {
     scopedFeedback_ = std::make_unique<ui::ScopedFeedback>(feedback_);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "checkplant.h"
-#include "errorhandler.h"
-#include "recordingfeedback.h"
-#include "tf_pesagemconferenciacarcaca.h"
+#include "presenters/tests/checkplant.h"
+#include "core/errorhandler.h"
+#include "core/testing/recordingfeedback.h"
+#include "weighing/tf_pesagemconferenciacarcaca.h"
 
 #include <QStringList>
 

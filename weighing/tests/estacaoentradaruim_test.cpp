@@ -1,14 +1,14 @@
-#include "estacaofixture.h"
+#include "weighing/tests/estacaofixture.h"
 
-#include "dispositivobalanca.h"
-#include "guard.h"
-#include "pacotedados.h"
-#include "portaserial.h"
-#include "pseudoterminal.h"
-#include "query.h"
-#include "tdatamodule_library.h"
-#include "tf_pesagemconferenciacarcaca.h"
-#include "u_zelta.h"
+#include "devices/dispositivobalanca.h"
+#include "core/guard.h"
+#include "devices/pacotedados.h"
+#include "devices/portaserial.h"
+#include "devices/pseudoterminal.h"
+#include "db/query.h"
+#include "session/tdatamodule_library.h"
+#include "weighing/tf_pesagemconferenciacarcaca.h"
+#include "session/u_zelta.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
-#include "estacaofixture.h"
+#include "weighing/tests/estacaofixture.h"
 
-#include "dispositivobalanca.h"
-#include "gtest_wait.h"
-#include "modaldriver.h"
-#include "pacotedados.h"
-#include "portaserial.h"
-#include "pseudoterminal.h"
-#include "tf_verificasenha.h"
+#include "devices/dispositivobalanca.h"
+#include "testsupport/gtest_wait.h"
+#include "guitest/modaldriver.h"
+#include "devices/pacotedados.h"
+#include "devices/portaserial.h"
+#include "devices/pseudoterminal.h"
+#include "password/tf_verificasenha.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "estacaofixture.h"
+#include "weighing/tests/estacaofixture.h"
 
-#include "captionpanel.h"
-#include "dispositivobalanca.h"
-#include "query.h"
-#include "tf_impressaoetiquetasmensagem.h"
-#include "tf_mensagem.h"
-#include "tf_mensagempadrao.h"
+#include "messages/captionpanel.h"
+#include "devices/dispositivobalanca.h"
+#include "db/query.h"
+#include "messages/tf_impressaoetiquetasmensagem.h"
+#include "messages/tf_mensagem.h"
+#include "messages/tf_mensagempadrao.h"
 
 #include <QFile>
 #include <QJsonDocument>

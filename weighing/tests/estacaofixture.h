@@ -1,8 +1,8 @@
 #pragma once
 
-#include "checklistfixture.h"
-#include "scoped_environment.h"
-#include "tf_pesagemconferenciacarcacadetalhe.h"
+#include "weighing/tests/checklistfixture.h"
+#include "testsupport/scoped_environment.h"
+#include "weighing/tf_pesagemconferenciacarcacadetalhe.h"
 
 #include <QByteArray>
 #include <QJsonObject>

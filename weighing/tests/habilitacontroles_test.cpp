@@ -1,5 +1,5 @@
-#include "datagrid.h"
-#include "habilitacontroles.h"
+#include "forms/datagrid.h"
+#include "weighing/habilitacontroles.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,10 +4,10 @@
 // row. Each case runs the plan of a check-list query on a fresh plant and looks for an index
 // condition on the compared column.
 
-#include "conferenciacarcacaqueries.h"
+#include "presenters/conferenciacarcacaqueries.h"
 
-#include "plant_fixture.h"
-#include "query.h"
+#include "testsupport/plant_fixture.h"
+#include "db/query.h"
 
 #include <QDate>
 #include <QJsonArray>

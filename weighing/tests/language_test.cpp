@@ -1,14 +1,14 @@
-#include "checklistfixture.h"
-#include "estacaofixture.h"
+#include "weighing/tests/checklistfixture.h"
+#include "weighing/tests/estacaofixture.h"
 
-#include "datagrid.h"
-#include "datagridmodel.h"
-#include "gtest_wait.h"
-#include "languagedispatcher.h"
-#include "lookupcombobox.h"
-#include "modaldriver.h"
-#include "tf_pesagemconferenciacarcacadetalheestorno.h"
-#include "tf_quarteioimpressora.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
+#include "testsupport/gtest_wait.h"
+#include "forms/languagedispatcher.h"
+#include "weighing/lookupcombobox.h"
+#include "guitest/modaldriver.h"
+#include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
+#include "weighing/tf_quarteioimpressora.h"
 
 #include <QAction>
 #include <QGroupBox>

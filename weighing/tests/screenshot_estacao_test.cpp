@@ -1,9 +1,9 @@
-#include "estacaofixture.h"
+#include "weighing/tests/estacaofixture.h"
 
-#include "datagrid.h"
-#include "gtest_wait.h"
-#include "modaldriver.h"
-#include "tf_pesagemconferenciacarcacadetalheestorno.h"
+#include "forms/datagrid.h"
+#include "testsupport/gtest_wait.h"
+#include "guitest/modaldriver.h"
+#include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
 
 #include <QApplication>
 #include <QDir>

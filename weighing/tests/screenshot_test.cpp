@@ -1,4 +1,4 @@
-#include "checklistfixture.h"
+#include "weighing/tests/checklistfixture.h"
 
 #include <QDir>
 #include <QImage>

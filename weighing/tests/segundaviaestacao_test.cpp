@@ -1,14 +1,14 @@
 // F10 at the station with the seeded permitted user: the second copy of the hock label printed by a
 // real label generation thread to a printer port mapped to a file.
-#include "estacaofixture.h"
+#include "weighing/tests/estacaofixture.h"
 
-#include "campodata.h"
-#include "gtest_wait.h"
-#include "modaldriver.h"
-#include "tf_pesagemgancheirasegundaviagarrao.h"
-#include "tf_verificasenha.h"
-#include "tgeraetiquetatesteira.h"
-#include "tnumedit.h"
+#include "weighing/campodata.h"
+#include "testsupport/gtest_wait.h"
+#include "guitest/modaldriver.h"
+#include "weighing/tf_pesagemgancheirasegundaviagarrao.h"
+#include "password/tf_verificasenha.h"
+#include "labels/tgeraetiquetatesteira.h"
+#include "weighing/tnumedit.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "checklistfixture.h"
+#include "weighing/tests/checklistfixture.h"
 
-#include "datagrid.h"
-#include "datagridmodel.h"
-#include "gtest_wait.h"
-#include "lookupcombobox.h"
-#include "modaldriver.h"
-#include "tf_pesagemconferenciacarcacadetalhe.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
+#include "testsupport/gtest_wait.h"
+#include "weighing/lookupcombobox.h"
+#include "guitest/modaldriver.h"
+#include "weighing/tf_pesagemconferenciacarcacadetalhe.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,15 +1,15 @@
-#include "estacaofixture.h"
+#include "weighing/tests/estacaofixture.h"
 
-#include "datagrid.h"
-#include "datagridmodel.h"
-#include "errorhandler.h"
-#include "gtest_wait.h"
-#include "modaldriver.h"
-#include "query.h"
-#include "tf_erro.h"
-#include "tf_pesagemconferenciacarcacadetalheestorno.h"
-#include "tf_quarteioimpressora.h"
-#include "tf_verificasenha.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
+#include "core/errorhandler.h"
+#include "testsupport/gtest_wait.h"
+#include "guitest/modaldriver.h"
+#include "db/query.h"
+#include "erro/tf_erro.h"
+#include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
+#include "weighing/tf_quarteioimpressora.h"
+#include "password/tf_verificasenha.h"
 
 #include <QApplication>
 #include <QCheckBox>

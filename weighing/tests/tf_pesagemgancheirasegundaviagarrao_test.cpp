@@ -1,10 +1,10 @@
-#include "checklistfixture.h"
+#include "weighing/tests/checklistfixture.h"
 
-#include "campodata.h"
-#include "languagedispatcher.h"
-#include "query.h"
-#include "tf_pesagemgancheirasegundaviagarrao.h"
-#include "tnumedit.h"
+#include "weighing/campodata.h"
+#include "forms/languagedispatcher.h"
+#include "db/query.h"
+#include "weighing/tf_pesagemgancheirasegundaviagarrao.h"
+#include "weighing/tnumedit.h"
 
 #include <QApplication>
 #include <QCheckBox>

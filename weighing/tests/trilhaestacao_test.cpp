@@ -1,13 +1,13 @@
 // The station's audit trail as the operator makes it, with real widgets and key events: a weighing,
 // a refused label, a reversal each leave exactly their line in the installation's trail folder; a
 // folder that cannot take the trail gives one warning and the weighings are still stored.
-#include "estacaofixture.h"
+#include "weighing/tests/estacaofixture.h"
 
-#include "gtest_wait.h"
-#include "languagedispatcher.h"
-#include "modaldriver.h"
-#include "tf_mensagempadrao.h"
-#include "tf_pesagemconferenciacarcacadetalheestorno.h"
+#include "testsupport/gtest_wait.h"
+#include "forms/languagedispatcher.h"
+#include "guitest/modaldriver.h"
+#include "messages/tf_mensagempadrao.h"
+#include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>

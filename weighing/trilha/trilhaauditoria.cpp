@@ -1,7 +1,7 @@
-#include "trilhaauditoria.h"
+#include "trilha/trilhaauditoria.h"
 
-#include "installation_settings.h"
-#include "pastaprivada.h"
+#include "session/installation_settings.h"
+#include "devices/pastaprivada.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "database.h"
-#include "error.h"
-#include "plant_fixture.h"
-#include "query.h"
-#include "session_loss.h"
+#include "session/database.h"
+#include "db/error.h"
+#include "testsupport/plant_fixture.h"
+#include "db/query.h"
+#include "testsupport/session_loss.h"
 
 #include <gtest/gtest.h>
 

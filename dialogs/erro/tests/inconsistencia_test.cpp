@@ -1,13 +1,13 @@
-#include "erroplant.h"
-#include "tf_erro.h"
-#include "tf_processarcontabilizacaoinconsistencia.h"
-#include "time_zone.h"
+#include "erro/tests/erroplant.h"
+#include "erro/tf_erro.h"
+#include "erro/tf_processarcontabilizacaoinconsistencia.h"
+#include "testsupport/time_zone.h"
 
-#include "datagrid.h"
-#include "errorhandler.h"
-#include "gtest_wait.h"
-#include "languagedispatcher.h"
-#include "modaldriver.h"
+#include "forms/datagrid.h"
+#include "core/errorhandler.h"
+#include "testsupport/gtest_wait.h"
+#include "forms/languagedispatcher.h"
+#include "guitest/modaldriver.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,9 +1,9 @@
-#include "erroplant.h"
-#include "tf_erro.h"
+#include "erro/tests/erroplant.h"
+#include "erro/tf_erro.h"
 
-#include "errorhandler.h"
-#include "guard.h"
-#include "modaldriver.h"
+#include "core/errorhandler.h"
+#include "core/guard.h"
+#include "guitest/modaldriver.h"
 
 #include <QApplication>
 #include <QClipboard>

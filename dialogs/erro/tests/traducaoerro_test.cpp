@@ -1,9 +1,9 @@
-#include "erroplant.h"
-#include "traducaoerro.h"
+#include "erro/tests/erroplant.h"
+#include "erro/traducaoerro.h"
 
-#include "error.h"
-#include "guard.h"
-#include "u_zelta.h"
+#include "db/error.h"
+#include "core/guard.h"
+#include "session/u_zelta.h"
 
 #include <stdexcept>
 

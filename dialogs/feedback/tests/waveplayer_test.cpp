@@ -1,4 +1,4 @@
-#include "waveplayer.h"
+#include "feedback/waveplayer.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

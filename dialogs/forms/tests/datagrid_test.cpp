@@ -1,6 +1,6 @@
-#include "datagrid.h"
-#include "datagridmodel.h"
-#include "errorhandler.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
+#include "core/errorhandler.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -1,14 +1,14 @@
-#include "datagrid.h"
-#include "datagridmodel.h"
-#include "languagedispatcher.h"
-#include "sqlsort.h"
-#include "tf_consult_form5.h"
-#include "tf_single_form5.h"
-#include "tfilter5.h"
-#include "toolbarpanel.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
+#include "forms/languagedispatcher.h"
+#include "core/sqlsort.h"
+#include "forms/tf_consult_form5.h"
+#include "forms/tf_single_form5.h"
+#include "forms/tfilter5.h"
+#include "forms/toolbarpanel.h"
 
-#include "query.h"
-#include "scratch_database.h"
+#include "db/query.h"
+#include "testsupport/scratch_database.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "errorsoundplayer.h"
-#include "recordingfeedback.h"
-#include "scoped_environment.h"
-#include "soundsettings.h"
+#include "messages/errorsoundplayer.h"
+#include "core/testing/recordingfeedback.h"
+#include "testsupport/scoped_environment.h"
+#include "messages/soundsettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "captionpanel.h"
-#include "languagedispatcher.h"
-#include "recordingfeedback.h"
-#include "scoped_environment.h"
-#include "soundsettings.h"
-#include "tf_impressaoetiquetasmensagem.h"
-#include "tf_mensagem.h"
-#include "tf_mensagempadrao.h"
+#include "messages/captionpanel.h"
+#include "forms/languagedispatcher.h"
+#include "core/testing/recordingfeedback.h"
+#include "testsupport/scoped_environment.h"
+#include "messages/soundsettings.h"
+#include "messages/tf_impressaoetiquetasmensagem.h"
+#include "messages/tf_mensagem.h"
+#include "messages/tf_mensagempadrao.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "recordingfeedback.h"
-#include "scoped_environment.h"
-#include "soundsettings.h"
+#include "core/testing/recordingfeedback.h"
+#include "testsupport/scoped_environment.h"
+#include "messages/soundsettings.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -1,10 +1,10 @@
 // Writes a picture of each message form (offscreen) into the folder given as first argument.
-#include "captionpanel.h"
-#include "messagetext.h"
-#include "recordingfeedback.h"
-#include "tf_impressaoetiquetasmensagem.h"
-#include "tf_mensagem.h"
-#include "tf_mensagempadrao.h"
+#include "messages/captionpanel.h"
+#include "messages/messagetext.h"
+#include "core/testing/recordingfeedback.h"
+#include "messages/tf_impressaoetiquetasmensagem.h"
+#include "messages/tf_mensagem.h"
+#include "messages/tf_mensagempadrao.h"
 
 #include <QApplication>
 #include <QDir>

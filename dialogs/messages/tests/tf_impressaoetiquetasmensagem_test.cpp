@@ -1,8 +1,8 @@
-#include "captionpanel.h"
-#include "messageformtest.h"
-#include "modaldriver.h"
-#include "modalresult.h"
-#include "tf_impressaoetiquetasmensagem.h"
+#include "messages/captionpanel.h"
+#include "messages/tests/messageformtest.h"
+#include "guitest/modaldriver.h"
+#include "messages/modalresult.h"
+#include "messages/tf_impressaoetiquetasmensagem.h"
 
 #include <QTest>
 #include <QToolButton>

@@ -1,11 +1,11 @@
-#include "captionpanel.h"
-#include "messageformtest.h"
-#include "modaldriver.h"
-#include "modalresult.h"
-#include "recordingfeedback.h"
-#include "scoped_environment.h"
-#include "soundsettings.h"
-#include "tf_mensagem.h"
+#include "messages/captionpanel.h"
+#include "messages/tests/messageformtest.h"
+#include "guitest/modaldriver.h"
+#include "messages/modalresult.h"
+#include "core/testing/recordingfeedback.h"
+#include "testsupport/scoped_environment.h"
+#include "messages/soundsettings.h"
+#include "messages/tf_mensagem.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "messageformtest.h"
-#include "modaldriver.h"
-#include "modalresult.h"
-#include "mostramensagempadrao.h"
-#include "recordingfeedback.h"
-#include "scoped_environment.h"
-#include "soundsettings.h"
-#include "tf_mensagempadrao.h"
+#include "messages/tests/messageformtest.h"
+#include "guitest/modaldriver.h"
+#include "messages/modalresult.h"
+#include "messages/mostramensagempadrao.h"
+#include "core/testing/recordingfeedback.h"
+#include "testsupport/scoped_environment.h"
+#include "messages/soundsettings.h"
+#include "messages/tf_mensagempadrao.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "database.h"
-#include "plant_fixture.h"
-#include "query.h"
-#include "tdatamodule_library.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
+#include "db/query.h"
+#include "session/tdatamodule_library.h"
 
 #include <memory>
 

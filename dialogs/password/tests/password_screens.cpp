@@ -1,8 +1,8 @@
 // Writes a picture of the login form (offscreen, on a fresh SQLite plant) into the folder given as
 // first argument.
-#include "loginplant.h"
-#include "recordingfeedback.h"
-#include "tf_verificasenha.h"
+#include "password/tests/loginplant.h"
+#include "core/testing/recordingfeedback.h"
+#include "password/tf_verificasenha.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,21 +4,21 @@
 // log-in) run with known passwords and every log category on; then every file written under the
 // test's folders (the audit trail's among them), every message shown, every log line, the session
 // rows and the clipboard are searched for them.
-#include "errorhandler.h"
-#include "guard.h"
-#include "loginplant.h"
-#include "modaldriver.h"
-#include "plant.h"
-#include "query.h"
-#include "recordingfeedback.h"
-#include "scoped_environment.h"
-#include "tdatamodule_library.h"
-#include "tf_erro.h"
-#include "tf_verificasenha.h"
+#include "core/errorhandler.h"
+#include "core/guard.h"
+#include "password/tests/loginplant.h"
+#include "guitest/modaldriver.h"
+#include "erp/standin/plant.h"
+#include "db/query.h"
+#include "core/testing/recordingfeedback.h"
+#include "testsupport/scoped_environment.h"
+#include "session/tdatamodule_library.h"
+#include "erro/tf_erro.h"
+#include "password/tf_verificasenha.h"
 
 #ifdef PESAGEM_SEGREDOS_TRILHA // where the station is built (not in the sanitizer build)
-#include "conferenciacarcacadetalhepresenter.h"
-#include "trilhaauditoria.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
+#include "trilha/trilhaauditoria.h"
 #endif
 
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "languagedispatcher.h"
-#include "loginplant.h"
-#include "query.h"
-#include "recordingfeedback.h"
-#include "tf_verificasenha.h"
-#include "verificacaosenha.h"
+#include "forms/languagedispatcher.h"
+#include "password/tests/loginplant.h"
+#include "db/query.h"
+#include "core/testing/recordingfeedback.h"
+#include "password/tf_verificasenha.h"
+#include "password/verificacaosenha.h"
 
 #include <QApplication>
 #include <QLabel>

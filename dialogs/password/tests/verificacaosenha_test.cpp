@@ -1,8 +1,8 @@
-#include "loginplant.h"
-#include "postgres_connection.h"
-#include "query.h"
-#include "scoped_environment.h"
-#include "verificacaosenha.h"
+#include "password/tests/loginplant.h"
+#include "db/postgres_connection.h"
+#include "db/query.h"
+#include "testsupport/scoped_environment.h"
+#include "password/verificacaosenha.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "pesquisaplant.h"
-#include "tf_pesquisaglobal.h"
-#include "tf_pesquisaglobal5.h"
-#include "tf_pesquisaglobal5report.h"
+#include "pesquisa/tests/pesquisaplant.h"
+#include "pesquisa/tf_pesquisaglobal.h"
+#include "pesquisa/tf_pesquisaglobal5.h"
+#include "pesquisa/tf_pesquisaglobal5report.h"
 
-#include "datagrid.h"
-#include "gtest_wait.h"
-#include "modaldriver.h"
+#include "forms/datagrid.h"
+#include "testsupport/gtest_wait.h"
+#include "guitest/modaldriver.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 // Writes pictures of the four search dialogs and of the second one's pop-up menu (offscreen, on a
 // fresh SQLite plant) into the folder given as first argument.
-#include "database.h"
-#include "plant_fixture.h"
-#include "query.h"
-#include "recordingfeedback.h"
-#include "tf_pesquisaglobal.h"
-#include "tf_pesquisaglobal5.h"
-#include "tf_pesquisaglobal5report.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
+#include "db/query.h"
+#include "core/testing/recordingfeedback.h"
+#include "pesquisa/tf_pesquisaglobal.h"
+#include "pesquisa/tf_pesquisaglobal5.h"
+#include "pesquisa/tf_pesquisaglobal5report.h"
 
-#include "datagrid.h"
+#include "forms/datagrid.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "pesquisaplant.h"
-#include "pesquisasql.h"
+#include "pesquisa/tests/pesquisaplant.h"
+#include "pesquisa/pesquisasql.h"
 
-#include "error.h"
+#include "db/error.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datagrid.h"
+#include "forms/datagrid.h"
 
 #include <QComboBox>
 #include <QFontMetrics>

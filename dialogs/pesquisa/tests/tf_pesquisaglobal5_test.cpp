@@ -1,9 +1,9 @@
-#include "pesquisaplant.h"
-#include "tf_pesquisaglobal5.h"
+#include "pesquisa/tests/pesquisaplant.h"
+#include "pesquisa/tf_pesquisaglobal5.h"
 
-#include "datagrid.h"
-#include "modaldriver.h"
-#include "textoscortados.h"
+#include "forms/datagrid.h"
+#include "guitest/modaldriver.h"
+#include "pesquisa/tests/textoscortados.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,14 +1,14 @@
-#include "pesquisaplant.h"
-#include "tf_pesquisaglobal5report.h"
+#include "pesquisa/tests/pesquisaplant.h"
+#include "pesquisa/tf_pesquisaglobal5report.h"
 
-#include "datagrid.h"
-#include "datagridmodel.h"
-#include "delegadoselecao.h"
-#include "feedback.h"
-#include "gtest_wait.h"
-#include "modaldriver.h"
-#include "recordingfeedback.h"
-#include "textoscortados.h"
+#include "forms/datagrid.h"
+#include "core/datagridmodel.h"
+#include "pesquisa/delegadoselecao.h"
+#include "core/feedback.h"
+#include "testsupport/gtest_wait.h"
+#include "guitest/modaldriver.h"
+#include "core/testing/recordingfeedback.h"
+#include "pesquisa/tests/textoscortados.h"
 
 #include <QApplication>
 #include <QCheckBox>

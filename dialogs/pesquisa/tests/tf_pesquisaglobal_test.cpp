@@ -1,15 +1,15 @@
-#include "pesquisaplant.h"
-#include "pesquisasql.h"
-#include "tf_pesquisaglobal.h"
+#include "pesquisa/tests/pesquisaplant.h"
+#include "pesquisa/pesquisasql.h"
+#include "pesquisa/tf_pesquisaglobal.h"
 
-#include "datagrid.h"
-#include "errorhandler.h"
-#include "feedback.h"
-#include "modaldriver.h"
-#include "recordingfeedback.h"
-#include "textoscortados.h"
+#include "forms/datagrid.h"
+#include "core/errorhandler.h"
+#include "core/feedback.h"
+#include "guitest/modaldriver.h"
+#include "core/testing/recordingfeedback.h"
+#include "pesquisa/tests/textoscortados.h"
 
-#include "error.h"
+#include "db/error.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

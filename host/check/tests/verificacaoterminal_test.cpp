@@ -1,13 +1,13 @@
 // The terminal check on a healthy demo plant (the scale simulator as the network scale, the reader on
 // a pseudo-terminal, a queue of the test run's CUPS daemon), then one fault at a time.
-#include "verificacaoterminal.h"
+#include "check/verificacaoterminal.h"
 
-#include "cupsteste.h"
-#include "error.h"
-#include "plant_fixture.h"
-#include "pseudoterminal.h"
-#include "query.h"
-#include "scoped_environment.h"
+#include "labels/tests/cupsteste.h"
+#include "db/error.h"
+#include "testsupport/plant_fixture.h"
+#include "devices/pseudoterminal.h"
+#include "db/query.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

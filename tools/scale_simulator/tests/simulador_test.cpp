@@ -1,15 +1,15 @@
 // The scale simulator: its string format, and the running program over TCP, a pty it creates and a
 // serial device it holds, read back with the library's parser and port routines.
-#include "balanca.h"
-#include "detectorformato.h"
-#include "enquadradorpacotes.h"
-#include "formatobalanca.h"
-#include "formatosindicador.h"
-#include "pacotedados.h"
-#include "portas.h"
-#include "portaserial.h"
-#include "simulador.h"
-#include "socketbalanca.h"
+#include "devices/balanca.h"
+#include "devices/detectorformato.h"
+#include "devices/enquadradorpacotes.h"
+#include "scale_simulator/formatobalanca.h"
+#include "devices/formatosindicador.h"
+#include "devices/pacotedados.h"
+#include "devices/portas.h"
+#include "devices/portaserial.h"
+#include "scale_simulator/simulador.h"
+#include "devices/socketbalanca.h"
 
 #include <QProcess>
 #include <QTcpSocket>

@@ -1,6 +1,6 @@
-#include "checkplant.h"
+#include "presenters/tests/checkplant.h"
 
-#include "query.h"
+#include "db/query.h"
 
 void CheckPlantTest::SetUp() {
     PESAGEM_REQUIRE_BACKEND(GetParam());

@@ -1,13 +1,13 @@
 // The check list's logic without a window, on both backends: the list's rows and sums, the current
 // line, the terminal's parametrization, the company parameters and the refusals' conditions.
 
-#include "checkplant.h"
-#include "conferenciacarcacapresenter.h"
+#include "presenters/tests/checkplant.h"
+#include "presenters/conferenciacarcacapresenter.h"
 
-#include "datagridmodel.h"
-#include "displayformat.h"
-#include "gridcolumn.h"
-#include "time_zone.h"
+#include "core/datagridmodel.h"
+#include "core/displayformat.h"
+#include "core/gridcolumn.h"
+#include "testsupport/time_zone.h"
 
 #include <functional>
 

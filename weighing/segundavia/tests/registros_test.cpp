@@ -1,9 +1,9 @@
-#include "segundaviafixture.h"
+#include "segundavia/tests/segundaviafixture.h"
 
-#include "cupsteste.h"
-#include "impressora.h"
-#include "layoutregistro.h"
-#include "query.h"
+#include "labels/tests/cupsteste.h"
+#include "labels/impressora.h"
+#include "labels/layoutregistro.h"
+#include "db/query.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "segundaviafixture.h"
+#include "segundavia/tests/segundaviafixture.h"
 
-#include "pseudoterminal.h"
-#include "query.h"
-#include "tgeraetiquetatesteira.h"
+#include "devices/pseudoterminal.h"
+#include "db/query.h"
+#include "labels/tgeraetiquetatesteira.h"
 
 #include <QCoreApplication>
 #include <QDate>

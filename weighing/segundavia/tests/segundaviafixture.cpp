@@ -1,6 +1,6 @@
-#include "segundaviafixture.h"
+#include "segundavia/tests/segundaviafixture.h"
 
-#include "query.h"
+#include "db/query.h"
 
 const char* const kSqlPecasBandas =
     "select r.cracha, o.origem as ORIGEM, b.banda as BANDA\n"

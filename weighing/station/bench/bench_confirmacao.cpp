@@ -9,10 +9,10 @@
 //
 // PostgreSQL needs PESAGEM_PG_ADMIN (and PESAGEM_PG_HOST/PORT), as the tests do.
 
-#include "conferenciacarcacadetalhepresenter.h"
-#include "database.h"
-#include "historico.h"
-#include "plant_fixture.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
+#include "session/database.h"
+#include "erp/standin/historico.h"
+#include "testsupport/plant_fixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 // a half 1 or 2, and starts with "R"; any other answer is a refusal with its reason (a number that is
 // not one says which text it was). Completion keeps the text, or makes a 16-character code of the
 // text's prefix, zeros and the rest of the text.
-#include "leituraetiqueta.h"
+#include "station/leituraetiqueta.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "estacaofixture.h"
+#include "station/tests/estacaofixture.h"
 
-#include "error.h"
-#include "query.h"
+#include "db/error.h"
+#include "db/query.h"
 
 #include <QThread>
 

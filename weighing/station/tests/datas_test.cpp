@@ -1,8 +1,8 @@
-#include "estacaofixture.h"
+#include "station/tests/estacaofixture.h"
 
-#include "estornopresenter.h"
-#include "query.h"
-#include "time_zone.h"
+#include "station/estornopresenter.h"
+#include "db/query.h"
+#include "testsupport/time_zone.h"
 
 #include <tuple>
 

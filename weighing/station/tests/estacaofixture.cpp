@@ -1,6 +1,6 @@
-#include "estacaofixture.h"
+#include "station/tests/estacaofixture.h"
 
-#include "query.h"
+#include "db/query.h"
 
 QStringList AvisosGravados::textos() const {
     QStringList t;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "conferenciacarcacadetalhepresenter.h"
-#include "database.h"
-#include "plant_fixture.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
 
 #include <gtest/gtest.h>
 

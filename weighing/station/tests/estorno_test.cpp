@@ -1,6 +1,6 @@
-#include "estacaofixture.h"
+#include "station/tests/estacaofixture.h"
 
-#include "estornopresenter.h"
+#include "station/estornopresenter.h"
 
 using db::Backend;
 

@@ -1,4 +1,4 @@
-#include "estacaofixture.h"
+#include "station/tests/estacaofixture.h"
 
 #include <QDate>
 

@@ -1,6 +1,6 @@
-#include "estacaofixture.h"
+#include "station/tests/estacaofixture.h"
 
-#include "value.h"
+#include "db/value.h"
 
 #include <QDate>
 

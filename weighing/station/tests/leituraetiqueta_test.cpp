@@ -1,4 +1,4 @@
-#include "leituraetiqueta.h"
+#include "station/leituraetiqueta.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "estacaofixture.h"
-#include "gtest_wait.h"
+#include "station/tests/estacaofixture.h"
+#include "testsupport/gtest_wait.h"
 
 #include <QSignalSpy>
 #include <QTest>

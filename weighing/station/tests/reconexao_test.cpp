@@ -1,11 +1,11 @@
 // The station stays open while the server ends its session (a server restart, an administrator):
 // the next half weighs on a new session of the host's handle, without a new handle from the host,
 // and no half is lost or stored twice.
-#include "estacaofixture.h"
+#include "station/tests/estacaofixture.h"
 
-#include "error.h"
-#include "query.h"
-#include "session_loss.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "testsupport/session_loss.h"
 
 using db::Backend;
 

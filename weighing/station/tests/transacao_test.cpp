@@ -1,10 +1,10 @@
 // The confirmation's transaction: it ends only what it began, and a lost session inside it leaves
 // nothing stored, nothing held and the station ready for the host's next connection.
-#include "estacaofixture.h"
+#include "station/tests/estacaofixture.h"
 
-#include "error.h"
-#include "query.h"
-#include "session_loss.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "testsupport/session_loss.h"
 
 using db::Backend;
 

@@ -2,7 +2,7 @@
 // scratch folder under the system's temporary folder (or the folder given), with a rotation every
 // [max bytes]. Prints the median and the 99th percentile per event. Not a test.
 //   bench_trilha [events] [max bytes] [folder]
-#include "trilhaauditoria.h"
+#include "trilha/trilhaauditoria.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

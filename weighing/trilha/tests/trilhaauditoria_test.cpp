@@ -1,7 +1,7 @@
 // The audit trail's file: one JSON object a line with its stable keys, the private folder, a rotation
 // that keeps every line, and a folder that cannot take the trail (one warning, every failure logged).
-#include "scoped_environment.h"
-#include "trilhaauditoria.h"
+#include "testsupport/scoped_environment.h"
+#include "trilha/trilhaauditoria.h"
 
 #include <QDateTime>
 #include <QDir>

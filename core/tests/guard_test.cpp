@@ -1,7 +1,7 @@
-#include "guard.h"
-#include "recordingfeedback.h"
+#include "core/guard.h"
+#include "core/testing/recordingfeedback.h"
 
-#include "error.h"
+#include "db/error.h"
 
 #include <QObject>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "errorhandler.h"
-#include "silentabort.h"
+#include "core/errorhandler.h"
+#include "core/silentabort.h"
 
-#include "feedback.h"
+#include "core/feedback.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "guard.h"
+#include "core/guard.h"
 
 #include <QEvent>
 

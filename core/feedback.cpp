@@ -1,4 +1,4 @@
-#include "feedback.h"
+#include "core/feedback.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // The grid model and the grid texts without a widget.
 
-#include "datagridmodel.h"
-#include "gridtexts.h"
+#include "core/datagridmodel.h"
+#include "core/gridtexts.h"
 
 #include <QCoreApplication>
 

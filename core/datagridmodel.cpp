@@ -1,4 +1,4 @@
-#include "datagridmodel.h"
+#include "core/datagridmodel.h"
 
 #include <QFont>
 

@@ -1,7 +1,7 @@
 // The feedback interface alone (no Widgets implementation linked in): boxes go to the standard error
 // stream, nothing sounds, and the error sound falls back to the beep of the feedback in force.
-#include "feedback.h"
-#include "recordingfeedback.h"
+#include "core/feedback.h"
+#include "core/testing/recordingfeedback.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "displayformat.h"
-#include "gridcolumn.h"
+#include "core/displayformat.h"
+#include "core/gridcolumn.h"
 
-#include "resultset.h"
+#include "db/resultset.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

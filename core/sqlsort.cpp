@@ -1,6 +1,6 @@
-#include "sqlsort.h"
+#include "core/sqlsort.h"
 
-#include "query.h"
+#include "db/query.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "sqlsort.h"
+#include "core/sqlsort.h"
 
-#include "error.h"
-#include "query.h"
-#include "scratch_database.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "testsupport/scratch_database.h"
 
 #include <QGuiApplication>
 

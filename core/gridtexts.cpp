@@ -1,4 +1,4 @@
-#include "gridtexts.h"
+#include "core/gridtexts.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "feedback.h"
+#include "core/feedback.h"
 
 #include <QString>
 #include <QStringList>

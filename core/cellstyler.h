@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gridstyle.h"
+#include "core/gridstyle.h"
 
-#include "resultset.h"
+#include "db/resultset.h"
 
 #include <QStringView>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "errorhandler.h"
-#include "silentabort.h"
+#include "core/errorhandler.h"
+#include "core/silentabort.h"
 
 #include <concepts>
 #include <exception>
