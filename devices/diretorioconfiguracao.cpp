@@ -1,7 +1,7 @@
 #include "devices/diretorioconfiguracao.h"
 
-#include "session/installation_settings.h"
 #include "devices/pastaprivada.h"
+#include "session/installation_settings.h"
 
 #include <QDir>
 #include <QFileInfo>

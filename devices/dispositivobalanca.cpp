@@ -1,7 +1,7 @@
 #include "devices/dispositivobalanca.h"
 
-#include "devices/configuracaodispositivos.h"
 #include "core/guard.h"
+#include "devices/configuracaodispositivos.h"
 
 namespace devices {
 

@@ -1,10 +1,10 @@
 #include "devices/portas.h"
 #include "session/logging_rules.h"
 
+#include "core/feedback.h"
 #include "devices/configuracaodispositivos.h"
 #include "devices/diretorioconfiguracao.h"
 #include "devices/erroportaserial.h"
-#include "core/feedback.h"
 #include "devices/mapeamentoportas.h"
 #include "devices/pacotedados.h"
 #include "devices/parametrosporta.h"

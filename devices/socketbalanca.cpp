@@ -1,8 +1,8 @@
 #include "devices/socketbalanca.h"
 #include "session/logging_rules.h"
 
-#include "devices/diretorioconfiguracao.h"
 #include "core/guard.h"
+#include "devices/diretorioconfiguracao.h"
 
 #include <QTcpSocket>
 

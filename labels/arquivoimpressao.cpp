@@ -1,7 +1,7 @@
 #include "labels/arquivoimpressao.h"
 
-#include "labels/impressora.h"
 #include "devices/pastaprivada.h"
+#include "labels/impressora.h"
 #include "labels/saidaimpressora.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "labels/impressora.h"
-#include "session/logging_rules.h"
 #include "labels/registroetiquetas.h"
+#include "session/logging_rules.h"
 
-#include "session/installation_settings.h"
 #include "devices/mapeamentoportas.h"
 #include "labels/saidaimpressora.h"
+#include "session/installation_settings.h"
 
 #include <QMap>
 #include <QRegularExpression>

@@ -2,10 +2,10 @@
 
 #include "labels/parametrosetiqueta.h"
 
-#include "session/database.h"
 #include "db/dialect.h"
 #include "db/query.h"
 #include "db/sql_scanner.h"
+#include "session/database.h"
 #include "session/u_zelta.h"
 
 #include <QRegularExpression>

@@ -1,10 +1,10 @@
 #include "labels/parametrosetiqueta.h"
 
-#include "session/database.h"
 #include "db/dialect.h"
+#include "db/query.h"
 #include "labels/impressora.h"
 #include "labels/layoutregistro.h"
-#include "db/query.h"
+#include "session/database.h"
 #include "session/u_zelta.h"
 
 #include <QLocale>

@@ -1,16 +1,16 @@
 #include "labels/tgeraetiquetatesteira.h"
 
-#include "labels/arquivoimpressao.h"
-#include "session/database.h"
 #include "db/error.h"
+#include "db/query.h"
+#include "labels/arquivoimpressao.h"
 #include "labels/impressora.h"
 #include "labels/layoutregistro.h"
 #include "labels/numerocaixa.h"
 #include "labels/parametrosetiqueta.h"
-#include "db/query.h"
 #include "labels/registroscaixa.h"
-#include "session/u_zelta.h"
 #include "labels/validacaoetiqueta.h"
+#include "session/database.h"
+#include "session/u_zelta.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,9 +1,9 @@
 #include "labels/validacaoetiqueta.h"
 
-#include "session/database.h"
 #include "core/displayformat.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "session/database.h"
 #include "session/u_zelta.h"
 
 #include <cmath>

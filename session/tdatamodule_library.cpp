@@ -3,8 +3,8 @@
 #include "session/logging_rules.h"
 
 #include "db/error.h"
-#include "session/installation_settings.h"
 #include "db/query.h"
+#include "session/installation_settings.h"
 #include "session/u_zelta.h"
 
 TDataModule_Library* DataModule_Library = nullptr;

@@ -1,8 +1,8 @@
 #include "session/u_zelta.h"
 
-#include "session/database.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "session/database.h"
 #include "session/tdatamodule_library.h"
 
 #include <QSysInfo>

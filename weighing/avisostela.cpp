@@ -1,7 +1,7 @@
 #include "weighing/avisostela.h"
 
-#include "messages/captionpanel.h"
 #include "core/feedback.h"
+#include "messages/captionpanel.h"
 #include "messages/mostramensagempadrao.h"
 #include "messages/tf_impressaoetiquetasmensagem.h"
 #include "messages/tf_mensagem.h"

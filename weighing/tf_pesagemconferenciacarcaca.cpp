@@ -1,9 +1,9 @@
 #include "weighing/tf_pesagemconferenciacarcaca.h"
 
-#include "forms/datagrid.h"
 #include "core/displayformat.h"
 #include "core/feedback.h"
 #include "core/guard.h"
+#include "forms/datagrid.h"
 #include "weighing/habilitacontroles.h"
 #include "weighing/lookupcombobox.h"
 #include "weighing/tf_pesagemconferenciacarcacadetalhe.h"

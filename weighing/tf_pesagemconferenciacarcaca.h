@@ -1,9 +1,9 @@
 #pragma once
 
-#include "station/conferenciacarcacadetalhepresenter.h"
-#include "presenters/conferenciacarcacapresenter.h"
-#include "weighing/f_pesagemconferenciacarcaca.h"
 #include "forms/tf_consult_form5.h"
+#include "presenters/conferenciacarcacapresenter.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
+#include "weighing/f_pesagemconferenciacarcaca.h"
 
 #include <QDate>
 

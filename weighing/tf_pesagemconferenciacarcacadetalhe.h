@@ -1,13 +1,13 @@
 #pragma once
 
-#include "weighing/avisostela.h"
 #include "devices/balanca.h"
-#include "station/conferenciacarcacadetalhepresenter.h"
 #include "devices/dispositivobalanca.h"
 #include "devices/parametrizacaoperiferico.h"
-#include "segundavia/segundaviagarraopresenter.h"
 #include "forms/tf_single_form5.h"
+#include "segundavia/segundaviagarraopresenter.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
 #include "trilha/trilhaauditoria.h"
+#include "weighing/avisostela.h"
 
 #include <QTimer>
 

@@ -1,12 +1,12 @@
 #include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
 
 #include "core/displayformat.h"
-#include "station/estornopresenter.h"
 #include "core/guard.h"
-#include "forms/keypreview.h"
 #include "devices/pacotedados.h"
 #include "devices/portas.h"
 #include "devices/portaserial.h"
+#include "forms/keypreview.h"
+#include "station/estornopresenter.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "weighing/avisostela.h"
 #include "devices/parametrizacaoperiferico.h"
 #include "forms/tfilter5.h"
+#include "weighing/avisostela.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "weighing/tf_pesagemgancheirasegundaviagarrao.h"
 
-#include "weighing/campodata.h"
-#include "devices/diretorioconfiguracao.h"
 #include "core/guard.h"
+#include "devices/diretorioconfiguracao.h"
 #include "labels/impressora.h"
+#include "weighing/campodata.h"
 #include "weighing/tnumedit.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "segundavia/segundaviagarraopresenter.h"
 #include "forms/tf_single_form5.h"
+#include "segundavia/segundaviagarraopresenter.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "weighing/tf_quarteioimpressora.h"
 
-#include "weighing/configuracaoestacao.h"
 #include "devices/diretorioconfiguracao.h"
 #include "labels/impressora.h"
+#include "weighing/configuracaoestacao.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -2,18 +2,18 @@
 // back, a serial device that goes away and comes back, the probe's listening window, the port
 // search over the machine's serial devices, the ports' design settings and a TCP port above 32767.
 // Real pseudo-terminals and real local TCP sockets throughout.
+#include "core/errorhandler.h"
+#include "core/testing/recordingfeedback.h"
 #include "devices/configuracaodispositivos.h"
 #include "devices/dispositivobalanca.h"
-#include "core/errorhandler.h"
 #include "devices/mapeamentoportas.h"
 #include "devices/pacotedados.h"
-#include "devices/tests/pastaconfiguracao.h"
 #include "devices/portas.h"
 #include "devices/portaserial.h"
-#include "devices/tests/ptyteste.h"
-#include "core/testing/recordingfeedback.h"
-#include "testsupport/scoped_environment.h"
 #include "devices/socketbalanca.h"
+#include "devices/tests/pastaconfiguracao.h"
+#include "devices/tests/ptyteste.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QCoreApplication>
 #include <QDir>

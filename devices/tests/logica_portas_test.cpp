@@ -5,8 +5,8 @@
 #include "devices/mapeamentoportas.h"
 #include "devices/pacotedados.h"
 #include "devices/parametrosporta.h"
-#include "testsupport/scoped_environment.h"
 #include "devices/substituicaracter.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // CarregaParametrizacaoPeriferico and GravaPortaSerialDetectada on a fresh stand-in plant, on SQLite
 // and on PostgreSQL.
+#include "core/testing/recordingfeedback.h"
+#include "db/query.h"
 #include "devices/carregaparametrizacao.h"
-#include "devices/tests/pastaconfiguracao.h"
-#include "testsupport/plant_fixture.h"
 #include "devices/portas.h"
 #include "devices/portaserial.h"
+#include "devices/tests/pastaconfiguracao.h"
 #include "devices/tests/ptyteste.h"
-#include "db/query.h"
-#include "core/testing/recordingfeedback.h"
+#include "testsupport/plant_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The port routines on real pseudo-terminals (COM1 to COM20 mapped to ptys) and a real local TCP
 // server.
+#include "core/testing/recordingfeedback.h"
 #include "devices/balanca.h"
 #include "devices/pacotedados.h"
-#include "devices/tests/pastaconfiguracao.h"
 #include "devices/portas.h"
 #include "devices/portaserial.h"
-#include "devices/tests/ptyteste.h"
-#include "core/testing/recordingfeedback.h"
 #include "devices/socketbalanca.h"
+#include "devices/tests/pastaconfiguracao.h"
+#include "devices/tests/ptyteste.h"
 
 #include <QCoreApplication>
 #include <QFile>

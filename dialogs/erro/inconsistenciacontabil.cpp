@@ -1,8 +1,8 @@
 #include "erro/inconsistenciacontabil.h"
 
-#include "session/database.h"
 #include "core/displayformat.h"
 #include "db/query.h"
+#include "session/database.h"
 #include "session/u_zelta.h"
 
 #include <QCoreApplication>

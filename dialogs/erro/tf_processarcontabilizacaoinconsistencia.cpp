@@ -1,7 +1,7 @@
 #include "erro/tf_processarcontabilizacaoinconsistencia.h"
 
-#include "forms/datagrid.h"
 #include "core/guard.h"
+#include "forms/datagrid.h"
 
 #include <QDate>
 #include <QPrintDialog>

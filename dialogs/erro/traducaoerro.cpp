@@ -1,8 +1,8 @@
 #include "erro/traducaoerro.h"
 
-#include "session/database.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "session/database.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
 #include "forms/datagrid.h"
 
-#include "forms/datagriddelegate.h"
 #include "core/datagridmodel.h"
-#include "forms/datagridstrip.h"
 #include "core/gridtexts.h"
 #include "core/guard.h"
+#include "forms/datagriddelegate.h"
+#include "forms/datagridstrip.h"
 
 #include "db/query.h"
 

@@ -1,8 +1,8 @@
 #include "forms/datagriddelegate.h"
 
-#include "forms/datagrid.h"
 #include "core/datagridmodel.h"
 #include "core/guard.h"
+#include "forms/datagrid.h"
 
 #include <QMetaObject>
 #include <QPainter>

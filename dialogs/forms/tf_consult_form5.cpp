@@ -1,10 +1,10 @@
 #include "forms/tf_consult_form5.h"
 
-#include "forms/datagrid.h"
 #include "core/datagridmodel.h"
 #include "core/guard.h"
-#include "forms/keypreview.h"
 #include "core/sqlsort.h"
+#include "forms/datagrid.h"
+#include "forms/keypreview.h"
 #include "forms/toolbarpanel.h"
 
 #include "db/query.h"

@@ -1,7 +1,7 @@
 #include "forms/tf_single_form5.h"
 
-#include "forms/datagrid.h"
 #include "core/guard.h"
+#include "forms/datagrid.h"
 #include "forms/keypreview.h"
 #include "forms/toolbarpanel.h"
 

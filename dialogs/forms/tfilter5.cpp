@@ -1,8 +1,8 @@
 #include "forms/tfilter5.h"
 
 #include "core/guard.h"
-#include "forms/keypreview.h"
 #include "core/languagechange.h"
+#include "forms/keypreview.h"
 #include "forms/tf_single_form5.h"
 #include "forms/toolbarpanel.h"
 

@@ -1,10 +1,10 @@
 #include "messages/tf_impressaoetiquetasmensagem.h"
 
+#include "core/guard.h"
+#include "core/languagechange.h"
+#include "forms/keypreview.h"
 #include "messages/captionpanel.h"
 #include "messages/errorsoundplayer.h"
-#include "core/guard.h"
-#include "forms/keypreview.h"
-#include "core/languagechange.h"
 #include "messages/messagelook.h"
 #include "messages/modalresult.h"
 

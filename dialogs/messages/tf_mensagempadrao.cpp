@@ -1,8 +1,8 @@
 #include "messages/tf_mensagempadrao.h"
 
-#include "messages/errorsoundplayer.h"
 #include "core/guard.h"
 #include "core/languagechange.h"
+#include "messages/errorsoundplayer.h"
 #include "messages/messagetext.h"
 #include "messages/modalresult.h"
 

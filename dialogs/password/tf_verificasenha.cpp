@@ -1,8 +1,8 @@
 #include "password/tf_verificasenha.h"
 
-#include "password/charcasevalidator.h"
 #include "core/feedback.h"
 #include "core/guard.h"
+#include "password/charcasevalidator.h"
 #include "password/verificacaosenha.h"
 
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "pesquisa/delegadoselecao.h"
 
-#include "forms/datagrid.h"
 #include "core/datagridmodel.h"
 #include "core/errorhandler.h"
 #include "core/guard.h"
+#include "forms/datagrid.h"
 
 #include <QApplication>
 #include <QMetaObject>

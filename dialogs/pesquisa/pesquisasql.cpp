@@ -1,9 +1,9 @@
 #include "pesquisa/pesquisasql.h"
 
-#include "session/database.h"
+#include "core/sqlsort.h"
 #include "db/error.h"
 #include "db/query.h"
-#include "core/sqlsort.h"
+#include "session/database.h"
 
 namespace pesquisa {
 namespace {

@@ -1,10 +1,10 @@
 #include "pesquisa/tf_pesquisaglobal.h"
 
-#include "forms/datagrid.h"
-#include "db/error.h"
 #include "core/feedback.h"
 #include "core/guard.h"
 #include "core/languagechange.h"
+#include "db/error.h"
+#include "forms/datagrid.h"
 #include "pesquisa/menussuspensos.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "pesquisa/tf_pesquisaglobal5.h"
 
-#include "forms/datagrid.h"
 #include "core/guard.h"
 #include "core/languagechange.h"
+#include "forms/datagrid.h"
 #include "pesquisa/menussuspensos.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "pesquisa/tf_pesquisaglobal5report.h"
 
-#include "forms/datagrid.h"
 #include "core/datagridmodel.h"
-#include "pesquisa/delegadoselecao.h"
-#include "db/error.h"
 #include "core/feedback.h"
 #include "core/guard.h"
+#include "db/error.h"
+#include "forms/datagrid.h"
+#include "pesquisa/delegadoselecao.h"
 
 #include <QComboBox>
 #include <QHeaderView>

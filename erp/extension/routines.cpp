@@ -1,10 +1,10 @@
 #include "erp/extension/routines.h"
 
 #include "erp/extension/labelroutines.h"
-#include "erp/standin/linebreak.h"
-#include "erp/standin/passwordhash.h"
 #include "erp/extension/sessionstate.h"
 #include "erp/extension/sqlitecall.h"
+#include "erp/standin/linebreak.h"
+#include "erp/standin/passwordhash.h"
 #include "erp/standin/textooracle.h"
 
 #include <QDateTime>

@@ -2,10 +2,10 @@
 
 #include "db/error.h"
 #include "db/installlayout.h"
-#include "erp/standin/passwordhash.h"
 #include "db/query.h"
-#include "erp/standin/scripts.h"
 #include "db/sqlite_connection.h"
+#include "erp/standin/passwordhash.h"
+#include "erp/standin/scripts.h"
 
 #include <libpq-fe.h>
 

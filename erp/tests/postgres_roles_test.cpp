@@ -1,8 +1,8 @@
 // PostgreSQL: a plant made by createPostgresPlant itself (not cloned from the fixtures' template),
 // login roles of the stand-in and the privileges of zelta_user.
 #include "db/error.h"
-#include "erp/standin/plant.h"
 #include "db/query.h"
+#include "erp/standin/plant.h"
 #include "testsupport/scratch_database.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "testsupport/plant_fixture.h"
 
 #include "db/error.h"
-#include "erp/standin/plant.h"
 #include "db/query.h"
+#include "erp/standin/plant.h"
 #include "testsupport/scoped_environment.h"
 
 #include <QCoreApplication>

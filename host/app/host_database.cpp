@@ -1,7 +1,7 @@
 #include "host/app/host_database.h"
 
-#include "erp/standin/plant.h"
 #include "db/query.h"
+#include "erp/standin/plant.h"
 
 #include <QDate>
 #include <QDir>

@@ -1,12 +1,12 @@
 // The host program: opens the plant database, writes the session rows, loads the weighing-check
 // library at run time and opens the check list through the library's exports.
 
+#include "check/verificacaoterminal.h"
 #include "host/app/detect_scale.h"
 #include "host/app/host_database.h"
 #include "host/app/host_options.h"
 #include "pesagem.h"
 #include "session/u_zelta.h"
-#include "check/verificacaoterminal.h"
 
 #include "db/error.h"
 #include "db/installlayout.h"

@@ -17,9 +17,9 @@
 
 #include "db/connection.h"
 #include "db/error.h"
+#include "db/query.h"
 #include "erp/standin/historico.h"
 #include "erp/standin/plant.h"
-#include "db/query.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -25,8 +25,8 @@
 //   E t                           the export returned and LibExit ended
 
 #include "host/app/host_database.h"
-#include "host/tests/host_gui_support.h"
 #include "host/app/host_options.h"
+#include "host/tests/host_gui_support.h"
 #include "pesagem.h"
 
 #include "db/error.h"

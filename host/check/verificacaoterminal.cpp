@@ -2,19 +2,19 @@
 
 #include "trilha/trilhaauditoria.h"
 
+#include "db/error.h"
+#include "db/query.h"
 #include "devices/balanca.h"
 #include "devices/carregaparametrizacao.h"
 #include "devices/configuracaodispositivos.h"
-#include "db/error.h"
 #include "devices/formatosindicador.h"
-#include "labels/impressora.h"
-#include "session/installation_settings.h"
 #include "devices/mapeamentoportas.h"
 #include "devices/parametrosporta.h"
 #include "devices/pastaprivada.h"
 #include "devices/portas.h"
 #include "devices/portaserial.h"
-#include "db/query.h"
+#include "labels/impressora.h"
+#include "session/installation_settings.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -5,14 +5,14 @@
 #include "core/errorhandler.h"
 #include "core/feedback.h"
 #include "core/gridtexts.h"
-#include "session/installation_settings.h"
-#include "forms/languagedispatcher.h"
-#include "session/logging_rules.h"
-#include "session/tdatamodule_library.h"
 #include "erro/tf_erro.h"
+#include "forms/languagedispatcher.h"
 #include "pesquisa/tf_pesquisaglobal.h"
 #include "pesquisa/tf_pesquisaglobal5.h"
 #include "pesquisa/tf_pesquisaglobal5report.h"
+#include "session/installation_settings.h"
+#include "session/logging_rules.h"
+#include "session/tdatamodule_library.h"
 
 #include "db/error.h"
 

@@ -4,14 +4,14 @@
 #include "host/library/library_objects.h"
 #include "pesagem.h"
 
-#include "db/error.h"
 #include "core/errorhandler.h"
 #include "core/feedback.h"
+#include "db/error.h"
+#include "db/value.h"
 #include "forms/languagedispatcher.h"
 #include "session/tdatamodule_library.h"
-#include "weighing/tf_pesagemconferenciacarcaca.h"
 #include "session/u_zelta.h"
-#include "db/value.h"
+#include "weighing/tf_pesagemconferenciacarcaca.h"
 
 #include <QApplication>
 

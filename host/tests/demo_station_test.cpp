@@ -9,10 +9,10 @@
 #include "host/tests/loaded_library.h"
 #include "pesagem.h"
 
+#include "db/query.h"
+#include "guitest/modaldriver.h"
 #include "host/app/host_database.h"
 #include "host/app/host_options.h"
-#include "guitest/modaldriver.h"
-#include "db/query.h"
 #include "testsupport/scoped_environment.h"
 
 #include <QApplication>

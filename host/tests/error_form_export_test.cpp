@@ -4,8 +4,8 @@
 #include "host/tests/loaded_library.h"
 #include "pesagem.h"
 
-#include "testsupport/plant_fixture.h"
 #include "db/query.h"
+#include "testsupport/plant_fixture.h"
 
 #include <QApplication>
 #include <QMessageBox>

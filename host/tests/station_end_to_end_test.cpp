@@ -8,10 +8,10 @@
 #include "host/tests/loaded_library.h"
 #include "pesagem.h"
 
-#include "testsupport/gtest_wait.h"
-#include "guitest/modaldriver.h"
-#include "testsupport/plant_fixture.h"
 #include "db/query.h"
+#include "guitest/modaldriver.h"
+#include "testsupport/gtest_wait.h"
+#include "testsupport/plant_fixture.h"
 #include "testsupport/scoped_environment.h"
 #include "testsupport/session_rows.h"
 

@@ -6,15 +6,15 @@
 // PESAGEM_PG_ADMIN names a cluster, a PostgreSQL one. Then the hand-over alone: the label text and a
 // label file to the port and to the spooler, and the temporary label file. Each case prints the median
 // and the 99th percentile of single calls, in milliseconds.
-#include "labels/arquivoimpressao.h"
-#include "labels/tests/cupsteste.h"
-#include "session/database.h"
 #include "db/dialect.h"
+#include "db/query.h"
+#include "devices/pseudoterminal.h"
+#include "labels/arquivoimpressao.h"
 #include "labels/impressora.h"
 #include "labels/parametrosetiqueta.h"
+#include "labels/tests/cupsteste.h"
+#include "session/database.h"
 #include "testsupport/plant_fixture.h"
-#include "devices/pseudoterminal.h"
-#include "db/query.h"
 
 #include <QCoreApplication>
 #include <QFile>

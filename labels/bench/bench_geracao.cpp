@@ -6,11 +6,11 @@
 // percentile in milliseconds.
 //
 //   bench_geracao [labels per run, default 300]
+#include "db/query.h"
 #include "labels/avisosetiqueta.h"
+#include "labels/tgeraetiquetatesteira.h"
 #include "session/database.h"
 #include "testsupport/plant_fixture.h"
-#include "db/query.h"
-#include "labels/tgeraetiquetatesteira.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

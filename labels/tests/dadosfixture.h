@@ -1,8 +1,8 @@
 #pragma once
 
 #include "labels/avisosetiqueta.h"
-#include "session/database.h"
 #include "labels/etiqueta.h"
+#include "session/database.h"
 #include "testsupport/plant_fixture.h"
 
 #include <QString>

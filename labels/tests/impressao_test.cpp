@@ -1,9 +1,9 @@
 // Printer output of labels: port paths, texts and label files sent to files, pseudo-terminals and the
 // queues of a real CUPS daemon, and the temporary label files.
-#include "labels/arquivoimpressao.h"
-#include "labels/tests/cupsteste.h"
-#include "labels/impressora.h"
 #include "devices/pseudoterminal.h"
+#include "labels/arquivoimpressao.h"
+#include "labels/impressora.h"
+#include "labels/tests/cupsteste.h"
 #include "testsupport/scoped_environment.h"
 
 #include <QDir>

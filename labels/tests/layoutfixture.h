@@ -1,8 +1,8 @@
 #pragma once
 
+#include "devices/pseudoterminal.h"
 #include "session/database.h"
 #include "testsupport/plant_fixture.h"
-#include "devices/pseudoterminal.h"
 #include "testsupport/scoped_environment.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // Template layouts: the parameter list, the filling of placeholders and ImprimirLayout's checks.
-#include "labels/tests/layoutfixture.h"
-#include "labels/layoutregistro.h"
 #include "db/query.h"
+#include "labels/layoutregistro.h"
+#include "labels/tests/layoutfixture.h"
 
 #include "labels/parametrosetiqueta.h"
 #include "testsupport/time_zone.h"

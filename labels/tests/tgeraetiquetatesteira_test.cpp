@@ -3,10 +3,10 @@
 // test's (the screen's) thread, messages recorded with the thread they were shown on.
 #include "labels/tests/layoutfixture.h"
 
-#include "labels/tests/cupsteste.h"
-#include "labels/numerocaixa.h"
 #include "db/query.h"
+#include "labels/numerocaixa.h"
 #include "labels/registroscaixa.h"
+#include "labels/tests/cupsteste.h"
 #include "labels/tgeraetiquetatesteira.h"
 
 #include <QApplication>

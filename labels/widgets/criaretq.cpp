@@ -1,6 +1,6 @@
-#include "widgets/avisosetiquetatela.h"
-#include "session/tdatamodule_library.h"
 #include "labels/tgeraetiquetatesteira.h"
+#include "session/tdatamodule_library.h"
+#include "widgets/avisosetiquetatela.h"
 
 TGeraEtiquetaTesteira* TGeraEtiquetaTesteira::CriarEtq(const TEtiqueta& etiqueta, bool etiquetaInterna) {
     // The run frees itself when it ends (deleteLater on finished).

@@ -1,10 +1,10 @@
 // A PostgreSQL session lost under the database object (terminated by the server, as a server restart
 // does): the next statement runs on a new session of the same handle, set up as a log-in, unless a
 // transaction was open at the loss; the statement that ran into the loss is never run again.
-#include "session/database.h"
 #include "db/error.h"
-#include "testsupport/plant_fixture.h"
 #include "db/query.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
 #include "testsupport/session_loss.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The database object used from two threads at once: statements never interleave, and a block held
 // under exclusivo() (a transaction) is not entered by the other thread's statements.
-#include "session/database.h"
 #include "db/error.h"
-#include "testsupport/plant_fixture.h"
 #include "db/query.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
 
 #include <gtest/gtest.h>
 

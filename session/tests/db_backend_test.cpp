@@ -1,6 +1,6 @@
-#include "session/database.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "session/database.h"
 #include "testsupport/scratch_database.h"
 #include "testsupport/time_zone.h"
 

@@ -1,13 +1,13 @@
-#include "session/database.h"
 #include "db/error.h"
+#include "db/query.h"
+#include "session/database.h"
 #include "session/grid_localizer.h"
 #include "session/installation_settings.h"
-#include "testsupport/plant_fixture.h"
-#include "db/query.h"
-#include "testsupport/scoped_environment.h"
-#include "testsupport/session_rows.h"
 #include "session/tdatamodule_library.h"
 #include "session/u_zelta.h"
+#include "testsupport/plant_fixture.h"
+#include "testsupport/scoped_environment.h"
+#include "testsupport/session_rows.h"
 
 #include <QCoreApplication>
 #include <QFile>

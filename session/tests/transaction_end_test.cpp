@@ -1,9 +1,9 @@
 // How a transaction run through the database object ends: its lock goes whatever ends it (the engine
 // itself included), and a block inside a transaction it did not begin leaves that one open.
-#include "session/database.h"
 #include "db/error.h"
-#include "testsupport/plant_fixture.h"
 #include "db/query.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
 #include "testsupport/session_loss.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "presenters/conferenciacarcacapresenter.h"
 
+#include "core/sqlsort.h"
+#include "db/value.h"
 #include "presenters/conferenciacarcacaqueries.h"
 #include "session/database.h"
-#include "core/sqlsort.h"
 #include "session/u_zelta.h"
-#include "db/value.h"
 
 #include <QDateTime>
 

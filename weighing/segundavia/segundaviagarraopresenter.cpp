@@ -1,13 +1,13 @@
 #include "segundavia/segundaviagarraopresenter.h"
 
-#include "session/database.h"
 #include "core/feedback.h"
+#include "db/query.h"
 #include "labels/impressora.h"
 #include "labels/layoutregistro.h"
-#include "db/query.h"
 #include "segundavia/segundaviaqueries.h"
-#include "trilha/trilhaauditoria.h"
+#include "session/database.h"
 #include "session/u_zelta.h"
+#include "trilha/trilhaauditoria.h"
 
 #include <QJsonArray>
 #include <QStringList>

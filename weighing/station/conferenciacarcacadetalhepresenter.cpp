@@ -1,14 +1,14 @@
 #include "station/conferenciacarcacadetalhepresenter.h"
 #include "station/registroestacao.h"
 
-#include "station/calculopeso.h"
-#include "session/database.h"
-#include "db/error.h"
 #include "core/guard.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "session/database.h"
+#include "session/u_zelta.h"
+#include "station/calculopeso.h"
 #include "station/leituraetiqueta.h"
 #include "station/pesagemconferenciaqueries.h"
-#include "db/query.h"
-#include "session/u_zelta.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

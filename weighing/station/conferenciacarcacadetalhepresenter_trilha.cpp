@@ -1,7 +1,7 @@
 // The station's events in the audit trail: what each one holds.
+#include "session/database.h"
 #include "station/calculopeso.h"
 #include "station/conferenciacarcacadetalhepresenter.h"
-#include "session/database.h"
 #include "station/registroestacao.h"
 #include "trilha/trilhaauditoria.h"
 

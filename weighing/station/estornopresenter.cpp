@@ -1,8 +1,8 @@
 #include "station/estornopresenter.h"
 
+#include "db/query.h"
 #include "session/database.h"
 #include "station/pesagemconferenciaqueries.h"
-#include "db/query.h"
 
 #include <QCoreApplication>
 

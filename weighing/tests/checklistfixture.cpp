@@ -1,7 +1,7 @@
 #include "weighing/tests/checklistfixture.h"
 
-#include "forms/datagrid.h"
 #include "core/datagridmodel.h"
+#include "forms/datagrid.h"
 
 void CheckListTest::SetUp() {
     scopedFeedback_ = std::make_unique<ui::ScopedFeedback>(feedback_);

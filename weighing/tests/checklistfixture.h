@@ -1,8 +1,8 @@
 #pragma once
 
-#include "presenters/tests/checkplant.h"
 #include "core/errorhandler.h"
 #include "core/testing/recordingfeedback.h"
+#include "presenters/tests/checkplant.h"
 #include "weighing/tf_pesagemconferenciacarcaca.h"
 
 #include <QStringList>

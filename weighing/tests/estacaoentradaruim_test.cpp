@@ -1,14 +1,14 @@
 #include "weighing/tests/estacaofixture.h"
 
-#include "devices/dispositivobalanca.h"
 #include "core/guard.h"
+#include "db/query.h"
+#include "devices/dispositivobalanca.h"
 #include "devices/pacotedados.h"
 #include "devices/portaserial.h"
 #include "devices/pseudoterminal.h"
-#include "db/query.h"
 #include "session/tdatamodule_library.h"
-#include "weighing/tf_pesagemconferenciacarcaca.h"
 #include "session/u_zelta.h"
+#include "weighing/tf_pesagemconferenciacarcaca.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "weighing/tests/estacaofixture.h"
 
 #include "devices/dispositivobalanca.h"
-#include "testsupport/gtest_wait.h"
-#include "guitest/modaldriver.h"
 #include "devices/pacotedados.h"
 #include "devices/portaserial.h"
 #include "devices/pseudoterminal.h"
+#include "guitest/modaldriver.h"
 #include "password/tf_verificasenha.h"
+#include "testsupport/gtest_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>

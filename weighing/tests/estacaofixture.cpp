@@ -1,8 +1,8 @@
 #include "weighing/tests/estacaofixture.h"
 
-#include "messages/captionpanel.h"
-#include "devices/dispositivobalanca.h"
 #include "db/query.h"
+#include "devices/dispositivobalanca.h"
+#include "messages/captionpanel.h"
 #include "messages/tf_impressaoetiquetasmensagem.h"
 #include "messages/tf_mensagem.h"
 #include "messages/tf_mensagempadrao.h"

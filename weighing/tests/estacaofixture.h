@@ -1,7 +1,7 @@
 #pragma once
 
-#include "weighing/tests/checklistfixture.h"
 #include "testsupport/scoped_environment.h"
+#include "weighing/tests/checklistfixture.h"
 #include "weighing/tf_pesagemconferenciacarcacadetalhe.h"
 
 #include <QByteArray>

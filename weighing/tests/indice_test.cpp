@@ -6,8 +6,8 @@
 
 #include "presenters/conferenciacarcacaqueries.h"
 
-#include "testsupport/plant_fixture.h"
 #include "db/query.h"
+#include "testsupport/plant_fixture.h"
 
 #include <QDate>
 #include <QJsonArray>

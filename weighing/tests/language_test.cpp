@@ -1,12 +1,12 @@
 #include "weighing/tests/checklistfixture.h"
 #include "weighing/tests/estacaofixture.h"
 
-#include "forms/datagrid.h"
 #include "core/datagridmodel.h"
-#include "testsupport/gtest_wait.h"
+#include "forms/datagrid.h"
 #include "forms/languagedispatcher.h"
-#include "weighing/lookupcombobox.h"
 #include "guitest/modaldriver.h"
+#include "testsupport/gtest_wait.h"
+#include "weighing/lookupcombobox.h"
 #include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
 #include "weighing/tf_quarteioimpressora.h"
 

@@ -1,8 +1,8 @@
 #include "weighing/tests/estacaofixture.h"
 
 #include "forms/datagrid.h"
-#include "testsupport/gtest_wait.h"
 #include "guitest/modaldriver.h"
+#include "testsupport/gtest_wait.h"
 #include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
 
 #include <QApplication>

@@ -2,12 +2,12 @@
 // real label generation thread to a printer port mapped to a file.
 #include "weighing/tests/estacaofixture.h"
 
-#include "weighing/campodata.h"
-#include "testsupport/gtest_wait.h"
 #include "guitest/modaldriver.h"
-#include "weighing/tf_pesagemgancheirasegundaviagarrao.h"
-#include "password/tf_verificasenha.h"
 #include "labels/tgeraetiquetatesteira.h"
+#include "password/tf_verificasenha.h"
+#include "testsupport/gtest_wait.h"
+#include "weighing/campodata.h"
+#include "weighing/tf_pesagemgancheirasegundaviagarrao.h"
 #include "weighing/tnumedit.h"
 
 #include <QApplication>

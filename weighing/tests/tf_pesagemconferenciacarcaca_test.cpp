@@ -1,10 +1,10 @@
 #include "weighing/tests/checklistfixture.h"
 
-#include "forms/datagrid.h"
 #include "core/datagridmodel.h"
+#include "forms/datagrid.h"
+#include "guitest/modaldriver.h"
 #include "testsupport/gtest_wait.h"
 #include "weighing/lookupcombobox.h"
-#include "guitest/modaldriver.h"
 #include "weighing/tf_pesagemconferenciacarcacadetalhe.h"
 
 #include <QAbstractItemView>

@@ -1,15 +1,15 @@
 #include "weighing/tests/estacaofixture.h"
 
-#include "forms/datagrid.h"
 #include "core/datagridmodel.h"
 #include "core/errorhandler.h"
-#include "testsupport/gtest_wait.h"
-#include "guitest/modaldriver.h"
 #include "db/query.h"
 #include "erro/tf_erro.h"
+#include "forms/datagrid.h"
+#include "guitest/modaldriver.h"
+#include "password/tf_verificasenha.h"
+#include "testsupport/gtest_wait.h"
 #include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
 #include "weighing/tf_quarteioimpressora.h"
-#include "password/tf_verificasenha.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "weighing/tests/checklistfixture.h"
 
-#include "weighing/campodata.h"
-#include "forms/languagedispatcher.h"
 #include "db/query.h"
+#include "forms/languagedispatcher.h"
+#include "weighing/campodata.h"
 #include "weighing/tf_pesagemgancheirasegundaviagarrao.h"
 #include "weighing/tnumedit.h"
 

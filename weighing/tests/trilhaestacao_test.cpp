@@ -3,10 +3,10 @@
 // folder that cannot take the trail gives one warning and the weighings are still stored.
 #include "weighing/tests/estacaofixture.h"
 
-#include "testsupport/gtest_wait.h"
 #include "forms/languagedispatcher.h"
 #include "guitest/modaldriver.h"
 #include "messages/tf_mensagempadrao.h"
+#include "testsupport/gtest_wait.h"
 #include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
 
 #include <QApplication>

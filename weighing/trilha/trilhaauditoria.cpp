@@ -1,7 +1,7 @@
 #include "trilha/trilhaauditoria.h"
 
-#include "session/installation_settings.h"
 #include "devices/pastaprivada.h"
+#include "session/installation_settings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

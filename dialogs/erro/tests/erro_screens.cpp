@@ -1,11 +1,11 @@
 // Writes pictures of the error form with a translated two-line message, of the inconsistency screen,
 // of its report's preview and of the report's first page (offscreen, on a fresh SQLite plant) into
 // the folder given as first argument.
-#include "session/database.h"
-#include "testsupport/plant_fixture.h"
 #include "db/query.h"
 #include "erro/tf_erro.h"
 #include "erro/tf_processarcontabilizacaoinconsistencia.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
 
 #include <QProcess>
 #include <QTest>

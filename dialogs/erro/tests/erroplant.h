@@ -1,9 +1,9 @@
 #pragma once
 
-#include "session/database.h"
 #include "db/error.h"
-#include "testsupport/plant_fixture.h"
 #include "db/query.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
 #include "testsupport/session_loss.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 #include "erro/tf_processarcontabilizacaoinconsistencia.h"
 #include "testsupport/time_zone.h"
 
-#include "forms/datagrid.h"
 #include "core/errorhandler.h"
-#include "testsupport/gtest_wait.h"
+#include "forms/datagrid.h"
 #include "forms/languagedispatcher.h"
 #include "guitest/modaldriver.h"
+#include "testsupport/gtest_wait.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -1,8 +1,8 @@
 #include "erro/tests/erroplant.h"
 #include "erro/traducaoerro.h"
 
-#include "db/error.h"
 #include "core/guard.h"
+#include "db/error.h"
 #include "session/u_zelta.h"
 
 #include <stdexcept>

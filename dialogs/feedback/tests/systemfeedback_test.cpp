@@ -1,8 +1,8 @@
 // The Widgets implementation is the feedback in force once linked in, and a ScopedFeedback replaces
 // it for its lifetime only.
 #include "core/feedback.h"
-#include "guitest/modaldriver.h"
 #include "core/testing/recordingfeedback.h"
+#include "guitest/modaldriver.h"
 
 #include <QMessageBox>
 

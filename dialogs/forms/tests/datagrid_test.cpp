@@ -1,6 +1,6 @@
-#include "forms/datagrid.h"
 #include "core/datagridmodel.h"
 #include "core/errorhandler.h"
+#include "forms/datagrid.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
-#include "messages/errorsoundplayer.h"
 #include "core/testing/recordingfeedback.h"
-#include "testsupport/scoped_environment.h"
+#include "messages/errorsoundplayer.h"
 #include "messages/soundsettings.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QFile>
 #include <QTemporaryDir>

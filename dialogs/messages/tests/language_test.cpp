@@ -1,11 +1,11 @@
-#include "messages/captionpanel.h"
-#include "forms/languagedispatcher.h"
 #include "core/testing/recordingfeedback.h"
-#include "testsupport/scoped_environment.h"
+#include "forms/languagedispatcher.h"
+#include "messages/captionpanel.h"
 #include "messages/soundsettings.h"
 #include "messages/tf_impressaoetiquetasmensagem.h"
 #include "messages/tf_mensagem.h"
 #include "messages/tf_mensagempadrao.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QAction>
 #include <QLabel>

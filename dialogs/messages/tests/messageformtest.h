@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/testing/recordingfeedback.h"
-#include "testsupport/scoped_environment.h"
 #include "messages/soundsettings.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -1,7 +1,7 @@
 // Writes a picture of each message form (offscreen) into the folder given as first argument.
+#include "core/testing/recordingfeedback.h"
 #include "messages/captionpanel.h"
 #include "messages/messagetext.h"
-#include "core/testing/recordingfeedback.h"
 #include "messages/tf_impressaoetiquetasmensagem.h"
 #include "messages/tf_mensagem.h"
 #include "messages/tf_mensagempadrao.h"

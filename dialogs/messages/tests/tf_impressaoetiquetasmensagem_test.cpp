@@ -1,7 +1,7 @@
-#include "messages/captionpanel.h"
-#include "messages/tests/messageformtest.h"
 #include "guitest/modaldriver.h"
+#include "messages/captionpanel.h"
 #include "messages/modalresult.h"
+#include "messages/tests/messageformtest.h"
 #include "messages/tf_impressaoetiquetasmensagem.h"
 
 #include <QTest>

@@ -1,11 +1,11 @@
-#include "messages/captionpanel.h"
-#include "messages/tests/messageformtest.h"
-#include "guitest/modaldriver.h"
-#include "messages/modalresult.h"
 #include "core/testing/recordingfeedback.h"
-#include "testsupport/scoped_environment.h"
+#include "guitest/modaldriver.h"
+#include "messages/captionpanel.h"
+#include "messages/modalresult.h"
 #include "messages/soundsettings.h"
+#include "messages/tests/messageformtest.h"
 #include "messages/tf_mensagem.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "messages/tests/messageformtest.h"
+#include "core/testing/recordingfeedback.h"
 #include "guitest/modaldriver.h"
 #include "messages/modalresult.h"
 #include "messages/mostramensagempadrao.h"
-#include "core/testing/recordingfeedback.h"
-#include "testsupport/scoped_environment.h"
 #include "messages/soundsettings.h"
+#include "messages/tests/messageformtest.h"
 #include "messages/tf_mensagempadrao.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "session/database.h"
-#include "testsupport/plant_fixture.h"
 #include "db/query.h"
+#include "session/database.h"
 #include "session/tdatamodule_library.h"
+#include "testsupport/plant_fixture.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Writes a picture of the login form (offscreen, on a fresh SQLite plant) into the folder given as
 // first argument.
-#include "password/tests/loginplant.h"
 #include "core/testing/recordingfeedback.h"
+#include "password/tests/loginplant.h"
 #include "password/tf_verificasenha.h"
 
 #include <QApplication>

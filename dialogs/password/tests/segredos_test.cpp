@@ -6,15 +6,15 @@
 // rows and the clipboard are searched for them.
 #include "core/errorhandler.h"
 #include "core/guard.h"
-#include "password/tests/loginplant.h"
-#include "guitest/modaldriver.h"
-#include "erp/standin/plant.h"
-#include "db/query.h"
 #include "core/testing/recordingfeedback.h"
-#include "testsupport/scoped_environment.h"
-#include "session/tdatamodule_library.h"
+#include "db/query.h"
+#include "erp/standin/plant.h"
 #include "erro/tf_erro.h"
+#include "guitest/modaldriver.h"
+#include "password/tests/loginplant.h"
 #include "password/tf_verificasenha.h"
+#include "session/tdatamodule_library.h"
+#include "testsupport/scoped_environment.h"
 
 #ifdef PESAGEM_SEGREDOS_TRILHA // where the station is built (not in the sanitizer build)
 #include "station/conferenciacarcacadetalhepresenter.h"

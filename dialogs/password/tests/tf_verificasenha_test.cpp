@@ -1,7 +1,7 @@
+#include "core/testing/recordingfeedback.h"
+#include "db/query.h"
 #include "forms/languagedispatcher.h"
 #include "password/tests/loginplant.h"
-#include "db/query.h"
-#include "core/testing/recordingfeedback.h"
 #include "password/tf_verificasenha.h"
 #include "password/verificacaosenha.h"
 

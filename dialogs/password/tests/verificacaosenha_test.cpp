@@ -1,8 +1,8 @@
-#include "password/tests/loginplant.h"
 #include "db/postgres_connection.h"
 #include "db/query.h"
-#include "testsupport/scoped_environment.h"
+#include "password/tests/loginplant.h"
 #include "password/verificacaosenha.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,8 +4,8 @@
 #include "pesquisa/tf_pesquisaglobal5report.h"
 
 #include "forms/datagrid.h"
-#include "testsupport/gtest_wait.h"
 #include "guitest/modaldriver.h"
+#include "testsupport/gtest_wait.h"
 
 #include <QAction>
 #include <QComboBox>

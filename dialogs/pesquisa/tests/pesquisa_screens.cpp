@@ -1,12 +1,12 @@
 // Writes pictures of the four search dialogs and of the second one's pop-up menu (offscreen, on a
 // fresh SQLite plant) into the folder given as first argument.
-#include "session/database.h"
-#include "testsupport/plant_fixture.h"
-#include "db/query.h"
 #include "core/testing/recordingfeedback.h"
+#include "db/query.h"
 #include "pesquisa/tf_pesquisaglobal.h"
 #include "pesquisa/tf_pesquisaglobal5.h"
 #include "pesquisa/tf_pesquisaglobal5report.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
 
 #include "forms/datagrid.h"
 

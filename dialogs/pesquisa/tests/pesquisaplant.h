@@ -1,8 +1,8 @@
 #pragma once
 
+#include "db/query.h"
 #include "session/database.h"
 #include "testsupport/plant_fixture.h"
-#include "db/query.h"
 
 #include <gtest/gtest.h>
 

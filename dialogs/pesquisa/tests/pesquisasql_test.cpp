@@ -1,5 +1,5 @@
-#include "pesquisa/tests/pesquisaplant.h"
 #include "pesquisa/pesquisasql.h"
+#include "pesquisa/tests/pesquisaplant.h"
 
 #include "db/error.h"
 

@@ -1,14 +1,14 @@
 #include "pesquisa/tests/pesquisaplant.h"
 #include "pesquisa/tf_pesquisaglobal5report.h"
 
-#include "forms/datagrid.h"
 #include "core/datagridmodel.h"
-#include "pesquisa/delegadoselecao.h"
 #include "core/feedback.h"
-#include "testsupport/gtest_wait.h"
-#include "guitest/modaldriver.h"
 #include "core/testing/recordingfeedback.h"
+#include "forms/datagrid.h"
+#include "guitest/modaldriver.h"
+#include "pesquisa/delegadoselecao.h"
 #include "pesquisa/tests/textoscortados.h"
+#include "testsupport/gtest_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>

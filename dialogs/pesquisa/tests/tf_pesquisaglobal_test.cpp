@@ -1,12 +1,12 @@
-#include "pesquisa/tests/pesquisaplant.h"
 #include "pesquisa/pesquisasql.h"
+#include "pesquisa/tests/pesquisaplant.h"
 #include "pesquisa/tf_pesquisaglobal.h"
 
-#include "forms/datagrid.h"
 #include "core/errorhandler.h"
 #include "core/feedback.h"
-#include "guitest/modaldriver.h"
 #include "core/testing/recordingfeedback.h"
+#include "forms/datagrid.h"
+#include "guitest/modaldriver.h"
 #include "pesquisa/tests/textoscortados.h"
 
 #include "db/error.h"

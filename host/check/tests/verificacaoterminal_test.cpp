@@ -2,11 +2,11 @@
 // a pseudo-terminal, a queue of the test run's CUPS daemon), then one fault at a time.
 #include "check/verificacaoterminal.h"
 
-#include "labels/tests/cupsteste.h"
 #include "db/error.h"
-#include "testsupport/plant_fixture.h"
-#include "devices/pseudoterminal.h"
 #include "db/query.h"
+#include "devices/pseudoterminal.h"
+#include "labels/tests/cupsteste.h"
+#include "testsupport/plant_fixture.h"
 #include "testsupport/scoped_environment.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 // CriarEtq as a screen calls it: the run works on the library's database object and shows its
 // messages in the standard message dialog, which the operator closes.
-#include "guitest/modaldriver.h"
-#include "testsupport/plant_fixture.h"
-#include "db/query.h"
 #include "core/testing/recordingfeedback.h"
-#include "testsupport/scoped_environment.h"
-#include "messages/soundsettings.h"
-#include "session/tdatamodule_library.h"
-#include "messages/tf_mensagempadrao.h"
+#include "db/query.h"
+#include "guitest/modaldriver.h"
 #include "labels/tgeraetiquetatesteira.h"
+#include "messages/soundsettings.h"
+#include "messages/tf_mensagempadrao.h"
+#include "session/tdatamodule_library.h"
+#include "testsupport/plant_fixture.h"
+#include "testsupport/scoped_environment.h"
 
 #include <QFile>
 #include <QLabel>

@@ -3,13 +3,13 @@
 #include "devices/balanca.h"
 #include "devices/detectorformato.h"
 #include "devices/enquadradorpacotes.h"
-#include "scale_simulator/formatobalanca.h"
 #include "devices/formatosindicador.h"
 #include "devices/pacotedados.h"
 #include "devices/portas.h"
 #include "devices/portaserial.h"
-#include "scale_simulator/simulador.h"
 #include "devices/socketbalanca.h"
+#include "scale_simulator/formatobalanca.h"
+#include "scale_simulator/simulador.h"
 
 #include <QProcess>
 #include <QTcpSocket>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "session/tdatamodule_library.h"
 #include "testsupport/plant_fixture.h"
 #include "testsupport/scoped_environment.h"
-#include "session/tdatamodule_library.h"
 
 #include <QDateTime>
 #include <QStringList>

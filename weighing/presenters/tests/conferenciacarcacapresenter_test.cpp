@@ -1,8 +1,8 @@
 // The check list's logic without a window, on both backends: the list's rows and sums, the current
 // line, the terminal's parametrization, the company parameters and the refusals' conditions.
 
-#include "presenters/tests/checkplant.h"
 #include "presenters/conferenciacarcacapresenter.h"
+#include "presenters/tests/checkplant.h"
 
 #include "core/datagridmodel.h"
 #include "core/displayformat.h"

@@ -1,9 +1,9 @@
 #include "segundavia/tests/segundaviafixture.h"
 
-#include "labels/tests/cupsteste.h"
+#include "db/query.h"
 #include "labels/impressora.h"
 #include "labels/layoutregistro.h"
-#include "db/query.h"
+#include "labels/tests/cupsteste.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "segundavia/tests/segundaviafixture.h"
 
-#include "devices/pseudoterminal.h"
 #include "db/query.h"
+#include "devices/pseudoterminal.h"
 #include "labels/tgeraetiquetatesteira.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "session/database.h"
 #include "core/feedback.h"
-#include "testsupport/plant_fixture.h"
 #include "core/testing/recordingfeedback.h"
 #include "segundavia/segundaviagarraopresenter.h"
+#include "session/database.h"
+#include "testsupport/plant_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 //
 // PostgreSQL needs PESAGEM_PG_ADMIN (and PESAGEM_PG_HOST/PORT), as the tests do.
 
-#include "station/conferenciacarcacadetalhepresenter.h"
-#include "session/database.h"
 #include "erp/standin/historico.h"
+#include "session/database.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
 #include "testsupport/plant_fixture.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "station/tests/estacaofixture.h"
 
-#include "station/estornopresenter.h"
 #include "db/query.h"
+#include "station/estornopresenter.h"
 #include "testsupport/time_zone.h"
 
 #include <tuple>

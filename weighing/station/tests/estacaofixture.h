@@ -1,7 +1,7 @@
 #pragma once
 
-#include "station/conferenciacarcacadetalhepresenter.h"
 #include "session/database.h"
+#include "station/conferenciacarcacadetalhepresenter.h"
 #include "testsupport/plant_fixture.h"
 
 #include <gtest/gtest.h>

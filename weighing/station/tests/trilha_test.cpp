@@ -1,8 +1,8 @@
 // The station's events in the audit trail, on a real plant of each backend: a stored weighing, a
 // refused label, a refused confirmation, a reversal and a tare typed by hand each leave exactly their
 // line, written before the station reports it; a trail that cannot be written never stops a weighing.
-#include "station/tests/estacaofixture.h"
 #include "station/estornopresenter.h"
+#include "station/tests/estacaofixture.h"
 #include "trilha/trilhaauditoria.h"
 
 #include <QFile>
