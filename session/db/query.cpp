@@ -64,6 +64,7 @@ void Query::setSql(const QString& sql) {
     close();
     statement_.reset();
     sql_ = sql;
+    blank_ = sql_.trimmed().isEmpty();
     ParsedSql parsed = parseNamedParameters(connection_->dialect().expand(sql_), connection_->dialect());
     positional_ = std::move(parsed.positional);
     generation_ = connection_->generation();
@@ -88,6 +89,12 @@ bool Query::hasParameter(QStringView name) const {
 Query& Query::bind(QStringView name, const Value& value) {
     if (name.startsWith(QLatin1Char(':')))
         name = name.mid(1);
+    // Names are nearly always bound as written: the exact match first, the case-blind one after.
+    for (qsizetype k = 0; k < names_.size(); ++k)
+        if (names_[k] == name) {
+            values_[static_cast<size_t>(k)] = value;
+            return *this;
+        }
     for (qsizetype k = 0; k < names_.size(); ++k)
         if (QStringView(names_[k]).compare(name, Qt::CaseInsensitive) == 0) {
             values_[static_cast<size_t>(k)] = value;
@@ -101,7 +108,7 @@ void Query::clearBindings() {
 }
 
 void Query::prepare() {
-    if (sql_.trimmed().isEmpty())
+    if (blank_)
         throw Error(QStringLiteral("Texto SQL vazio."));
     if (generation_ != connection_->generation()) {
         // Re-attached (perhaps to the other backend): the text is parsed again for its dialect and

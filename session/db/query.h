@@ -52,6 +52,7 @@ class Query {
 
     Connection* connection_;
     QString sql_;
+    bool blank_ = true; // the text holds nothing but white space
     QString positional_;
     QStringList names_;
     std::vector<Value> values_;

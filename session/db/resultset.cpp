@@ -18,9 +18,30 @@ const Value& ResultSet::at(int r, QStringView name) const {
     return at(r, c);
 }
 
+namespace {
+constexpr size_t kSpareRows = 16;
+}
+
 void ResultSet::clear() {
     columns_.clear();
+    for (auto& row : rows_) {
+        if (spare_.size() >= kSpareRows)
+            break;
+        row.clear();
+        spare_.push_back(std::move(row));
+    }
     rows_.clear();
+}
+
+std::vector<Value>& ResultSet::appendRow(int columns) {
+    if (spare_.empty()) {
+        rows_.emplace_back(static_cast<size_t>(columns));
+    } else {
+        rows_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+        rows_.back().resize(static_cast<size_t>(columns));
+    }
+    return rows_.back();
 }
 
 } // namespace db

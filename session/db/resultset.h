@@ -28,14 +28,22 @@ class ResultSet {
     const Value& at(int r, QStringView name) const;
 
     void clear();
-    void setColumns(std::vector<Column> columns) { columns_ = std::move(columns); }
+    void setColumns(std::vector<Column>&& columns) { columns_ = std::move(columns); }
+    // Copies into the storage already held: a statement run again and again gives its columns anew
+    // without allocating.
+    void setColumns(const std::vector<Column>& columns) { columns_ = columns; }
     std::vector<Column>& mutableColumns() { return columns_; }
     void addRow(std::vector<Value> row) { rows_.push_back(std::move(row)); }
+    // Appends a row of `columns` null values and gives it to be filled, reusing the storage of rows
+    // cleared before.
+    std::vector<Value>& appendRow(int columns);
     std::vector<std::vector<Value>>& mutableRows() { return rows_; }
 
   private:
     std::vector<Column> columns_;
     std::vector<std::vector<Value>> rows_;
+    // Storage of cleared rows kept for the next appendRow (a few: a large result gives its memory back).
+    std::vector<std::vector<Value>> spare_;
 };
 
 } // namespace db

@@ -110,7 +110,10 @@ class SqliteStatement final : public Statement {
     qint64 execute(ResultSet* out) override {
         if (!stmt_)
             return 0; // blank statement
-        sqlite3_reset(stmt_);
+        // Every run ends with a reset (below, and on failure), which also ends its read: only a
+        // statement left running elsewhere needs one here.
+        if (sqlite3_stmt_busy(stmt_))
+            sqlite3_reset(stmt_);
         const int columns = sqlite3_column_count(stmt_);
         if (out) {
             out->clear();
@@ -136,10 +139,9 @@ class SqliteStatement final : public Statement {
             }
             if (!out)
                 continue;
-            std::vector<Value> row(static_cast<size_t>(columns));
+            std::vector<Value>& row = out->appendRow(columns);
             for (int c = 0; c < columns; ++c)
                 row[static_cast<size_t>(c)] = readValue(c, dateColumns_[static_cast<size_t>(c)]);
-            out->addRow(std::move(row));
         }
         const qint64 changed = sqlite3_changes64(db_);
         sqlite3_reset(stmt_);
