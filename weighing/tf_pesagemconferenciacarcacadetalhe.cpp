@@ -5,7 +5,6 @@
 #include "core/guard.h"
 #include "devices/carregaparametrizacao.h"
 #include "devices/configuracaodispositivos.h"
-#include "devices/dispositivobalanca.h"
 #include "devices/portas.h"
 #include "forms/datagrid.h"
 #include "labels/tgeraetiquetatesteira.h"
