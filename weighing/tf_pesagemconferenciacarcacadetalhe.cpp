@@ -5,12 +5,7 @@
 #include "core/guard.h"
 #include "devices/carregaparametrizacao.h"
 #include "devices/configuracaodispositivos.h"
-#include "devices/conversaonumero.h"
-#include "devices/formatosindicador.h"
-#include "devices/pacotedados.h"
 #include "devices/portas.h"
-#include "devices/portaserial.h"
-#include "devices/socketbalanca.h"
 #include "forms/datagrid.h"
 #include "labels/tgeraetiquetatesteira.h"
 #include "messages/mostramensagempadrao.h"
@@ -135,28 +130,13 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
       chkPesagemAuto_(new QCheckBox(grpPesagem_)), lblEstadoBalanca_(rotulo(grpPesagem_, "lblEstadoBalanca")),
       cxGridPesagemConfernecia_(new ui::DataGrid(clientArea())),
       cxGridResumoCamara_(new ui::DataGrid(clientArea())), lblMensagem_(rotulo(clientArea(), "lblMensagem")),
-      ComPortBalanca_(new devices::PortaSerial(devices::PortaSerial::Papel::Balanca, this)),
-      ComDataPacketBalanca_(new devices::PacoteDados(this)),
-      ssClientBalanca_(new devices::SocketBalanca(this)), pacotesRede_(new devices::PacoteDados(this)),
-      ComPortLeitor_(new devices::PortaSerial(devices::PortaSerial::Papel::Leitor, this)),
-      ComDataPacketLeitor_(new devices::PacoteDados(this)), F_QuarteioImpressora_(nullptr), avisos_(this),
+      dispositivos_(new DispositivosEstacao(database, this)), F_QuarteioImpressora_(nullptr), avisos_(this),
       iniciaEtiqueta_([](const TEtiqueta& etiqueta) { TGeraEtiquetaTesteira::CriarEtq(etiqueta, false); }) {
     setObjectName(QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
     setSizeable(true);
-    ComPortBalanca_->setObjectName(QStringLiteral("ComPortBalanca"));
-    ComDataPacketBalanca_->setObjectName(QStringLiteral("ComDataPacketBalanca"));
-    ComDataPacketBalanca_->setIncluirDelimitadores(true);
-    ssClientBalanca_->setObjectName(QStringLiteral("ssClientBalanca"));
-    pacotesRede_->setIncluirDelimitadores(true);
-    ComPortLeitor_->setObjectName(QStringLiteral("ComPortLeitor"));
-    ComDataPacketLeitor_->setObjectName(QStringLiteral("ComDataPacketLeitor"));
     criaTrilha();
     montaTela();
     montaGrades();
-
-    // The parser; the station always works with "." decimals and "," thousands (AjustaSeparadores),
-    // given to the parser and the formatter, never to the process.
-    objBalanca_.setSeparadorDecimal(QLatin1Char('.'));
     F_QuarteioImpressora_ = new TF_QuarteioImpressora(this);
 
     connect(btnAbrirPesagem_, &QToolButton::clicked, this, ui::guarded([this] { btnAbrirPesagemClick(); }));
@@ -195,35 +175,17 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
             }));
     edtManualID_->installEventFilter(this);
 
-    // Text that arrives while a half is weighed starts the clock of a scale that sends nothing
-    // readable (noise, strings that never end); a readable string stops it (leituraBalanca). Made
-    // before the reading's own connections, so that a readable string stops what its text started.
-    for (devices::DispositivoBalanca* d : {static_cast<devices::DispositivoBalanca*>(ComPortBalanca_),
-                                           static_cast<devices::DispositivoBalanca*>(ssClientBalanca_)})
-        connect(d, &devices::DispositivoBalanca::textoRecebido, this, [this] {
-            if (presenter_ && presenter_->Pesando() && !pesoIlegivel_ && !semPesoLido_.isActive())
-                semPesoLido_.start();
-        });
-    connect(ComDataPacketBalanca_, &devices::PacoteDados::pacote, this,
-            ui::guarded([this](const QString& s) { ComDataPacketBalancaPacket(s); }));
-    connect(ssClientBalanca_, &devices::DispositivoBalanca::textoRecebido, this,
-            ui::guarded([this](const QString& s) { ssClientBalancaRead(s); }));
-    connect(pacotesRede_, &devices::PacoteDados::pacote, this,
-            ui::guarded([this](const QString& s) { leituraBalanca(s); }));
-    connect(ComDataPacketLeitor_, &devices::PacoteDados::pacote, this,
-            ui::guarded([this](const QString& s) { ComDataPacketLeitorPacket(s); }));
-    connect(ComPortLeitor_, &devices::PortaSerial::depoisDeAbrir, this,
-            ui::guarded([this] { ComPortLeitor_->limparBuffers(); }));
-    for (devices::DispositivoBalanca* d : {static_cast<devices::DispositivoBalanca*>(ComPortBalanca_),
-                                           static_cast<devices::DispositivoBalanca*>(ssClientBalanca_)})
-        connect(d, &devices::DispositivoBalanca::estadoAlterado, this,
-                ui::guarded([this] { mostraEstadoBalanca(); }));
-
-    semPesoLido_.setSingleShot(true);
-    connect(&semPesoLido_, &QTimer::timeout, this, ui::guarded([this] {
-        pesoIlegivel_ = true;
-        mostraEstadoBalanca();
-    }));
+    // The devices: readings and labels for the presenter, the scale's state for its label. Scale
+    // strings are parsed only while a half is weighed.
+    dispositivos_->setAceitaLeituras([this] { return presenter_ && presenter_->Pesando(); });
+    connect(dispositivos_, &DispositivosEstacao::leituraBalanca, this, [this](const LeituraBalanca& leitura) {
+        if (presenter_)
+            presenter_->LeituraGenerica(leitura);
+    });
+    connect(dispositivos_, &DispositivosEstacao::etiquetaLida, this,
+            [this](const QString& pacote) { etiquetaDoLeitor(pacote); });
+    connect(dispositivos_, &DispositivosEstacao::estadoBalancaAlterado, this,
+            [this] { mostraEstadoBalanca(); });
 
     resize(1024, 700);
     translateTexts();
@@ -231,7 +193,9 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
 
 TF_PesagemConferenciaCarcacaDetalhe::~TF_PesagemConferenciaCarcacaDetalhe() {
     FormDestroy();
-    FechaDispositivos();
+    dispositivos_->fecha();
+    // The devices go with the form's children, after its widgets: nothing they report reaches it.
+    disconnect(dispositivos_, nullptr, this, nullptr);
     cxGridPesagemConfernecia_->setModel(nullptr);
     cxGridResumoCamara_->setModel(nullptr);
     if (F_PesagemConferenciaCarcacaDetalhe == this)
@@ -398,28 +362,17 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
     cxGridResumoCamara_->setGroupColumn(ResumoDataAbate);
 }
 
-devices::DispositivoBalanca* TF_PesagemConferenciaCarcacaDetalhe::balanca() const {
-    if (parametroPeriferico_.balancaComunicacao == QLatin1String("S") &&
-        parametroPeriferico_.TerminalSemPortaSerial == 0)
-        return ComPortBalanca_;
-    if (parametroPeriferico_.balancaComunicacao == QLatin1String("I"))
-        return ssClientBalanca_;
-    return nullptr;
-}
-
 void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
     ui::TF_Single_Form5::FormShow();
     F_PesagemConferenciaCarcacaDetalhe = this;
-    parametroPeriferico_ =
+    dispositivos_->configura(
         CarregaParametrizacaoPeriferico(database_->connection(), static_cast<qint32>(contexto_.codigoEmpresa),
-                                        contexto_.nomeTerminal, static_cast<qint32>(itemBalanca_));
-    contexto_.tipoLeitor = parametroPeriferico_.TipoLeitor;
-    contexto_.tempoEspera = parametroPeriferico_.TempoEspera;
-    contexto_.numeroDecimais = parametroPeriferico_.NumeroDecimais;
+                                        contexto_.nomeTerminal, static_cast<qint32>(itemBalanca_)));
+    const TParametrizacaoPeriferico& periferico = dispositivos_->parametrizacao();
+    contexto_.tipoLeitor = periferico.TipoLeitor;
+    contexto_.tempoEspera = periferico.TempoEspera;
+    contexto_.numeroDecimais = periferico.NumeroDecimais;
     contexto_.limiteLeituraMs = devices::limiteSemLeituraMs();
-    semPesoLido_.setInterval(contexto_.limiteLeituraMs);
-    pesoIlegivel_ = false;
-    ConfiguraBalanca();
 
     if (presenter_) {
         cxGridPesagemConfernecia_->setModel(nullptr);
@@ -450,13 +403,12 @@ void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
     chkPesagemAuto_->setEnabled(false);
     edtTara_->setEnabled(false);
     pesagemJaEncerrada_ = false;
-    const QString tipoLeitor = parametroPeriferico_.TipoLeitor;
     // A scale whose decimals lie out of range stays closed: its weights would be off by powers of
     // ten, or no numbers at all.
-    if (casasDecimaisValidas() && (parametroPeriferico_.TerminalSemPortaSerial == 0 ||
-                                   parametroPeriferico_.balancaComunicacao == QLatin1String("I")))
-        AbreBalanca();
-    chkManual_->setChecked(tipoLeitor == QLatin1String("L"));
+    if (!dispositivos_->casasDecimaisValidas())
+        avisaCasasDecimais();
+    dispositivos_->abreBalanca();
+    chkManual_->setChecked(periferico.TipoLeitor == QLatin1String("L"));
     presenter_->setManual(chkManual_->isChecked());
     chkManualClick();
 
@@ -473,126 +425,36 @@ void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
         edtManualID_->setFocus();
 }
 
-void TF_PesagemConferenciaCarcacaDetalhe::ConfiguraBalanca() {
-    const TParametrizacaoPeriferico& p = parametroPeriferico_;
-    devices::configuraBalanca(objBalanca_, p);
-    // The installation may ask the marker's stable weight to persist for that count as well.
-    objBalanca_.setContaLeiturasComMarcador(devices::contaLeiturasComMarcador());
-    const auto caracter = [](qint32 codigo) {
-        return codigo == 0 ? QString() : QString(QChar(static_cast<char16_t>(codigo)));
-    };
-    for (devices::PacoteDados* pacotes : {ComDataPacketBalanca_, pacotesRede_}) {
-        pacotes->setStringInicio(caracter(p.CaracterInicio));
-        pacotes->setStringFim(caracter(p.CaracterFim));
-    }
-}
-
-bool TF_PesagemConferenciaCarcacaDetalhe::casasDecimaisValidas() const {
-    const qint32 casas = parametroPeriferico_.NumeroDecimais;
-    if (parametroPeriferico_.balancaComunicacao != QLatin1String("S") &&
-        parametroPeriferico_.balancaComunicacao != QLatin1String("I"))
-        return true; // no scale to open
-    if (casas >= 0 && casas <= TBalanca::kCasasDecimaisMaximo)
-        return true;
+void TF_PesagemConferenciaCarcacaDetalhe::avisaCasasDecimais() const {
     ui::feedback().warningBox(
         QString::fromUtf16(kTituloAdvertencia),
         tr("Número de casas decimais da balança (%1) fora da faixa de 0 a %2! A balança "
            "não será aberta. Corrija a parametrização de periféricos da estação.")
-            .arg(casas)
+            .arg(dispositivos_->parametrizacao().NumeroDecimais)
             .arg(TBalanca::kCasasDecimaisMaximo));
-    return false;
-}
-
-void TF_PesagemConferenciaCarcacaDetalhe::AbreBalanca() {
-    const TParametrizacaoPeriferico& p = parametroPeriferico_;
-    if (p.balancaComunicacao == QLatin1String("S")) {
-        ComDataPacketBalanca_->setPorta(ComPortBalanca_);
-        ConfiguraPortaBalanca(ComPortBalanca_, p);
-        DetectaPortaSerialBalanca(p, *ComPortBalanca_, database_->connection());
-    } else if (p.balancaComunicacao == QLatin1String("I")) {
-        ConfiguraPortaBalanca(ssClientBalanca_, p);
-        VerificaConexaoBalanca(*ssClientBalanca_);
-    }
-}
-
-void TF_PesagemConferenciaCarcacaDetalhe::AbreLeitor() {
-    if (parametroPeriferico_.TipoLeitor == QLatin1String("S"))
-        ConfiguraPortaLeitor(ComPortLeitor_, *ComDataPacketLeitor_, parametroPeriferico_);
-}
-
-void TF_PesagemConferenciaCarcacaDetalhe::FechaDispositivos() {
-    if (parametroPeriferico_.TerminalSemPortaSerial == 0)
-        FechaDispositivo(ComPortBalanca_);
-    FechaDispositivo(ssClientBalanca_);
-    if (parametroPeriferico_.TipoLeitor == QLatin1String("S"))
-        FechaDispositivo(ComPortLeitor_);
 }
 
 void TF_PesagemConferenciaCarcacaDetalhe::closeEvent(QCloseEvent* event) {
     ui::runGuarded([this] {
         if (presenter_)
-            presenter_->setPesando(false);
-        FechaDispositivos();
+            presenter_->fecha();
+        dispositivos_->fecha();
         F_QuarteioImpressora_->gravaPortaImpressora(configuracao_estacao::arquivoPortaImpressora(),
                                                     objectName());
     });
     ui::TF_Single_Form5::closeEvent(event);
 }
 
-void TF_PesagemConferenciaCarcacaDetalhe::ComDataPacketBalancaPacket(const QString& str) {
-    if (parametroPeriferico_.TerminalSemPortaSerial != 0)
-        return;
-    leituraBalanca(str);
-}
-
-void TF_PesagemConferenciaCarcacaDetalhe::ssClientBalancaRead(const QString& texto) {
-    // Text of the network scale goes through the same framing as the serial scale's when the
-    // parametrization names start or end characters (a block may hold a part of a string, or
-    // several); without them each block is one string.
-    if (pacotesRede_->stringInicio().isEmpty() && pacotesRede_->stringFim().isEmpty())
-        leituraBalanca(texto);
-    else
-        pacotesRede_->receber(texto);
-}
-
-void TF_PesagemConferenciaCarcacaDetalhe::leituraBalanca(const QString& str) {
-    if (!presenter_ || !presenter_->Pesando())
-        return;
-    objBalanca_.processarString(str);
-    LeituraBalanca leitura;
-    leitura.peso = objBalanca_.Peso();
-    leitura.estavel = objBalanca_.PesoEstavel();
-    leitura.lida = objBalanca_.PesoLido();
-    if (leitura.lida) {
-        semPesoLido_.stop();
-        if (pesoIlegivel_) {
-            pesoIlegivel_ = false;
-            mostraEstadoBalanca();
-        }
-    } else if (!semPesoLido_.isActive() && !pesoIlegivel_) {
-        semPesoLido_.start();
-    }
-    // A minus sign leading the weight field reads as a weight below zero (the parser keeps the
-    // previous weight for a field with a sign).
-    if (objBalanca_.ProtocoloCapturaPeso() != 2)
-        leitura.negativa = devices::copia(devices::semQuebrasDeLinha(str), objBalanca_.PosicaoInicioPeso(),
-                                          objBalanca_.TamanhoPeso())
-                               .trimmed()
-                               .startsWith(QLatin1Char('-'));
-    presenter_->LeituraGenerica(leitura);
-}
-
-void TF_PesagemConferenciaCarcacaDetalhe::ComDataPacketLeitorPacket(const QString& str) {
-    if (!presenter_ || str.trimmed().isEmpty())
+void TF_PesagemConferenciaCarcacaDetalhe::etiquetaDoLeitor(const QString& pacote) {
+    if (!presenter_)
         return;
     if (presenter_->ocupada()) {
-        presenter_->leituraLeitor(str); // held until the message or dialog in the way has ended
+        presenter_->leituraLeitor(pacote); // held until the message or dialog in the way has ended
         return;
     }
-    presenter_->leituraLeitor(str);
+    presenter_->leituraLeitor(pacote);
     focusNextChild();
-    if (parametroPeriferico_.TipoLeitor == QLatin1String("S") && ComPortLeitor_->conectada())
-        ComPortLeitor_->limparBuffers();
+    dispositivos_->descartaPendentesLeitor();
 }
 
 void TF_PesagemConferenciaCarcacaDetalhe::btnAbrirPesagemClick() {
@@ -615,14 +477,12 @@ void TF_PesagemConferenciaCarcacaDetalhe::chkManualClick() {
     const auto retencao = presenter_->retem();
     const bool manual = chkManual_->isChecked();
     presenter_->setManual(manual);
-    const bool serial = parametroPeriferico_.TipoLeitor == QLatin1String("S");
     if (manual) {
         edtManualID_->clear();
         presenter_->setEtiqueta(QString());
-        if (serial)
-            FechaDispositivo(ComPortLeitor_);
-    } else if (serial) {
-        AbreLeitor();
+        dispositivos_->fechaLeitor();
+    } else {
+        dispositivos_->abreLeitor();
     }
     const bool editavel = presenter_->etiquetaEditavel();
     edtManualID_->setReadOnly(!editavel);
@@ -638,19 +498,18 @@ void TF_PesagemConferenciaCarcacaDetalhe::btnEstornoClick() {
         return;
     // No confirmation runs behind the dialog; a label read meanwhile waits for its end.
     const auto retencao = presenter_->retem();
-    const bool serial = parametroPeriferico_.TipoLeitor == QLatin1String("S");
-    if (serial)
-        FechaDispositivo(ComPortLeitor_);
+    dispositivos_->fechaLeitor();
     struct Depois {
         TF_PesagemConferenciaCarcacaDetalhe* estacao;
         ~Depois() {
             ui::runGuarded([this] {
-                estacao->AbreLeitor();
+                estacao->dispositivos_->abreLeitor();
                 estacao->presenter_->LimpaPesagem();
             });
         }
     } depois{this};
-    TF_PesagemConferenciaCarcacaDetalheEstorno estorno(*database_, *presenter_, parametroPeriferico_, this);
+    TF_PesagemConferenciaCarcacaDetalheEstorno estorno(*database_, *presenter_,
+                                                       dispositivos_->parametrizacao(), this);
     estorno.exec();
 }
 
@@ -820,32 +679,25 @@ void TF_PesagemConferenciaCarcacaDetalhe::mostraGrades() {
 }
 
 void TF_PesagemConferenciaCarcacaDetalhe::mostraEstadoBalanca() {
-    const devices::DispositivoBalanca* d = balanca();
     QString texto;
     QColor cor;
-    if (!d) {
+    switch (dispositivos_->estadoBalanca()) {
+    case DispositivosEstacao::EstadoBalanca::SemBalanca:
         texto = tr("Sem balança");
         cor = Qt::darkGray;
-    } else {
-        switch (d->estado()) {
-        case devices::DispositivoBalanca::Estado::Conectado:
-            if (pesoIlegivel_) {
-                texto = tr("Balança sem leitura");
-                cor = QColor(200, 120, 0);
-            } else {
-                texto = tr("Balança conectada");
-                cor = kVerde;
-            }
-            break;
-        case devices::DispositivoBalanca::Estado::SemLeitura:
-            texto = tr("Balança sem leitura");
-            cor = QColor(200, 120, 0);
-            break;
-        case devices::DispositivoBalanca::Estado::NaoConectado:
-            texto = tr("Balança não conectada");
-            cor = kVermelho;
-            break;
-        }
+        break;
+    case DispositivosEstacao::EstadoBalanca::Conectada:
+        texto = tr("Balança conectada");
+        cor = kVerde;
+        break;
+    case DispositivosEstacao::EstadoBalanca::SemLeitura:
+        texto = tr("Balança sem leitura");
+        cor = QColor(200, 120, 0);
+        break;
+    case DispositivosEstacao::EstadoBalanca::NaoConectada:
+        texto = tr("Balança não conectada");
+        cor = kVermelho;
+        break;
     }
     if (texto != lblEstadoBalanca_->text())
         qCInfo(lcEstacao).noquote() << QStringLiteral("Terminal %1: %2").arg(contexto_.nomeTerminal, texto);

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "devices/balanca.h"
-#include "devices/dispositivobalanca.h"
 #include "devices/parametrizacaoperiferico.h"
 #include "forms/tf_single_form5.h"
 #include "segundavia/segundaviagarraopresenter.h"
 #include "station/conferenciacarcacadetalhepresenter.h"
+#include "station/dispositivosestacao.h"
 #include "trilha/trilhaauditoria.h"
 #include "weighing/avisostela.h"
-
-#include <QTimer>
 
 #include <memory>
 
@@ -24,21 +21,19 @@ class QToolButton;
 class TF_QuarteioImpressora;
 
 namespace devices {
-class PacoteDados;
-class PortaSerial;
-class SocketBalanca;
-} // namespace devices
+class DispositivoBalanca;
+}
 namespace ui {
 class DataGrid;
 }
 
 // The weighing station "Detalhes da Pesagem Conferência Abate": a thin view over
 // ConferenciaCarcacaDetalhePresenter. It loads the terminal's peripheral parametrization when it
-// opens, holds the scale (serial port with its framing, or the network client) and the serial label
-// reader, turns each scale string into a reading with the scale-string parser and hands it to the
-// presenter, and shows what the presenter exposes: the half's details, the weighing panel, the scale
-// state, the message line and both progress grids. Messages and the OK sound go through the message
-// forms and the feedback interface (AvisosTela).
+// opens and gives it to the station's devices (DispositivosEstacao: the scale, the serial label
+// reader), whose readings and labels it hands to the presenter; it shows what the presenter exposes
+// (the half's details, the weighing panel, the message line, both progress grids) and the scale's
+// state the devices report. Messages and the OK sound go through the message forms and the feedback
+// interface (AvisosTela).
 class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     Q_OBJECT
   public:
@@ -51,7 +46,7 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
 
     // The station's logic; created when the station is shown (nullptr before).
     ConferenciaCarcacaDetalhePresenter* presenter() const { return presenter_.get(); }
-    const TParametrizacaoPeriferico& parametroPeriferico() const { return parametroPeriferico_; }
+    const TParametrizacaoPeriferico& parametroPeriferico() const { return dispositivos_->parametrizacao(); }
     Database& database() const { return *database_; }
     AvisosTela& avisos() { return avisos_; }
 
@@ -83,13 +78,16 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     ui::DataGrid* cxGridPesagemConfernecia() const { return cxGridPesagemConfernecia_; }
     ui::DataGrid* cxGridResumoCamara() const { return cxGridResumoCamara_; }
     TF_QuarteioImpressora* quarteioImpressora() const { return F_QuarteioImpressora_; }
-    devices::DispositivoBalanca* balanca() const;
+    // The station's devices and the scale they opened (nullptr when none).
+    DispositivosEstacao& dispositivos() const { return *dispositivos_; }
+    devices::DispositivoBalanca* balanca() const { return dispositivos_->balanca(); }
 
-    // The scale input: one framed serial packet, and text received from the network scale.
-    void ComDataPacketBalancaPacket(const QString& str);
-    void ssClientBalancaRead(const QString& texto);
+    // The scale input: one framed serial packet, and text received from the network scale (handed
+    // to the devices, as their own events do).
+    void ComDataPacketBalancaPacket(const QString& str) { dispositivos_->pacoteBalanca(str); }
+    void ssClientBalancaRead(const QString& texto) { dispositivos_->textoRede(texto); }
     // One framed packet of the serial label reader.
-    void ComDataPacketLeitorPacket(const QString& str);
+    void ComDataPacketLeitorPacket(const QString& str) { dispositivos_->pacoteLeitor(str); }
 
     // The commands.
     void btnAbrirPesagemClick();
@@ -123,13 +121,10 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     void montaTela();
     void montaGrades();
     void translateTexts();
-    void ConfiguraBalanca();
-    // Whether the scale's decimals setting lies in the sane range; warns when it does not.
-    bool casasDecimaisValidas() const;
-    void AbreBalanca();
-    void AbreLeitor();
-    void FechaDispositivos();
-    void leituraBalanca(const QString& str);
+    // Warns that the scale's decimals setting lies out of range (the scale stays closed).
+    void avisaCasasDecimais() const;
+    // A label of the serial reader, for the presenter.
+    void etiquetaDoLeitor(const QString& pacote);
     void mostraExibicao();
     void mostraDadosEtiqueta();
     void mostraGrades();
@@ -143,8 +138,6 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     Database* database_;
     ContextoEstacao contexto_;
     qint64 itemBalanca_;
-    TParametrizacaoPeriferico parametroPeriferico_;
-    TBalanca objBalanca_;
     std::unique_ptr<ConferenciaCarcacaDetalhePresenter> presenter_;
 
     QToolButton* btnAbrirPesagem_;
@@ -184,12 +177,7 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     ui::DataGrid* cxGridResumoCamara_;
     QLabel* lblMensagem_;
 
-    devices::PortaSerial* ComPortBalanca_;
-    devices::PacoteDados* ComDataPacketBalanca_;
-    devices::SocketBalanca* ssClientBalanca_;
-    devices::PacoteDados* pacotesRede_;
-    devices::PortaSerial* ComPortLeitor_;
-    devices::PacoteDados* ComDataPacketLeitor_;
+    DispositivosEstacao* dispositivos_;
     TF_QuarteioImpressora* F_QuarteioImpressora_;
 
     AvisosTela avisos_;
@@ -197,10 +185,6 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     TrilhaAuditoria* trilha_ = nullptr;
     IniciaEtiqueta iniciaEtiqueta_;
     bool pesagemJaEncerrada_ = false; // F1 closed the weighing at least once (green caption)
-    // A scale whose line is alive but whose strings cannot be read (noise): started by an unreadable
-    // string, stopped by a readable one; when it runs out, the status says there is no reading.
-    QTimer semPesoLido_;
-    bool pesoIlegivel_ = false;
     bool saindoEtiqueta_ = false;
 };
 

@@ -120,8 +120,8 @@ ConferenciaCarcacaDetalhePresenter::ConferenciaCarcacaDetalhePresenter(Database&
     silencio_.setSingleShot(true);
     connect(&silencio_, &QTimer::timeout, this, [this] {
         // No reading for the limit: the weight on screen is no longer confirmable.
-        if (exibicao_.confirmaHabilitado || exibicao_.indicadorLigado) {
-            desarmaConfirmacao();
+        if (estado_ == EstadoPesagem::PesoPronto) {
+            transita(EventoPesagem::Desarma);
             atualizaExibicao();
         }
     });
@@ -171,10 +171,9 @@ void ConferenciaCarcacaDetalhePresenter::abre() {
     setTara(contexto_.taraPesagemCarcaca);
     taraAntesManual_.reset(); // the company's default, not a change by hand
     exibicao_.mensagem.clear();
-    estorno_ = false;
     pesoMinimoNovaPesagem_ = 0;
     pesagemAberta_ = false;
-    pesando_ = false;
+    transita(EventoPesagem::Abre);
     manual_ = contexto_.tipoLeitor == QLatin1String("L");
     LimpaPesagem();
     q_->parametroPesagem.open();
@@ -194,14 +193,12 @@ void ConferenciaCarcacaDetalhePresenter::btnAbrirPesagemClick() {
     emit focoEtiqueta();
     if (!pesagemAberta_) {
         pesagemAberta_ = true;
-        novaPesagem_ = true;
-        pesando_ = false;
+        transita(EventoPesagem::AbrePesagem);
         mostraCaptions(false);
         exibicao_.pesoBruto = exibicao_.tara = exibicao_.pesoLiquido = QStringLiteral("0.000");
     } else {
         pesagemAberta_ = false;
-        novaPesagem_ = false;
-        pesando_ = false;
+        transita(EventoPesagem::EncerraPesagem);
         mostraCaptions(true);
         exibicao_.pesoBruto.clear();
         exibicao_.tara.clear();
@@ -241,8 +238,48 @@ void ConferenciaCarcacaDetalhePresenter::setEtiqueta(const QString& texto) {
     etiqueta_ = texto;
 }
 
-void ConferenciaCarcacaDetalhePresenter::setPesando(bool pesando) {
-    pesando_ = pesando;
+bool ConferenciaCarcacaDetalhePresenter::Nova_Pesagem() const {
+    switch (estado_) {
+    case EstadoPesagem::Identificando:
+    case EstadoPesagem::Estornando:
+        return armada(interrompido_);
+    case EstadoPesagem::Confirmando:
+        return true; // armed until the confirmation closes
+    default:
+        return armada(estado_);
+    }
+}
+
+bool ConferenciaCarcacaDetalhePresenter::transita(EventoPesagem evento) {
+    const std::optional<EstadoPesagem> proximo = transicaoPesagem(estado_, evento, interrompido_);
+    if (!proximo) {
+        qCWarning(lcEstacao).noquote()
+            << QStringLiteral("Terminal %1: evento %2 recusado no estado %3")
+                   .arg(contexto_.nomeTerminal, QLatin1String(nomeEventoPesagem(evento)),
+                        QLatin1String(nomeEstadoPesagem(estado_)));
+        return false;
+    }
+    if (*proximo == EstadoPesagem::Identificando || *proximo == EstadoPesagem::Estornando) {
+        if (estado_ != *proximo)
+            interrompido_ = estado_;
+    }
+    estado_ = *proximo;
+    exibicao_.confirmaHabilitado = exibicao_.indicadorLigado = estado_ == EstadoPesagem::PesoPronto;
+    return true;
+}
+
+void ConferenciaCarcacaDetalhePresenter::iniciaEstorno() {
+    transita(EventoPesagem::IniciaEstorno);
+    emit estadoAlterado();
+}
+
+void ConferenciaCarcacaDetalhePresenter::terminaEstorno() {
+    transita(EventoPesagem::FimEstorno);
+    emit estadoAlterado();
+}
+
+void ConferenciaCarcacaDetalhePresenter::fecha() {
+    transita(EventoPesagem::Fecha);
     emit estadoAlterado();
 }
 
@@ -253,7 +290,7 @@ void ConferenciaCarcacaDetalhePresenter::setTara(double tara) {
     // The net always uses the tare field's value: the weight on the scale, read last, less this tare.
     if (ultimaLeitura_ >= 0 && std::isfinite(pesoBrutoAtual_)) {
         pesoLiquidoAtual_ = calculo_peso::arredonda(pesoBrutoAtual_ - tara_, 3);
-        if (pesando_) {
+        if (Pesando()) {
             exibePesos(pesoBrutoAtual_, pesoLiquidoAtual_);
             atualizaExibicao();
         }
@@ -341,17 +378,19 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     registraTaraManual();
     etiquetaIdentificada_ = etiqueta;
     etiquetaRecusada_ = false;
-    pesando_ = false;
+    transita(EventoPesagem::Identifica);
+    bool aceita = false;
     struct Fim {
         ConferenciaCarcacaDetalhePresenter* p;
+        const bool& aceita;
         int excecoes = std::uncaught_exceptions();
         ~Fim() {
-            // A label that could not be read, or a database error, arms nothing.
-            if (!p->erro_ && std::uncaught_exceptions() == excecoes)
-                p->pesando_ = true;
+            // A refused label, one that could not be read, or a database error, weighs nothing.
+            const bool identificada = aceita && !p->erro_ && std::uncaught_exceptions() == excecoes;
+            p->transita(identificada ? EventoPesagem::Identificada : EventoPesagem::NaoIdentificada);
             emit p->estadoAlterado();
         }
-    } fim{this};
+    } fim{this, aceita};
 
     const LeituraEtiqueta lida = leEtiqueta(etiqueta);
     if (lida.resultado == LeituraEtiqueta::Resultado::NaoRastreabilidade) {
@@ -498,12 +537,13 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     }
     emit taraAlterada();
     atualizaExibicao();
+    aceita = true;
     return true;
 }
 
 void ConferenciaCarcacaDetalhePresenter::LeituraGenerica(const LeituraBalanca& leitura) {
     // Nothing is weighed behind a message or a dialog of the station.
-    if (!pesando_ || confirmando_ || ocupada())
+    if (!comMeia(estado_) || ocupada())
         return;
     // A string the parser could not read carries a kept weight: neither fresh nor confirmable. A
     // leading minus sign is read by the station itself (a weight below zero).
@@ -529,18 +569,17 @@ void ConferenciaCarcacaDetalhePresenter::proximaLeitura() {
     const LeituraPendente pendente = *fila_;
     fila_.reset();
     // A reading that waited while the half was confirmed, reset or held belongs to no half.
-    if (!pesando_ || confirmando_ || ocupada())
+    if (!comMeia(estado_) || ocupada())
         return;
-    if (pendente.passouPeloMinimo && !novaPesagem_) {
-        novaPesagem_ = true;
-        desarmaConfirmacao();
+    if (pendente.passouPeloMinimo && estado_ == EstadoPesagem::AguardandoZero) {
+        transita(EventoPesagem::RetornoAoZero);
         emit estadoAlterado();
     }
     processaLeitura(pendente.leitura, pendente.chegada);
 }
 
 bool ConferenciaCarcacaDetalhePresenter::voltouAoMinimo(const LeituraBalanca& leitura) const {
-    if (novaPesagem_)
+    if (estado_ != EstadoPesagem::AguardandoZero)
         return false;
     try {
         const double bruto = brutoDaLeitura(leitura);
@@ -565,11 +604,6 @@ bool ConferenciaCarcacaDetalhePresenter::leituraRecente() const {
     return contexto_.limiteLeituraMs <= 0 || relogio_() - ultimaLeitura_ <= contexto_.limiteLeituraMs;
 }
 
-void ConferenciaCarcacaDetalhePresenter::desarmaConfirmacao() {
-    exibicao_.confirmaHabilitado = false;
-    exibicao_.indicadorLigado = false;
-}
-
 void ConferenciaCarcacaDetalhePresenter::exibePesos(double bruto, double liquido) {
     exibicao_.pesoBruto = formataPeso(bruto);
     exibicao_.tara = QLatin1Char('-') + formataPeso(tara_);
@@ -588,7 +622,7 @@ void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& l
             // as one, never confirmable.
             pesoLiquidoAtual_ = 0;
             pesoBrutoAtual_ = std::numeric_limits<double>::quiet_NaN();
-            desarmaConfirmacao();
+            transita(EventoPesagem::Desarma);
             exibicao_.pesoBruto = exibicao_.pesoLiquido = QStringLiteral("-----");
             exibicao_.liquidoVermelho = false;
             atualizaExibicao();
@@ -605,29 +639,28 @@ void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& l
         exibePesos(bruto, liquido);
 
         if (leitura.estavel) {
-            if (!novaPesagem_ && bruto <= pesoMinimoNovaPesagem_) {
-                novaPesagem_ = true;
-                desarmaConfirmacao();
+            if (estado_ == EstadoPesagem::AguardandoZero && bruto <= pesoMinimoNovaPesagem_) {
+                transita(EventoPesagem::RetornoAoZero);
                 emit estadoAlterado();
             }
             if (bruto <= 0) {
                 exibePesos(bruto, liquido);
-            } else if (!novaPesagem_ || bruto < pesoMinimoNovaPesagem_ || !leituraRecente()) {
-                desarmaConfirmacao();
+            } else if (estado_ == EstadoPesagem::AguardandoZero || bruto < pesoMinimoNovaPesagem_ ||
+                       !leituraRecente()) {
+                transita(EventoPesagem::Desarma);
             } else {
-                exibicao_.indicadorLigado = true;
-                exibicao_.confirmaHabilitado = true;
+                transita(EventoPesagem::PesoConfirmavel);
                 atualizaExibicao();
                 if (pesagemAutomatica_)
                     btnConfirmaClick();
                 return;
             }
         } else {
-            if (!novaPesagem_ && bruto < pesoMinimoNovaPesagem_) {
-                novaPesagem_ = true;
+            if (estado_ == EstadoPesagem::AguardandoZero && bruto < pesoMinimoNovaPesagem_) {
+                transita(EventoPesagem::RetornoAoZero);
                 emit estadoAlterado();
             }
-            desarmaConfirmacao();
+            transita(EventoPesagem::Desarma);
         }
         atualizaExibicao();
     } catch (const std::exception& e) {
@@ -640,22 +673,22 @@ void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& l
 }
 
 void ConferenciaCarcacaDetalhePresenter::btnConfirmaClick() {
-    if (confirmando_ || !exibicao_.confirmaHabilitado)
+    if (estado_ != EstadoPesagem::PesoPronto)
         return;
     if (!leituraRecente()) {
         // A weight from a silent scale is never confirmed.
-        desarmaConfirmacao();
+        transita(EventoPesagem::Desarma);
         atualizaExibicao();
         return;
     }
     // Device events wait until the confirmation and its messages have ended.
     const Retencao retencao = retem();
-    confirmando_ = true;
+    transita(EventoPesagem::Confirma);
     emit estadoAlterado();
     struct Fim {
         ConferenciaCarcacaDetalhePresenter* p;
         ~Fim() {
-            p->confirmando_ = false;
+            p->transita(EventoPesagem::FimConfirmacao);
             emit p->estadoAlterado();
         }
     } fim{this};
@@ -723,20 +756,18 @@ void ConferenciaCarcacaDetalhePresenter::confirma() {
         situacao = QStringLiteral("P");
     }
 
-    if (!erro_ && !estorno_)
+    // No confirmation runs while the reversal does (the state does not allow it), so the close
+    // always runs: disarmed (the end of the confirmation leaves the station idle and disarmed), the
+    // OK sound, the label field cleared.
+    if (!erro_)
         grava(meia, pesoLiquido, etiqueta, situacao);
 
-    if (!estorno_) {
-        desarmaConfirmacao();
-        novaPesagem_ = false;
-        avisos_->somOK();
-        etiqueta_.clear();
-        emit etiquetaAlterada(etiqueta_);
-        if (erroCodigoBarras_ || (etiquetaEditavel() && contexto_.tipoLeitor == QLatin1String("L")))
-            emit focoEtiqueta();
-    }
+    avisos_->somOK();
+    etiqueta_.clear();
+    emit etiquetaAlterada(etiqueta_);
+    if (erroCodigoBarras_ || (etiquetaEditavel() && contexto_.tipoLeitor == QLatin1String("L")))
+        emit focoEtiqueta();
     LimpaPesagem();
-    pesando_ = false;
 }
 
 void ConferenciaCarcacaDetalhePresenter::grava(TCarcacaPesagemConferencia meia, double peso,
@@ -817,12 +848,10 @@ void ConferenciaCarcacaDetalhePresenter::limpaEstado() {
         emit dadosEtiquetaAlterados();
     }
     erro_ = false;
-    pesando_ = false;
-    novaPesagem_ = false;
+    transita(EventoPesagem::Reinicia);
     mostraCaptions(false);
     exibicao_.pesoBruto = exibicao_.tara = exibicao_.pesoLiquido = QStringLiteral("0.000");
     exibicao_.liquidoVermelho = false;
-    desarmaConfirmacao();
     exibicao_.mensagem.clear();
     ExibePesoAbate(false);
     emit estadoAlterado();

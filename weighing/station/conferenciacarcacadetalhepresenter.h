@@ -1,6 +1,8 @@
 #pragma once
 
 #include "station/avisosestacao.h"
+#include "station/estadopesagem.h"
+#include "station/leiturabalanca.h"
 #include "station/tcarcacapesagemconferencia.h"
 
 #include <QDate>
@@ -39,17 +41,6 @@ struct ContextoEstacao {
     // A weight read longer ago than this is never confirmable (a frozen display or a silent scale);
     // 0 or less: no limit.
     int limiteLeituraMs = 2000;
-};
-
-// One scale reading as the scale-string parser left it. `negativa`: the weight field carried a
-// leading minus sign; the reading then counts as a weight below zero whatever the parser kept.
-// `lida`: the parser read this string's weight (TBalanca::PesoLido); a string it could not read
-// carries the weight kept from before and is neither fresh nor confirmable.
-struct LeituraBalanca {
-    double peso = 0;
-    bool estavel = false;
-    bool negativa = false;
-    bool lida = true;
 };
 
 // Details of the identified half (Q_DadosEtiqueta) shown in the label group.
@@ -209,12 +200,13 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
 
     // The confirmation (button, F5, or automatic): checks, identification again, released or pending,
     // the insert in one transaction that locks the half, the OK sound and the reset. Runs only while
-    // the confirm button is enabled and the weight is fresh, and never inside another confirmation.
+    // a confirmable weight is offered (PesoPronto) and the weight is fresh, so never inside another
+    // confirmation nor during the reversal.
     // It works on its own copies of the label, the weight and the identified half, taken before any
     // of its messages, and holds the station's device events while it runs (Retencao). An error that
     // escapes it (the identification's, a refresh's) leaves the station idle before it goes on.
     void btnConfirmaClick();
-    bool confirmando() const { return confirmando_; }
+    bool confirmando() const { return estado_ == EstadoPesagem::Confirmando; }
 
     // Reset between halves: grids refreshed, record null, flags false, display zeroed.
     void LimpaPesagem();
@@ -249,15 +241,22 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     // The form calls it when the tare field is left; a confirmation or an identification calls it too.
     void registraTaraManual();
 
-    // State flags of the station.
-    bool Pesando() const { return pesando_; }
-    bool Nova_Pesagem() const { return novaPesagem_; }
+    // The weighing's state (estadopesagem.h); every change goes through the transition table.
+    EstadoPesagem estado() const { return estado_; }
+    // The station's flags, read from the state: a half identified and weighed (readings are
+    // processed; also while it is confirmed), armed for a new weighing, the reversal running.
+    bool Pesando() const { return comMeia(estado_) || estado_ == EstadoPesagem::Confirmando; }
+    bool Nova_Pesagem() const;
+    bool Estorno() const { return estado_ == EstadoPesagem::Estornando; }
+    // Results of the current confirmation: an error found, the label field empty.
     bool erro() const { return erro_; }
     bool erro_codigo_barras() const { return erroCodigoBarras_; }
-    bool Estorno() const { return estorno_; }
-    // The reversal sets these while its OK runs.
-    void setEstorno(bool estorno) { estorno_ = estorno; }
-    void setPesando(bool pesando);
+    // The reversal's OK runs between these: readings are ignored meanwhile, and the station weighs
+    // again afterwards (its form resets it next).
+    void iniciaEstorno();
+    void terminaEstorno();
+    // The station closes: nothing is weighed any more.
+    void fecha();
 
   signals:
     // The weighing panel changed (exibicao()).
@@ -276,7 +275,7 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     void etiquetaRecusadaComTexto(const QString& texto);
     // A check weighing was stored ('L' or 'P').
     void pesagemGravada(const QString& etiqueta, double peso, const QString& situacao);
-    // Pesando, Nova_Pesagem, weighing open or confirmation changed.
+    // The weighing's state or the F1 toggle changed.
     void estadoAlterado();
 
   private:
@@ -303,7 +302,9 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     void exibePesos(double bruto, double liquido);
     void recusa(const QString& texto, int tamanhoPainel, int tamanhoTexto);
     bool leituraRecente() const;
-    void desarmaConfirmacao();
+    // Moves the state by the transition table; a transition the table refuses leaves it as it is
+    // (logged) and returns false. The panel's confirm button and indicator follow the state.
+    bool transita(EventoPesagem evento);
     // Stores the check weighing of `meia` (the confirmation's copy of the half) with the net weight
     // `peso` in a transaction that locks the half; when another station stored it first, or the
     // database fails, shows its message and stores nothing.
@@ -333,15 +334,13 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
 
     QString etiqueta_;
     bool manual_ = false;
-    bool pesagemAberta_ = false;
+    bool pesagemAberta_ = false; // the F1 toggle
+    EstadoPesagem estado_ = EstadoPesagem::AguardandoEtiqueta;
+    EstadoPesagem interrompido_ = EstadoPesagem::AguardandoEtiqueta; // see transicaoPesagem
     bool etiquetaRecusada_ = false;
-    bool pesando_ = false;
-    bool novaPesagem_ = false;
     bool erro_ = false;
     bool erroCodigoBarras_ = false;
-    bool estorno_ = false;
     bool pesagemAutomatica_ = false;
-    bool confirmando_ = false;
     double tara_ = 0;
     bool taraEditavel_ = false;
     double pesoLiquidoAtual_ = 0;

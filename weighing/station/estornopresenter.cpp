@@ -166,14 +166,10 @@ bool EstornoPresenter::LocalizaEtiqueta(const QString& etiqueta) {
 }
 
 void EstornoPresenter::SpeedButton2Click() {
-    estacao_->setEstorno(true);
-    estacao_->setPesando(false);
+    estacao_->iniciaEstorno();
     struct Fim {
         ConferenciaCarcacaDetalhePresenter* e;
-        ~Fim() {
-            e->setEstorno(false);
-            e->setPesando(true);
-        }
+        ~Fim() { e->terminaEstorno(); }
     } fim{estacao_};
 
     if (etiqueta_.trimmed().isEmpty()) {

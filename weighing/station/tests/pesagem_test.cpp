@@ -290,6 +290,25 @@ TEST_P(Pesagem, F1FechaDesarmaEApagaOPainel) {
     EXPECT_TRUE(estacao.exibicao().captionLiquido.isEmpty());
 }
 
+TEST_P(Pesagem, F1ComPesoProntoRetiraAConfirmacao) {
+    // F1 leaves the station without a half: a weight offered before is no longer confirmable, and
+    // F5 then does nothing (no message, no sound, nothing stored).
+    auto& estacao = abre();
+    ASSERT_TRUE(identifica(kMeia1));
+    le(130.0);
+    ASSERT_TRUE(estacao.exibicao().confirmaHabilitado);
+    ASSERT_EQ(estacao.estado(), EstadoPesagem::PesoPronto);
+    estacao.btnAbrirPesagemClick();
+    EXPECT_EQ(estacao.estado(), EstadoPesagem::AguardandoEtiqueta);
+    EXPECT_FALSE(estacao.exibicao().confirmaHabilitado);
+    EXPECT_FALSE(estacao.exibicao().indicadorLigado);
+    EXPECT_FALSE(estacao.Pesando());
+    estacao.btnConfirmaClick();
+    EXPECT_TRUE(avisos_.mensagens.empty());
+    EXPECT_EQ(avisos_.sonsOK, 0);
+    EXPECT_EQ(conferencias(kMeia1), 0);
+}
+
 TEST_P(Pesagem, LeiturasSemMeiaIdentificadaSaoIgnoradas) {
     auto& estacao = abre();
     estacao.btnAbrirPesagemClick();
