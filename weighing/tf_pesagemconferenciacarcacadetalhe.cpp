@@ -12,7 +12,6 @@
 #include "devices/portaserial.h"
 #include "devices/socketbalanca.h"
 #include "forms/datagrid.h"
-#include "labels/tgeraetiquetatesteira.h"
 #include "messages/mostramensagempadrao.h"
 #include "password/tf_verificasenha.h"
 #include "session/database.h"
@@ -22,6 +21,7 @@
 #include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
 #include "weighing/tf_pesagemgancheirasegundaviagarrao.h"
 #include "weighing/tf_quarteioimpressora.h"
+#include "widgets/criaretq.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -140,7 +140,7 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
       ssClientBalanca_(new devices::SocketBalanca(this)), pacotesRede_(new devices::PacoteDados(this)),
       ComPortLeitor_(new devices::PortaSerial(devices::PortaSerial::Papel::Leitor, this)),
       ComDataPacketLeitor_(new devices::PacoteDados(this)), F_QuarteioImpressora_(nullptr), avisos_(this),
-      iniciaEtiqueta_([](const TEtiqueta& etiqueta) { TGeraEtiquetaTesteira::CriarEtq(etiqueta, false); }) {
+      iniciaEtiqueta_([](const TEtiqueta& etiqueta) { CriarEtq(etiqueta, false); }) {
     setObjectName(QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
     setSizeable(true);
     ComPortBalanca_->setObjectName(QStringLiteral("ComPortBalanca"));
