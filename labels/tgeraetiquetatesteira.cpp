@@ -15,7 +15,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QVariant>
+#include <QVariantList>
 
 #include <algorithm>
 #include <exception>
@@ -270,7 +270,11 @@ void TGeraEtiquetaTesteira::atualizarTela() {
     naTela([&] {
         emit progresso(etiqueta.iteracaoEtiquetas, etiqueta.qtdEtiquetas);
         emit textoStatus(texto);
-        emit reabrirDados(&palletFalhou);
+        try {
+            emit reabrirDados(&palletFalhou);
+        } catch (...) {
+            // The screen's data: errors in reopening them are ignored.
+        }
     });
     if (palletFalhou)
         mostrar(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"), 20);
