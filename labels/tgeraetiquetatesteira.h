@@ -51,11 +51,13 @@ class TFixCriticalSection {
 // It must be created on the screen thread, with that thread's event loop running. The screen hears of
 // the run through the signals below, which the run emits on the thread the object lives in (the
 // screen's) and waits for (blocking hand-over): a slot of an object of the screen's thread, connected
-// with the default connection, runs at once while the run waits, in order with the messages. The run
-// starts handing over only once the screen's thread goes back to its event loop: connecting right
-// after construction misses nothing. Messages are shown through `avisos` the same way (the run waits
-// until the operator has closed them). The run never hands over while it holds the database object's
-// lock or an open transaction.
+// with the default connection, runs at once while the run waits, in order with the messages (the
+// pointer arguments of reabrirDados and lerEtiquetasInternas are answers, valid during that call
+// only: a queued connection cannot give them, and a blocking queued one from the screen's own thread
+// would deadlock). The run starts handing over only once the screen's thread goes back to its event
+// loop: connecting right after construction misses nothing. Messages are shown through `avisos` the
+// same way (the run waits until the operator has closed them). The run never hands over while it
+// holds the database object's lock or an open transaction.
 //
 // Per label: box number (GerarNumeroCaixa unless the record's number is ISENTO; the given number for
 // the first label only), checks (ValidarEtiqueta), box record, slaughter lots and shelf slot when the
