@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -599,6 +600,24 @@ TEST_P(GeracaoEtiquetas, DatasetsDaTelaReabertosNaTela) {
     }
     EXPECT_EQ(x->concluidas, (std::vector<bool>{true, true}))
         << "the pallet's dataset does not stop the labels";
+}
+
+// A screen whose data fail to reopen: the failure is ignored and the labels go on.
+TEST_P(GeracaoEtiquetas, FalhaAoReabrirOsDadosDaTelaEIgnorada) {
+    modelo(901, kModeloCaixa, QStringLiteral("<<CAIXA>>"));
+    TEtiqueta e = registro(901, portaArquivo(QStringLiteral("reabrir.prn")), 2);
+    e.numeroCaixa = QStringLiteral("ISENTO");
+    auto x = iniciar(e);
+    int tentativas = 0;
+    QObject::connect(x->thread, &TGeraEtiquetaTesteira::reabrirDados, &receptor_, [&](bool*) {
+        ++tentativas;
+        throw std::runtime_error("dataset closed");
+    });
+    ASSERT_TRUE(esperar(*x));
+    EXPECT_EQ(tentativas, 2);
+    EXPECT_EQ(x->concluidas, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(avisos_.mensagens.empty()) << avisos_.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(statusMostrados_.last(), QStringLiteral("Etiquetas Impressas: 2 de 2"));
 }
 
 // Labels that fail their checks are skipped: nothing recorded, nothing printed, no panel. For a
