@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QDateTime>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -14,29 +12,20 @@ struct TLoteAbate {
     QVariant quantidadePeca;
 };
 
+// One additional layout parameter of an internal label: its name and value.
+struct ParametroAdicional {
+    QString parametro;
+    QVariant valor;
+};
+
 // One label request, filled by a screen and handed to the label generation thread, which works on a
 // copy of its own. Empty values: zero, false, empty text, an invalid QVariant (unassigned), a null
-// QDateTime (the zero date), no object.
+// QDateTime (the zero date), an empty list.
 //
-// Screen elements are referenced as QObjects of the calling screen and are touched only on the
-// screen's thread:
-//   BarraProgressao      a progress gauge: properties "maximum" and "value"
-//   BarraStatus          a status bar: slot showMessage(QString)
-//   pnlConfirmaPesagem   a widget shown for a moment after each label: properties "visible"; repaint()
-//   Q_Rastreabilidade, Q_Resumo, Q_BuscaPallet, Q_SaldoProducao, Q_EtiquetaInterna
-//                        datasets of the screen: an invokable bool reabrir() that closes and reopens
-//                        them (false on failure); Q_SaldoProducao keeps its row through the property
-//                        "produtoAtual" (the current CODIGO_PRODUTO, QString)
-//   Q_EtiquetaInterna, Q_ParametrosAdicionais
-//                        their rows as the property "linhas" (QVariantList of QVariantMap, column
-//                        names upper case); an object without rows counts as a closed dataset
+// The record carries data only. The screen that asked for the labels hears of them through the
+// thread's typed signals (progress, status text, confirmation panel, its data to reopen, the internal
+// labels put into the box), which it connects to.
 struct TEtiqueta {
-    QPointer<QObject> BarraProgressao;
-    QPointer<QObject> BarraStatus;
-    QPointer<QObject> Q_Rastreabilidade;
-    QPointer<QObject> Q_Resumo;
-    QPointer<QObject> Q_BuscaPallet;
-    QPointer<QObject> Q_SaldoProducao;
     int iteracaoEtiquetas = 0;
     bool geraLoteEntrada = false;
     bool geraProducaoAutomatica = false;
@@ -58,7 +47,6 @@ struct TEtiqueta {
     bool validaPesoMinimoMaximo = false;
     double pesoMinimo = 0;
     double pesoMaximo = 0;
-    bool ImprimePallet = false;
     double PreEtiquetaID = 0;
     double PreEtiquetaQtdePecas = 0;
     QString PreEtiquetasLeitura;
@@ -88,7 +76,6 @@ struct TEtiqueta {
     int producao = 0;
     int reimpressao = 0;
     int reprocessamento = 0;
-    int reclassificacao = 0;
     double tipoMovimento = 0;
     QString especieMovimento;
     QString numeroCaixa;
@@ -128,18 +115,14 @@ struct TEtiqueta {
     bool utilizaProcessoProducao = false;
     double idProcesso = 0;
     QString agruparProcesso;
-    QPointer<QObject> pnlConfirmaPesagem;
-    QPointer<QObject> TimerConfirmaPesagem;
     double qtdeVara = 0;
     double idRecipienteIndustrial = 0;
     double taraTotalVara = 0;
     double pesoRecipiente = 0;
-    QPointer<QObject> Q_EtiquetaInterna;
     QString rastreabilidade;
-    QPointer<QObject> Q_ParametrosAdicionais;
+    // Internal labels only (the thread drops them for other labels).
+    std::vector<ParametroAdicional> parametrosAdicionais;
     bool etiquetaInterna = false;
-    bool atualizarQuantidadeEtiquetasInternasImpressas = false;
-    QString dataBaseName;
     bool setaImpressaoClassificacaoFinalRastreabilidade = false;
     QString codigoBarrasEtiquetaInterna;
     QVariant idRecepcaoOrigem;

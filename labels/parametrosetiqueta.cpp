@@ -437,14 +437,8 @@ std::unique_ptr<TParametrosEtiquetaList> MontarParametrosEtiqueta(const TEtiquet
         if (usa(QStringLiteral("CODIGO_BARRA")))
             adicionar(QStringLiteral("CODIGO_BARRA"), TipoDadosParametro::String,
                       etiqueta.codigoBarrasEtiquetaInterna);
-        if (etiqueta.Q_ParametrosAdicionais) {
-            const QVariantList linhas = etiqueta.Q_ParametrosAdicionais->property("linhas").toList();
-            for (const QVariant& linha : linhas) {
-                const QVariantMap m = linha.toMap();
-                adicionar(m.value(QStringLiteral("PARAMETRO")).toString(), TipoDadosParametro::String,
-                          m.value(QStringLiteral("VALOR")));
-            }
-        }
+        for (const ParametroAdicional& p : etiqueta.parametrosAdicionais)
+            adicionar(p.parametro, TipoDadosParametro::String, p.valor);
     }
     return lista;
 }

@@ -116,7 +116,7 @@ QStringList parametrosUsadosSql(const QString& sql);
 // Parameter list of a template layout whose own SQL is `sqlLayout`: one record per vocabulary
 // parameter that the text uses (with its value and type taken from `etiqueta`, the lookups MAQUINA,
 // CODIGO_EMPRESA/EMPRESA and EMPRESA_CONECTADA made on `database`) and, for internal labels
-// (etiqueta.etiquetaInterna), the additional parameters of Q_ParametrosAdicionais as strings and
+// (etiqueta.etiquetaInterna), the additional parameters (parametrosAdicionais) as strings and
 // QUANTIDADE_ETIQUETAS / CODIGO_BARRA / REPRESENTANTE (`quantidadeEtiquetasInternas`, the number of
 // internal labels requested). Parameters outside the vocabulary are not added (ImprimirLayout then
 // refuses them). A failed lookup throws db::Error.

@@ -240,31 +240,22 @@ void reprocessaLoteAnterior(const TEtiqueta& etiqueta, Database& database) {
     bloco.confirma();
 }
 
-// The rows of the screen's internal-labels dataset, read on the screen's thread (the dataset belongs
-// to the screen, which may close and free it while the run works: its pointer is never read here).
-QVariantList linhasEtiquetasInternas(const TEtiqueta& etiqueta, const NaTela& naTela) {
-    QVariantList linhas;
-    executaNaTela(naTela, [&] {
-        if (QObject* d = etiqueta.Q_EtiquetaInterna.data())
-            linhas = d->property("linhas").toList();
-    });
-    return linhas;
+// The internal labels the screen puts into the box, asked for on the screen's thread (the screen may
+// have closed meanwhile: then it gives none).
+QVariantList idsEtiquetasInternas(const EtiquetasInternasTela& internas, const NaTela& naTela) {
+    QVariantList ids;
+    if (internas.ids)
+        executaNaTela(naTela, [&] { ids = internas.ids(); });
+    return ids;
 }
 
-void ligaEtiquetasInternas(const TEtiqueta& etiqueta, const QVariantList& linhas, Database& database) {
+void ligaEtiquetasInternas(const TEtiqueta& etiqueta, const QVariantList& ids, Database& database) {
     db::Query liga(database.connection(), kEtiquetaInterna);
-    for (const QVariant& linha : linhas) {
+    for (const QVariant& id : ids) {
         liga.bind(u"id_lote_entrada", numeroDe(etiqueta.idLoteEntradaGerado));
-        liga.bind(u"id_etiqueta_interna", numeroDe(linha.toMap().value(QStringLiteral("ID"))));
+        liga.bind(u"id_etiqueta_interna", numeroDe(id));
         liga.exec();
     }
-}
-
-void reabreEtiquetasInternas(const TEtiqueta& etiqueta, const NaTela& naTela) {
-    executaNaTela(naTela, [&] {
-        if (QObject* d = etiqueta.Q_EtiquetaInterna.data())
-            QMetaObject::invokeMethod(d, "reabrir", Qt::DirectConnection);
-    });
 }
 
 void insereProducaoAutomatica(const TEtiqueta& etiqueta, Database& database) {
@@ -284,7 +275,7 @@ void insereProducaoAutomatica(const TEtiqueta& etiqueta, Database& database) {
 } // namespace
 
 bool GerarLoteEntrada(TEtiqueta& etiqueta, Database& database, const MostraMensagem& mostraMensagem,
-                      const NaTela& naTela) {
+                      const NaTela& naTela, const EtiquetasInternasTela& etiquetasInternas) {
     try {
         etiqueta.idLoteEntradaGerado =
             static_cast<qlonglong>(ProximoSequencial(kSequenciaLoteEntrada, database));
@@ -337,9 +328,9 @@ bool GerarLoteEntrada(TEtiqueta& etiqueta, Database& database, const MostraMensa
             reprocessaLoteAnterior(etiqueta, database);
         // The internal labels go into the box in one block with the box's automatic-production row:
         // when that row fails, the box is cancelled and no internal label is left pointing at it. The
-        // rows are read on the screen before the block (no hand-over while it is open) and the dataset
-        // is reopened after it. A dataset without rows counts as closed.
-        const QVariantList internas = linhasEtiquetasInternas(etiqueta, naTela);
+        // labels are asked for on the screen before the block (no hand-over while it is open) and the
+        // screen reopens them after it.
+        const QVariantList internas = idsEtiquetasInternas(etiquetasInternas, naTela);
         if (!internas.isEmpty() || etiqueta.geraProducaoAutomatica) {
             Bloco bloco(database);
             ligaEtiquetasInternas(etiqueta, internas, database);
@@ -347,8 +338,8 @@ bool GerarLoteEntrada(TEtiqueta& etiqueta, Database& database, const MostraMensa
                 insereProducaoAutomatica(etiqueta, database);
             bloco.confirma();
         }
-        if (!internas.isEmpty())
-            reabreEtiquetasInternas(etiqueta, naTela);
+        if (!internas.isEmpty() && etiquetasInternas.ligadas)
+            executaNaTela(naTela, etiquetasInternas.ligadas);
         return true;
     } catch (const std::exception& e) {
         const QString mensagem = kProblemasEtiqueta + QLatin1Char('\r') + textoErro(e);

@@ -4,6 +4,7 @@
 #include "labels/etiqueta.h"
 
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 
@@ -19,9 +20,17 @@ class Database;
 // transaction, the block is a savepoint of it. Messages are shown after the block has ended, never
 // while it holds a lock.
 
-// Work to run on the screen's thread (reading and reopening the screen's datasets named in the
-// record). The thread supplies one that hands over and waits; without one the work runs directly.
+// Work to run on the screen's thread (asking the screen for its internal labels, letting it reopen
+// them). The thread supplies one that hands over and waits; without one the work runs directly.
 using NaTela = std::function<void(const std::function<void()>& trabalho)>;
+
+// The screen's side of the internal labels put into a new box, each run through NaTela: `ids` gives
+// their ids (ZELTA_PCP.ETIQUETA_INTERNA) when the box is recorded, `ligadas` lets the screen reopen
+// them once they are in the box. Either may be empty (no internal labels, nothing to reopen).
+struct EtiquetasInternasTela {
+    std::function<QVariantList()> ids;
+    std::function<void()> ligadas;
+};
 
 // Reason codes of CancelarEtiqueta, each followed by a text.
 inline constexpr char kMotivoPrateleira[] = "01-";
@@ -38,7 +47,7 @@ inline constexpr char kMotivoLoteAbate[] = "06-";
 // the error text (font 12, error sound), cancels with "05-" + that message and returns false: the
 // run must end. True when everything was recorded.
 bool GerarLoteEntrada(TEtiqueta& etiqueta, Database& database, const MostraMensagem& mostraMensagem,
-                      const NaTela& naTela = {});
+                      const NaTela& naTela = {}, const EtiquetasInternasTela& etiquetasInternas = {});
 
 // Links the new box to the slaughter lots of `listaLoteAbate` (one block per lot: adds the pieces to
 // the existing link or inserts one), when `atualizaLoteAbate` = 1 and `validouEtq`; the list is

@@ -15,7 +15,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QVariant>
+#include <QVariantList>
 
 #include <algorithm>
 #include <exception>
@@ -54,24 +54,6 @@ QString textoErro(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-bool temMetodo(const QObject* objeto, const char* assinatura) {
-    return objeto->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(assinatura).constData()) >= 0;
-}
-
-// Closes and reopens a dataset of the screen; false when it failed (or cannot be reopened).
-bool reabrir(QObject* dataset) {
-    if (!temMetodo(dataset, "reabrir()"))
-        return false;
-    bool ok = false;
-    try {
-        if (!QMetaObject::invokeMethod(dataset, "reabrir", Qt::DirectConnection, Q_RETURN_ARG(bool, ok)))
-            return false;
-    } catch (...) {
-        return false;
-    }
-    return ok;
-}
-
 } // namespace
 
 namespace {
@@ -104,14 +86,10 @@ TGeraEtiquetaTesteira::TGeraEtiquetaTesteira(const TEtiqueta& registro, bool eti
         quantidadeEtiquetasInternas = etiqueta.qtdEtiquetas;
         etiqueta.qtdEtiquetas = 1;
     } else {
-        etiqueta.Q_ParametrosAdicionais = nullptr;
-        etiqueta.atualizarQuantidadeEtiquetasInternasImpressas = false;
+        etiqueta.parametrosAdicionais.clear();
         etiqueta.etiquetaInterna = false;
     }
     etiquetasTotal_ = std::max(etiqueta.qtdEtiquetas, 1);
-    dataBaseNameThread = etiqueta.dataBaseName.trimmed();
-    if (dataBaseNameThread.isEmpty())
-        dataBaseNameThread = QStringLiteral("data_base");
     // The object frees itself once the run has ended; the caller keeps no handle.
     connect(this, &QThread::finished, this, &QObject::deleteLater);
     {
@@ -199,21 +177,10 @@ void TGeraEtiquetaTesteira::Execute() {
     try {
         etiqueta.iteracaoEtiquetas = 0;
         const QString inicio = QStringLiteral("Etiquetas : 1 de ") + QString::number(etiqueta.qtdEtiquetas);
-        naTela([&] {
-            if (QObject* barra = etiqueta.BarraStatus.data()) {
-                if (temMetodo(barra, "clearMessage()"))
-                    QMetaObject::invokeMethod(barra, "clearMessage", Qt::DirectConnection);
-                QMetaObject::invokeMethod(barra, "showMessage", Qt::DirectConnection, Q_ARG(QString, inicio));
-            }
-        });
+        naTela([&] { emit textoStatus(inicio); });
         if (etiqueta.qtdEtiquetas <= 0)
             etiqueta.qtdEtiquetas = 1;
-        naTela([&] {
-            if (QObject* gauge = etiqueta.BarraProgressao.data()) {
-                gauge->setProperty("maximum", etiqueta.qtdEtiquetas);
-                gauge->setProperty("value", 0);
-            }
-        });
+        naTela([&] { emit progresso(0, etiqueta.qtdEtiquetas); });
         for (int i = 0; i < etiqueta.qtdEtiquetas; ++i) {
             if (isInterruptionRequested())
                 break;
@@ -249,8 +216,15 @@ void TGeraEtiquetaTesteira::gerarEtiqueta(bool primeira) {
     }
     if (validouEtq && etiqueta.geraLoteEntrada) {
         etiqueta.producao = 1;
-        if (!GerarLoteEntrada(etiqueta, database_, mostraMensagem(),
-                              [this](const std::function<void()>& trabalho) { naTela(trabalho); }))
+        const EtiquetasInternasTela internas{[this] {
+                                                 QVariantList ids;
+                                                 emit lerEtiquetasInternas(&ids);
+                                                 return ids;
+                                             },
+                                             [this] { emit etiquetasInternasLigadas(); }};
+        if (!GerarLoteEntrada(
+                etiqueta, database_, mostraMensagem(),
+                [this](const std::function<void()>& trabalho) { naTela(trabalho); }, internas))
             throw FimExecucao{};
     }
     if (etiqueta.atualizaLoteAbate == 1 &&
@@ -275,18 +249,9 @@ void TGeraEtiquetaTesteira::gerarEtiqueta(bool primeira) {
     if (validouEtq) {
         if (etiquetaImpressa || !etiqueta.imprimeTesteira) {
             concluida = true;
-            naTela([&] {
-                if (QObject* painel = etiqueta.pnlConfirmaPesagem.data()) {
-                    painel->setProperty("visible", true);
-                    if (temMetodo(painel, "repaint()"))
-                        QMetaObject::invokeMethod(painel, "repaint", Qt::DirectConnection);
-                }
-            });
+            naTela([&] { emit confirmacaoVisivel(true); });
             QThread::msleep(static_cast<unsigned long>(pausaConfirmacao_.count()));
-            naTela([&] {
-                if (QObject* painel = etiqueta.pnlConfirmaPesagem.data())
-                    painel->setProperty("visible", false);
-            });
+            naTela([&] { emit confirmacaoVisivel(false); });
         } else {
             etiqueta.retornoValidacaoTesteira = etiquetaImpressa;
         }
@@ -303,27 +268,16 @@ void TGeraEtiquetaTesteira::atualizarTela() {
                           QString::number(etiqueta.qtdEtiquetas);
     bool palletFalhou = false;
     naTela([&] {
-        if (QObject* gauge = etiqueta.BarraProgressao.data())
-            gauge->setProperty("value", gauge->property("value").toInt() + 1);
-        if (QObject* barra = etiqueta.BarraStatus.data())
-            QMetaObject::invokeMethod(barra, "showMessage", Qt::DirectConnection, Q_ARG(QString, texto));
-        if (QObject* d = etiqueta.Q_Rastreabilidade.data())
-            reabrir(d);
-        if (QObject* d = etiqueta.Q_Resumo.data())
-            reabrir(d);
-        if (QObject* d = etiqueta.Q_BuscaPallet.data())
-            palletFalhou = !reabrir(d);
+        emit progresso(etiqueta.iteracaoEtiquetas, etiqueta.qtdEtiquetas);
+        emit textoStatus(texto);
+        try {
+            emit reabrirDados(&palletFalhou);
+        } catch (...) {
+            // The screen's data: errors in reopening them are ignored.
+        }
     });
     if (palletFalhou)
         mostrar(QStringLiteral("Problemas com a impressão da Etiqueta Pallet!"), 20);
-    naTela([&] {
-        if (QObject* d = etiqueta.Q_SaldoProducao.data()) {
-            const QVariant produto = d->property("produtoAtual");
-            reabrir(d);
-            if (!produto.toString().isEmpty())
-                d->setProperty("produtoAtual", produto);
-        }
-    });
 }
 
 bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
@@ -363,29 +317,9 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
 }
 
 bool TGeraEtiquetaTesteira::imprimirModelo(double idLayout, const QString& sqlLayout) {
-    // Internal labels: the additional parameters are read on the screen's thread and handed to the
-    // list builder as a copy that lives here.
-    // The screen's datasets are looked at only there: the screen may close and free them meanwhile.
-    TEtiqueta registro = etiqueta;
-    registro.Q_EtiquetaInterna = nullptr;
-    registro.Q_ParametrosAdicionais = nullptr;
-    QObject adicionais;
-    if (registro.etiquetaInterna) {
-        bool aberto = false;
-        QVariant linhas;
-        naTela([&] {
-            if (QObject* d = etiqueta.Q_ParametrosAdicionais.data()) {
-                aberto = true;
-                linhas = d->property("linhas");
-            }
-        });
-        adicionais.setProperty("linhas", linhas);
-        if (aberto)
-            registro.Q_ParametrosAdicionais = &adicionais;
-    }
     // A failed lookup while building the list ends the run.
     const std::unique_ptr<TParametrosEtiquetaList> lista =
-        MontarParametrosEtiqueta(registro, sqlLayout, database_, quantidadeEtiquetasInternas);
+        MontarParametrosEtiqueta(etiqueta, sqlLayout, database_, quantidadeEtiquetasInternas);
     try {
         return lista->ImprimirLayout(database_, etiqueta.portaImpressora, etiqueta.sqlFixaImpressao,
                                      QString(), idLayout);

@@ -6,11 +6,10 @@
 #include <QPointer>
 #include <QString>
 #include <QThread>
+#include <QVariantList>
 
-#include <array>
 #include <atomic>
 #include <chrono>
-#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -40,22 +39,25 @@ class TFixCriticalSection {
 
   private:
     std::mutex mutex_;
-    // Enlarges each instance, as the critical section of the plant's other programs does.
-    [[maybe_unused]] std::array<std::byte, 96> FDummy{};
 };
 
 // One batch of labels of one label record, generated and printed on a thread of its own so that the
 // screen that asked for it stays responsive.
 //
 // Construction copies the record (internal labels: one label carrying the requested count; other
-// labels drop the internal-label datasets) and starts the run at once. The object frees itself when
+// labels drop the additional parameters) and starts the run at once. The object frees itself when
 // the run ends (deleteLater on finished): the caller keeps no handle, or only a QPointer.
 //
-// It must be created on the screen thread, with that thread's event loop running: every screen
-// element of the record (gauge, status bar, confirmation panel, datasets) and every message is
-// handled on the thread the object lives in, and the run waits until that is done (blocking
-// hand-over). The run never hands over while it holds the database object's lock or an open
-// transaction.
+// It must be created on the screen thread, with that thread's event loop running. The screen hears of
+// the run through the signals below, which the run emits on the thread the object lives in (the
+// screen's) and waits for (blocking hand-over): a slot of an object of the screen's thread, connected
+// with the default connection, runs at once while the run waits, in order with the messages (the
+// pointer arguments of reabrirDados and lerEtiquetasInternas are answers, valid during that call
+// only: a queued connection cannot give them, and a blocking queued one from the screen's own thread
+// would deadlock). The run starts handing over only once the screen's thread goes back to its event
+// loop: connecting right after construction misses nothing. Messages are shown through `avisos` the
+// same way (the run waits until the operator has closed them). The run never hands over while it
+// holds the database object's lock or an open transaction.
 //
 // Per label: box number (GerarNumeroCaixa unless the record's number is ISENTO; the given number for
 // the first label only), checks (ValidarEtiqueta), box record, slaughter lots and shelf slot when the
@@ -76,10 +78,6 @@ class TGeraEtiquetaTesteira final : public QThread {
                           std::chrono::milliseconds pausaConfirmacao = kPausaConfirmacaoPadrao);
     ~TGeraEtiquetaTesteira() override;
 
-    // Starter for screens (labels/widgets, target pesagem_labels): the library's database object and
-    // messages in the standard message dialog with its font size and sound.
-    static TGeraEtiquetaTesteira* CriarEtq(const TEtiqueta& etiqueta, bool etiquetaInterna);
-
     // Ends every run of the process: each is asked to stop before its next label, and the call returns
     // once all have ended and been freed. Called on the screen thread (the runs hand their screen
     // work and messages over to it meanwhile), before the database object they use goes away.
@@ -96,6 +94,26 @@ class TGeraEtiquetaTesteira final : public QThread {
     int etiquetasTotal() const { return etiquetasTotal_.load(); }
 
   signals:
+    // On the screen's thread, the run waiting (see above):
+    // The gauge: `feitas` labels done out of `total`; (0, total) when the run starts, then once per
+    // label.
+    void progresso(int feitas, int total);
+    // The status bar's text: "Etiquetas : 1 de " + the count asked for when the run starts, then
+    // "Etiquetas Impressas: " + n + " de " + the count after each label.
+    void textoStatus(const QString& texto);
+    // The confirmation panel: shown (and repainted) after a label that passed its checks and printed,
+    // hidden again after the pause.
+    void confirmacaoVisivel(bool visivel);
+    // After each label: the screen closes and reopens its data (traceability, summary, pallet search,
+    // production balance back on its current product), ignoring their errors, and sets *palletFalhou
+    // when the pallet search did not reopen (the run then shows its message).
+    void reabrirDados(bool* palletFalhou);
+    // When a box record is created: the screen appends to *ids the internal labels it puts into the
+    // box; after they are linked, etiquetasInternasLigadas() lets it reopen them. A screen that has
+    // closed meanwhile gives none.
+    void lerEtiquetasInternas(QVariantList* ids);
+    void etiquetasInternasLigadas();
+
     // Emitted on the run's thread when one label is done (printed or not), after its screen updates,
     // with the label's box number and whether it passed its checks and was printed (or was not to be
     // printed).
@@ -136,7 +154,6 @@ class TGeraEtiquetaTesteira final : public QThread {
     bool disparaSomErro = false;
     qint32 quantidadeEtiquetasInternas = 0;
     TEtiqueta etiqueta;
-    QString dataBaseNameThread;
     std::atomic<bool> processoTerminado_{false};
     std::atomic<int> etiquetasFeitas_{0};
     std::atomic<int> etiquetasTotal_{1};

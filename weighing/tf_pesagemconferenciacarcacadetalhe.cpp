@@ -7,7 +7,6 @@
 #include "devices/configuracaodispositivos.h"
 #include "devices/portas.h"
 #include "forms/datagrid.h"
-#include "labels/tgeraetiquetatesteira.h"
 #include "messages/mostramensagempadrao.h"
 #include "password/tf_verificasenha.h"
 #include "session/database.h"
@@ -17,6 +16,7 @@
 #include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
 #include "weighing/tf_pesagemgancheirasegundaviagarrao.h"
 #include "weighing/tf_quarteioimpressora.h"
+#include "widgets/criaretq.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -131,7 +131,7 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
       cxGridPesagemConfernecia_(new ui::DataGrid(clientArea())),
       cxGridResumoCamara_(new ui::DataGrid(clientArea())), lblMensagem_(rotulo(clientArea(), "lblMensagem")),
       dispositivos_(new DispositivosEstacao(database, this)), F_QuarteioImpressora_(nullptr), avisos_(this),
-      iniciaEtiqueta_([](const TEtiqueta& etiqueta) { TGeraEtiquetaTesteira::CriarEtq(etiqueta, false); }) {
+      iniciaEtiqueta_([](const TEtiqueta& etiqueta) { CriarEtq(etiqueta, false); }) {
     setObjectName(QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
     setSizeable(true);
     criaTrilha();

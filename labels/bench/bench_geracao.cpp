@@ -1,9 +1,9 @@
 // Cost of one label through the generation thread, without the confirmation pause: box number from
 // the sequence, the layout row read, a template layout filled and written to a port file, the layout
-// marked used, and the hand-overs to the screen's thread (status bar, gauge, panel) the run waits
-// for. One run of N labels per backend (SQLite; PostgreSQL when PESAGEM_PG_ADMIN names a cluster);
-// the time of each label is the gap between two "label done" signals. Prints the median and the 99th
-// percentile in milliseconds.
+// marked used, and the hand-overs to the screen's thread (status text, progress, panel, data to
+// reopen) the run waits for. One run of N labels per backend (SQLite; PostgreSQL when PESAGEM_PG_ADMIN names
+// a cluster); the time of each label is the gap between two "label done" signals. Prints the median and the
+// 99th percentile in milliseconds.
 //
 //   bench_geracao [labels per run, default 300]
 #include "db/query.h"
@@ -35,14 +35,8 @@ class AvisosNaSaida final : public AvisosEtiqueta {
     }
 };
 
-// A screen element that takes the run's updates (status bar and gauge).
-class ElementoTela final : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(int maximum MEMBER maximum)
-    Q_PROPERTY(int value MEMBER value)
-
-  public:
-    Q_INVOKABLE void showMessage(const QString& texto) { mensagem = texto; }
+// The screen's side of the run: the status bar's text and the gauge.
+struct ElementosTela {
     int maximum = 0;
     int value = 0;
     QString mensagem;
@@ -72,7 +66,7 @@ bool medir(db::Backend backend, int quantidade) {
     layout.exec();
 
     QTemporaryDir pasta;
-    ElementoTela status, gauge;
+    ElementosTela tela;
     AvisosNaSaida avisos;
     TEtiqueta e;
     e.imprimeTesteira = true;
@@ -80,8 +74,6 @@ bool medir(db::Backend backend, int quantidade) {
     e.qtdEtiquetas = quantidade;
     e.pesoLiquido = 123.456;
     e.portaImpressora = pasta.filePath(QStringLiteral("porta.prn"));
-    e.BarraStatus = &status;
-    e.BarraProgressao = &gauge;
 
     std::mutex m;
     std::vector<std::chrono::steady_clock::time_point> marcas;
@@ -89,6 +81,13 @@ bool medir(db::Backend backend, int quantidade) {
     marcas.push_back(std::chrono::steady_clock::now());
     QPointer<TGeraEtiquetaTesteira> thread =
         new TGeraEtiquetaTesteira(e, false, database, avisos, std::chrono::milliseconds(0));
+    QObject receptor;
+    QObject::connect(thread, &TGeraEtiquetaTesteira::textoStatus, &receptor,
+                     [&](const QString& texto) { tela.mensagem = texto; });
+    QObject::connect(thread, &TGeraEtiquetaTesteira::progresso, &receptor, [&](int feitas, int total) {
+        tela.maximum = total;
+        tela.value = feitas;
+    });
     QObject::connect(
         thread, &TGeraEtiquetaTesteira::etiquetaConcluida, thread,
         [&](int, const QString&, bool) {
@@ -108,7 +107,7 @@ bool medir(db::Backend backend, int quantidade) {
     for (size_t i = 1; i < marcas.size(); ++i)
         ms.push_back(std::chrono::duration<double, std::milli>(marcas[i] - marcas[i - 1]).count());
     std::printf("%-10s labels %4zu  median %7.3f ms  p99 %7.3f ms  (%s)\n", testsupport::backendName(backend),
-                ms.size(), quantil(ms, 0.5), quantil(ms, 0.99), qPrintable(status.mensagem));
+                ms.size(), quantil(ms, 0.5), quantil(ms, 0.99), qPrintable(tela.mensagem));
     return static_cast<int>(ms.size()) == quantidade;
 }
 
@@ -124,5 +123,3 @@ int main(int argc, char** argv) {
         std::printf("PostgreSQL: PESAGEM_PG_ADMIN is not set, skipped\n");
     return ok ? 0 : 1;
 }
-
-#include "bench_geracao.moc"

@@ -486,24 +486,13 @@ TEST_P(VocabularioModelo, WithoutLineTheCompanyIsTheRecordsAndAnUnknownTerminalH
     EXPECT_TRUE(db::Value::fromVariant(lista->GetParam(QStringLiteral("MAQUINA"))->valor).isNull());
 }
 
-class ParametrosAdicionais : public QObject {
-  public:
-    ParametrosAdicionais() {
-        setProperty("linhas",
-                    QVariantList{QVariantMap{{QStringLiteral("PARAMETRO"), QStringLiteral("LOTE_INTERNO")},
-                                             {QStringLiteral("VALOR"), QStringLiteral("L-9")}},
-                                 QVariantMap{{QStringLiteral("PARAMETRO"), QStringLiteral("TURNO")},
-                                             {QStringLiteral("VALOR"), 2}}});
-    }
-};
-
 TEST_P(VocabularioModelo, InternalLabelsGetTheirOwnParameters) {
-    ParametrosAdicionais adicionais;
     TEtiqueta e;
     e.etiquetaInterna = true;
     e.codigoProduto = QStringLiteral("10101");
     e.codigoBarrasEtiquetaInterna = QStringLiteral("789");
-    e.Q_ParametrosAdicionais = &adicionais;
+    e.parametrosAdicionais = {{QStringLiteral("LOTE_INTERNO"), QStringLiteral("L-9")},
+                              {QStringLiteral("TURNO"), 2}};
     const auto lista = MontarParametrosEtiqueta(
         e,
         QStringLiteral(

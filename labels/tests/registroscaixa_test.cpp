@@ -4,21 +4,24 @@
 #include "labels/registroscaixa.h"
 #include "testsupport/session_loss.h"
 
-#include <QObject>
+#include <QVariantList>
 
 #include <functional>
 #include <thread>
 
 namespace {
 
-// A dataset of the calling screen as the label routines see it: rows and a reopen.
-class DatasetTela : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QVariantList linhas MEMBER linhas)
+// The internal labels of the calling screen as the label routines see them: rows and a reopen.
+class DatasetTela {
   public:
-    Q_INVOKABLE bool reabrir() {
-        ++reaberturas;
-        return true;
+    EtiquetasInternasTela internas() {
+        return {[this] {
+                    QVariantList ids;
+                    for (const QVariant& linha : linhas)
+                        ids << linha.toMap().value(QStringLiteral("ID"));
+                    return ids;
+                },
+                [this] { ++reaberturas; }};
     }
     QVariantList linhas;
     int reaberturas = 0;
@@ -72,8 +75,8 @@ class RegistrosCaixa : public DadosTest {
         return e;
     }
 
-    qint64 gera(TEtiqueta& e, const NaTela& naTela = {}) {
-        EXPECT_TRUE(GerarLoteEntrada(e, *database_, mostra(), naTela))
+    qint64 gera(TEtiqueta& e, const NaTela& naTela = {}, const EtiquetasInternasTela& internas = {}) {
+        EXPECT_TRUE(GerarLoteEntrada(e, *database_, mostra(), naTela, internas))
             << textos().join(QLatin1Char('|')).toStdString();
         return e.idLoteEntradaGerado.toLongLong();
     }
@@ -223,12 +226,14 @@ TEST_P(RegistrosCaixa, EtiquetasInternasVaoParaACaixaNaTela) {
     DatasetTela dataset;
     dataset.linhas = {QVariantMap{{QStringLiteral("ID"), 31}}, QVariantMap{{QStringLiteral("ID"), 32}}};
     TEtiqueta e = caixa();
-    e.Q_EtiquetaInterna = &dataset;
     int naTela = 0;
-    const qint64 id = gera(e, [&](const std::function<void()>& trabalho) {
-        ++naTela;
-        trabalho();
-    });
+    const qint64 id = gera(
+        e,
+        [&](const std::function<void()>& trabalho) {
+            ++naTela;
+            trabalho();
+        },
+        dataset.internas());
     EXPECT_EQ(
         conta(QStringLiteral("select count(*) from zelta_pcp.etiqueta_interna where id_lote_entrada = %1")
                   .arg(id)),
@@ -323,9 +328,8 @@ TEST_P(RegistrosCaixa, FalhaNaProducaoAutomaticaNaoDeixaEtiquetasInternasNaCaixa
     DatasetTela dataset;
     dataset.linhas = {QVariantMap{{QStringLiteral("ID"), 31}}, QVariantMap{{QStringLiteral("ID"), 32}}};
     TEtiqueta e = caixa();
-    e.Q_EtiquetaInterna = &dataset;
     e.geraProducaoAutomatica = true;
-    EXPECT_FALSE(GerarLoteEntrada(e, *database_, mostra()));
+    EXPECT_FALSE(GerarLoteEntrada(e, *database_, mostra(), {}, dataset.internas()));
     const qint64 id = e.idLoteEntradaGerado.toLongLong();
     EXPECT_EQ(conta(QStringLiteral("select count(*) from zelta_pcp.lote_entrada")), 0);
     EXPECT_EQ(conta(QStringLiteral(
@@ -662,5 +666,3 @@ INSTANTIATE_TEST_SUITE_P(Backends, RegistrosCaixa, kBackends, testsupport::backe
 INSTANTIATE_TEST_SUITE_P(Backends, Prateleira, kBackends, testsupport::backendLabel);
 
 } // namespace
-
-#include "registroscaixa_test.moc"

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -53,11 +54,8 @@ class AvisosGravados final : public AvisosEtiqueta {
 
 // A dataset of a screen: reopening counts, fails when told to, and moves its row to the first one.
 class DatasetTela final : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QString produtoAtual MEMBER produtoAtual)
-
   public:
-    Q_INVOKABLE bool reabrir() {
+    bool reabrir() {
         ++reaberturas;
         naTela = naTela && QThread::currentThread() == qApp->thread();
         produtoAtual.clear();
@@ -112,25 +110,39 @@ class GeracaoEtiquetas : public LayoutFixture {
         });
     }
 
-    // A record that prints `quantidade` labels of layout `idLayout` to `porta`, with the screen's
-    // gauge, status bar and panel.
-    TEtiqueta registro(double idLayout, const QString& porta, int quantidade) {
+    // A record that prints `quantidade` labels of layout `idLayout` to `porta`.
+    static TEtiqueta registro(double idLayout, const QString& porta, int quantidade) {
         TEtiqueta e;
         e.imprimeTesteira = true;
         e.idLayoutImpressao = idLayout;
         e.portaImpressora = porta;
         e.qtdEtiquetas = quantidade;
-        e.BarraProgressao = &gauge_;
-        e.BarraStatus = &status_;
-        e.pnlConfirmaPesagem = &painel_;
         return e;
     }
 
-    std::unique_ptr<Execucao> iniciar(const TEtiqueta& e, std::chrono::milliseconds pausa = 0ms) {
+    // The screen's gauge, panel and (unless `comStatus` is false) status bar follow the run.
+    void ligarTela(TGeraEtiquetaTesteira* t, bool comStatus = true) {
+        QObject::connect(t, &TGeraEtiquetaTesteira::progresso, &gauge_, [this](int feitas, int total) {
+            gauge_.setMaximum(total);
+            gauge_.setValue(feitas);
+        });
+        if (comStatus)
+            QObject::connect(t, &TGeraEtiquetaTesteira::textoStatus, &status_,
+                             [this](const QString& texto) { status_.showMessage(texto); });
+        QObject::connect(t, &TGeraEtiquetaTesteira::confirmacaoVisivel, &painel_, [this](bool visivel) {
+            painel_.setVisible(visivel);
+            if (visivel)
+                painel_.repaint();
+        });
+    }
+
+    std::unique_ptr<Execucao> iniciar(const TEtiqueta& e, std::chrono::milliseconds pausa = 0ms,
+                                      bool comStatus = true) {
         auto execucao = std::make_unique<Execucao>();
         // The run waits for the screen's thread from its first step on: nothing is missed by
         // connecting right after the start.
         execucao->thread = new TGeraEtiquetaTesteira(e, false, database(), avisos_, pausa);
+        ligarTela(execucao->thread, comStatus);
         Execucao* x = execucao.get();
         QObject::connect(execucao->thread, &TGeraEtiquetaTesteira::etiquetaConcluida, &receptor_,
                          [x](int, const QString& caixa, bool concluida) {
@@ -356,9 +368,8 @@ TEST_P(GeracaoEtiquetas, EncerrarTodasTerminaELiberaAsExecucoesEmAndamento) {
     TEtiqueta a = registro(901, pty.caminho(), 200);
     TEtiqueta b = registro(901, pty.caminho(), 200);
     a.numeroCaixa = b.numeroCaixa = QStringLiteral("ISENTO");
-    a.BarraStatus = b.BarraStatus = nullptr;
-    auto x = iniciar(a, 20ms);
-    auto y = iniciar(b, 20ms);
+    auto x = iniciar(a, 20ms, false);
+    auto y = iniciar(b, 20ms, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !x->caixas.empty(); }, 60000))
         << "the first label was not printed";
     TGeraEtiquetaTesteira::encerrarTodas();
@@ -378,10 +389,9 @@ TEST_P(GeracaoEtiquetas, DuasExecucoesParaPortasNaoSeIntercalam) {
     TEtiqueta a = registro(901, pty.caminho(), 3);
     TEtiqueta b = registro(902, pty.caminho(), 3);
     a.numeroCaixa = b.numeroCaixa = QStringLiteral("ISENTO");
-    a.BarraStatus = b.BarraStatus = nullptr;
     // A short pause after each label gives the other run every chance to slip in between.
-    auto x = iniciar(a, 5ms);
-    auto y = iniciar(b, 5ms);
+    auto x = iniciar(a, 5ms, false);
+    auto y = iniciar(b, 5ms, false);
     ASSERT_TRUE(esperar(*x));
     ASSERT_TRUE(esperar(*y));
     const QByteArray recebido = layouttest::lerPty(pty);
@@ -501,24 +511,21 @@ TEST_P(GeracaoEtiquetas, ErroNoLayoutDeRegistro) {
     EXPECT_EQ(usos(907), 1) << "the layout is marked used whatever the outcome";
 }
 
-// An internal label: one label carrying the number requested, with the screen's additional parameters
-// (read on the screen's thread). Without the internal-label argument those parameters are dropped.
+// An internal label: one label carrying the number requested, with the record's additional parameters.
+// Without the internal-label argument those parameters are dropped.
 TEST_P(GeracaoEtiquetas, EtiquetaInternaUmaEtiquetaComOsParametrosAdicionais) {
     modelo(901, QStringLiteral("SELECT :QUANTIDADE_ETIQUETAS AS QTD, :SETOR AS SETOR {dual}"),
            QStringLiteral("<<QTD>> <<SETOR>>"));
-    DatasetTela adicionais;
-    adicionais.setProperty("linhas",
-                           QVariantList{QVariantMap{{QStringLiteral("PARAMETRO"), QStringLiteral("SETOR")},
-                                                    {QStringLiteral("VALOR"), QStringLiteral("DESOSSA")}}});
     for (const bool interna : {true, false}) {
         SCOPED_TRACE(interna ? "internal label" : "not internal");
         avisos_.mensagens.clear();
         devices::PseudoTerminal pty;
         TEtiqueta e = registro(901, pty.caminho(), 5);
         e.numeroCaixa = QStringLiteral("ISENTO");
-        e.Q_ParametrosAdicionais = &adicionais;
+        e.parametrosAdicionais = {{QStringLiteral("SETOR"), QStringLiteral("DESOSSA")}};
         auto x = std::make_unique<Execucao>();
         x->thread = new TGeraEtiquetaTesteira(e, interna, database(), avisos_, 0ms);
+        ligarTela(x->thread);
         ASSERT_TRUE(esperar(*x));
         if (interna) {
             EXPECT_EQ(layouttest::lerPty(pty), QByteArray("5 DESOSSA\r\n"));
@@ -568,11 +575,17 @@ TEST_P(GeracaoEtiquetas, DatasetsDaTelaReabertosNaTela) {
     saldo.produtoAtual = QStringLiteral("P-17");
     TEtiqueta e = registro(901, portaArquivo(QStringLiteral("datasets.prn")), 2);
     e.numeroCaixa = QStringLiteral("ISENTO");
-    e.Q_Rastreabilidade = &rastreabilidade;
-    e.Q_Resumo = &resumo;
-    e.Q_BuscaPallet = &pallet;
-    e.Q_SaldoProducao = &saldo;
     auto x = iniciar(e);
+    // The screen reopens its datasets, its production balance back on its product.
+    QObject::connect(x->thread, &TGeraEtiquetaTesteira::reabrirDados, &receptor_, [&](bool* palletFalhou) {
+        rastreabilidade.reabrir();
+        resumo.reabrir();
+        *palletFalhou = !pallet.reabrir();
+        const QString produto = saldo.produtoAtual;
+        saldo.reabrir();
+        if (!produto.isEmpty())
+            saldo.produtoAtual = produto;
+    });
     ASSERT_TRUE(esperar(*x));
     for (const DatasetTela* d : {&rastreabilidade, &resumo, &pallet, &saldo}) {
         EXPECT_EQ(d->reaberturas, 2);
@@ -587,6 +600,24 @@ TEST_P(GeracaoEtiquetas, DatasetsDaTelaReabertosNaTela) {
     }
     EXPECT_EQ(x->concluidas, (std::vector<bool>{true, true}))
         << "the pallet's dataset does not stop the labels";
+}
+
+// A screen whose data fail to reopen: the failure is ignored and the labels go on.
+TEST_P(GeracaoEtiquetas, FalhaAoReabrirOsDadosDaTelaEIgnorada) {
+    modelo(901, kModeloCaixa, QStringLiteral("<<CAIXA>>"));
+    TEtiqueta e = registro(901, portaArquivo(QStringLiteral("reabrir.prn")), 2);
+    e.numeroCaixa = QStringLiteral("ISENTO");
+    auto x = iniciar(e);
+    int tentativas = 0;
+    QObject::connect(x->thread, &TGeraEtiquetaTesteira::reabrirDados, &receptor_, [&](bool*) {
+        ++tentativas;
+        throw std::runtime_error("dataset closed");
+    });
+    ASSERT_TRUE(esperar(*x));
+    EXPECT_EQ(tentativas, 2);
+    EXPECT_EQ(x->concluidas, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(avisos_.mensagens.empty()) << avisos_.textos().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(statusMostrados_.last(), QStringLiteral("Etiquetas Impressas: 2 de 2"));
 }
 
 // Labels that fail their checks are skipped: nothing recorded, nothing printed, no panel. For a
@@ -713,7 +744,7 @@ TEST_P(GeracaoEtiquetas, RegistroVaiAPortaNoCodigoDePaginaDaPlanta) {
 }
 
 // Frees the screen's internal-labels dataset as the screen closes, at the first hand-over to the
-// screen after the run has set up its gauge (the one that reads the dataset's rows).
+// screen after the run has set up its gauge (the one that asks for the internal labels).
 class FechaTelaNaLeitura final : public QObject {
   public:
     FechaTelaNaLeitura(QObject* dataset, const QProgressBar& gauge) : dataset_(dataset), gauge_(gauge) {}
@@ -731,20 +762,20 @@ class FechaTelaNaLeitura final : public QObject {
     const QProgressBar& gauge_;
 };
 
-// The internal-labels dataset is reached only on the screen's thread: a screen closed while the run
-// works leaves the run nothing to link, never a freed object to read.
+// The internal labels are asked for only on the screen's thread: a screen closed while the run works
+// leaves the run nothing to link, never a freed object to read.
 TEST_P(GeracaoEtiquetas, DatasetDeEtiquetasInternasFechadoDuranteAExecucao) {
     modelo(901, kModeloCaixa, QStringLiteral("<<CAIXA>>"));
     exec(QStringLiteral(
         "INSERT INTO zelta_pcp.etiqueta_interna (id_etiqueta_interna, codigo_barras) VALUES (41, 'A')"));
     auto* dataset = new QObject;
-    dataset->setProperty("linhas", QVariantList{QVariantMap{{QStringLiteral("ID"), 41}}});
     TEtiqueta e = registro(901, portaArquivo(QStringLiteral("internas.prn")), 1);
     comCaixa(e);
     e.numeroCaixa = QStringLiteral("00000077");
-    e.Q_EtiquetaInterna = dataset;
     gauge_.setMaximum(77);
     auto x = iniciar(e);
+    QObject::connect(x->thread, &TGeraEtiquetaTesteira::lerEtiquetasInternas, dataset,
+                     [](QVariantList* ids) { ids->append(41); });
     FechaTelaNaLeitura fecha(dataset, gauge_);
     x->thread->installEventFilter(&fecha);
     ASSERT_TRUE(esperar(*x));
@@ -769,5 +800,3 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
-
-#include "tgeraetiquetatesteira_test.moc"
