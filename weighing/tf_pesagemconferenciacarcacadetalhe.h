@@ -14,6 +14,7 @@
 #include <memory>
 
 class Database;
+class PesagensConferenciaModel;
 class QCheckBox;
 class QDoubleSpinBox;
 class QFrame;
@@ -21,6 +22,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class ResumoCamaraModel;
 class TF_QuarteioImpressora;
 
 namespace devices {
@@ -182,6 +184,9 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     QLabel* lblEstadoBalanca_;
     ui::DataGrid* cxGridPesagemConfernecia_;
     ui::DataGrid* cxGridResumoCamara_;
+    // The presenter's rows as the two grids show them (owned by the form).
+    PesagensConferenciaModel* modeloPesagens_;
+    ResumoCamaraModel* modeloResumo_;
     QLabel* lblMensagem_;
 
     devices::PortaSerial* ComPortBalanca_;
