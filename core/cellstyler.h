@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gridstyle.h"
+#include "core/groupingproxymodel.h"
 
 #include "db/resultset.h"
 
@@ -12,12 +13,16 @@ namespace ui {
 
 // What a cell styler knows of the cell being drawn.
 struct CellContext {
-    const db::ResultSet& result;
-    int row;       // row of the result
-    int column;    // grid column
-    bool selected; // the row is the grid's current row
+    const db::ResultSet& result; // the grid's result; an empty one while the grid shows another model
+    int row;                     // row of the result (of the grid's source model)
+    int column;                  // grid column
+    bool selected;               // the row is the grid's current row
+    const GroupingProxyModel* model = nullptr; // the grid's model: value() reads any source through it
 
-    const db::Value& value(QStringView field) const { return result.at(row, field); }
+    // Value of field `field` in the cell's row; throws db::Error when there is no such field.
+    db::Value value(QStringView field) const {
+        return model ? model->value(row, field) : result.at(row, field);
+    }
 };
 
 // Called for every data cell before it is drawn, with the colours the grid would use; changes them.

@@ -11,6 +11,7 @@
 #include "password/tf_verificasenha.h"
 #include "session/database.h"
 #include "station/estornopresenter.h"
+#include "station/modelosgradeestacao.h"
 #include "station/registroestacao.h"
 #include "weighing/configuracaoestacao.h"
 #include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
@@ -48,20 +49,14 @@ const QColor kMarinho(0, 0, 128);
 const QColor kVerde(0, 128, 0);
 const QColor kFaceBotao(212, 208, 200);
 
-// Columns of the latest weighings and of the chamber summary (the grids' fields).
-const char* const kCamposPesagens[] = {
-    "DATA_ABATE",       "DESCRICAO_ESPECIE", "NUMERO_LOTE", "SEQUENCIA", "BANDA", "ETIQUETA_RASTREABILIDADE",
-    "PESO_CONFERENCIA", "PESO_FRIO_MAIOR",   "SITUACAO"};
-const char* const kCamposResumo[] = {"DATA_ABATE", "CODIGO_CAMARA",   "DESCRICAO_CAMARA", "CABECAS_CAMARA",
-                                     "CONFERIR",   "CABECAS_PESADAS", "RESTANTES"};
 enum ColunaResumo {
-    ResumoDataAbate,
-    ResumoCamara,
-    ResumoDescricao,
-    ResumoTotal,
-    ResumoConferir,
-    ResumoPesadas,
-    ResumoRestantes
+    ResumoDataAbate = ResumoCamaraModel::DataAbate,
+    ResumoCamara = ResumoCamaraModel::CodigoCamara,
+    ResumoDescricao = ResumoCamaraModel::DescricaoCamara,
+    ResumoTotal = ResumoCamaraModel::CabecasCamara,
+    ResumoConferir = ResumoCamaraModel::Conferir,
+    ResumoPesadas = ResumoCamaraModel::CabecasPesadas,
+    ResumoRestantes = ResumoCamaraModel::Restantes
 };
 
 void colore(QWidget* w, const QColor& texto, const QColor& fundo = {}) {
@@ -95,10 +90,6 @@ QLabel* rotulo(QWidget* parent, const char* nome) {
     return l;
 }
 
-db::Value opcional(const std::optional<double>& v) {
-    return v ? db::Value(*v) : db::Value();
-}
-
 } // namespace
 
 TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Database& database,
@@ -129,7 +120,9 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
       btnConfirma_(new QToolButton(grpPesagem_)), LedConfirma_(rotulo(grpPesagem_, "LedConfirma")),
       chkPesagemAuto_(new QCheckBox(grpPesagem_)), lblEstadoBalanca_(rotulo(grpPesagem_, "lblEstadoBalanca")),
       cxGridPesagemConfernecia_(new ui::DataGrid(clientArea())),
-      cxGridResumoCamara_(new ui::DataGrid(clientArea())), lblMensagem_(rotulo(clientArea(), "lblMensagem")),
+      cxGridResumoCamara_(new ui::DataGrid(clientArea())),
+      modeloPesagens_(new PesagensConferenciaModel(this)), modeloResumo_(new ResumoCamaraModel(this)),
+      lblMensagem_(rotulo(clientArea(), "lblMensagem")),
       dispositivos_(new DispositivosEstacao(database, this)), F_QuarteioImpressora_(nullptr), avisos_(this),
       iniciaEtiqueta_([](const TEtiqueta& etiqueta) { CriarEtq(etiqueta, false); }) {
     setObjectName(QStringLiteral("F_PesagemConferenciaCarcacaDetalhe"));
@@ -317,9 +310,9 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
     estilo.band = QColor(0, 0, 160);
     estilo.bandText = Qt::white;
 
-    std::vector<ui::GridColumn> pesagens(std::size(kCamposPesagens));
+    std::vector<ui::GridColumn> pesagens(PesagensConferenciaModel::NumeroColunas);
     for (size_t i = 0; i < pesagens.size(); ++i)
-        pesagens[i].field = QString::fromLatin1(kCamposPesagens[i]);
+        pesagens[i].field = modeloPesagens_->fieldName(static_cast<int>(i));
     pesagens[0].kind = ui::DisplayKind::Date;
     pesagens[0].width = 90;
     pesagens[1].width = 90;
@@ -331,6 +324,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
     for (int i : {2, 3, 4})
         pesagens[static_cast<size_t>(i)].alignment = Qt::AlignRight | Qt::AlignVCenter;
     cxGridPesagemConfernecia_->setColumns(std::move(pesagens));
+    cxGridPesagemConfernecia_->setSource(modeloPesagens_);
     cxGridPesagemConfernecia_->setGridStyle(estilo);
     cxGridPesagemConfernecia_->setFillWidth(true);
     cxGridPesagemConfernecia_->setCellStyler([](const ui::CellContext& cell, ui::CellColors& cores) {
@@ -343,9 +337,9 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
         }
     });
 
-    std::vector<ui::GridColumn> resumo(std::size(kCamposResumo));
+    std::vector<ui::GridColumn> resumo(ResumoCamaraModel::NumeroColunas);
     for (size_t i = 0; i < resumo.size(); ++i)
-        resumo[i].field = QString::fromLatin1(kCamposResumo[i]);
+        resumo[i].field = modeloResumo_->fieldName(static_cast<int>(i));
     resumo[ResumoDataAbate].kind = ui::DisplayKind::Date;
     resumo[ResumoDescricao].width = 120;
     for (int i : {ResumoTotal, ResumoConferir, ResumoPesadas, ResumoRestantes}) {
@@ -357,6 +351,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
         c.width = 80;
     }
     cxGridResumoCamara_->setColumns(std::move(resumo));
+    cxGridResumoCamara_->setSource(modeloResumo_);
     cxGridResumoCamara_->setGridStyle(estilo);
     cxGridResumoCamara_->setFillWidth(true);
     cxGridResumoCamara_->setGroupColumn(ResumoDataAbate);
@@ -648,33 +643,8 @@ void TF_PesagemConferenciaCarcacaDetalhe::mostraDadosEtiqueta() {
 }
 
 void TF_PesagemConferenciaCarcacaDetalhe::mostraGrades() {
-    db::ResultSet pesagens;
-    std::vector<db::Column> colunas;
-    const db::Type tipos[] = {db::Type::DateTime, db::Type::Text,    db::Type::Integer,
-                              db::Type::Integer,  db::Type::Integer, db::Type::Text,
-                              db::Type::Float,    db::Type::Integer, db::Type::Text};
-    for (size_t i = 0; i < std::size(kCamposPesagens); ++i)
-        colunas.push_back({QString::fromLatin1(kCamposPesagens[i]), tipos[i]});
-    pesagens.setColumns(std::move(colunas));
-    for (const PesagemConferenciaLinha& l : presenter_->pesagens())
-        pesagens.addRow({db::Value(l.dataAbate), db::Value(l.descricaoEspecie), db::Value(l.numeroLote),
-                         db::Value(l.sequencia), db::Value(l.banda), db::Value(l.etiquetaRastreabilidade),
-                         db::Value(l.pesoConferencia), db::Value(l.pesoFrioMaior ? 1 : 0),
-                         db::Value(l.situacao)});
-    cxGridPesagemConfernecia_->setResultCopy(std::move(pesagens));
-
-    db::ResultSet resumo;
-    std::vector<db::Column> colunasResumo;
-    const db::Type tiposResumo[] = {db::Type::DateTime, db::Type::Text,  db::Type::Text, db::Type::Float,
-                                    db::Type::Float,    db::Type::Float, db::Type::Float};
-    for (size_t i = 0; i < std::size(kCamposResumo); ++i)
-        colunasResumo.push_back({QString::fromLatin1(kCamposResumo[i]), tiposResumo[i]});
-    resumo.setColumns(std::move(colunasResumo));
-    for (const ResumoCamaraLinha& l : presenter_->resumoCamara())
-        resumo.addRow({db::Value(l.dataAbate), db::Value(l.codigoCamara), db::Value(l.descricaoCamara),
-                       db::Value(l.cabecasCamara), opcional(l.conferir), db::Value(l.cabecasPesadas),
-                       opcional(l.restantes)});
-    cxGridResumoCamara_->setResultCopy(std::move(resumo));
+    modeloPesagens_->setRows(presenter_->pesagens());
+    modeloResumo_->setRows(presenter_->resumoCamara());
     cxGridResumoCamara_->expandAllGroups();
 }
 
@@ -734,10 +704,10 @@ void TF_PesagemConferenciaCarcacaDetalhe::translateTexts() {
                                             tr("Banda"), tr("Serial"), tr("Peso"),
                                             QStringLiteral("PESO_FRIO_MAIOR"), tr("Situação")});
     cxGridPesagemConfernecia_->setBands(
-        {{tr("Pesagem Conferência"), 0, static_cast<int>(std::size(kCamposPesagens))}});
+        {{tr("Pesagem Conferência"), 0, PesagensConferenciaModel::NumeroColunas}});
     cxGridResumoCamara_->setCaptions({tr("Data Abate"), tr("Câmara"), tr("Descrição"), tr("Total Câmara"),
                                       tr("Conferir"), tr("Conferidas"), tr("Restantes")});
-    cxGridResumoCamara_->setBands({{tr("Resumo por Câmara"), 0, static_cast<int>(std::size(kCamposResumo))}});
+    cxGridResumoCamara_->setBands({{tr("Resumo por Câmara"), 0, ResumoCamaraModel::NumeroColunas}});
     if (presenter_)
         presenter_->traduzTextos();
     else

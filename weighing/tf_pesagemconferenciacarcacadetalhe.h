@@ -11,6 +11,7 @@
 #include <memory>
 
 class Database;
+class PesagensConferenciaModel;
 class QCheckBox;
 class QDoubleSpinBox;
 class QFrame;
@@ -18,6 +19,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class ResumoCamaraModel;
 class TF_QuarteioImpressora;
 
 namespace devices {
@@ -175,6 +177,9 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     QLabel* lblEstadoBalanca_;
     ui::DataGrid* cxGridPesagemConfernecia_;
     ui::DataGrid* cxGridResumoCamara_;
+    // The presenter's rows as the two grids show them (owned by the form).
+    PesagensConferenciaModel* modeloPesagens_;
+    ResumoCamaraModel* modeloResumo_;
     QLabel* lblMensagem_;
 
     DispositivosEstacao* dispositivos_;

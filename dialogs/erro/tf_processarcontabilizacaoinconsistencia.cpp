@@ -1,6 +1,7 @@
 #include "erro/tf_processarcontabilizacaoinconsistencia.h"
 
 #include "core/guard.h"
+#include "core/typedrowsmodel.h"
 #include "forms/datagrid.h"
 
 #include <QDate>
@@ -11,6 +12,21 @@
 #include <QVBoxLayout>
 
 namespace ui {
+namespace {
+
+using Linha = LinhaInconsistencia;
+
+// The grid's fields, in the order of its columns.
+const TypedRowsModel<Linha>::Field kCamposLinha[] = {
+    {"CODIGO_EMPRESA", [](const Linha& l) { return QVariant(l.codigoEmpresa); }},
+    {"DATA", [](const Linha& l) { return QVariant(l.data); }},
+    {"CHAVE", [](const Linha& l) { return QVariant(l.chave); }},
+    {"ESPECIE", [](const Linha& l) { return QVariant(l.especie); }},
+    {"DOCUMENTO", [](const Linha& l) { return QVariant(l.documento); }},
+    {"DESCRICAO", [](const Linha& l) { return QVariant(l.descricao); }},
+};
+
+} // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(Database& database,
                                                                                    QWidget* parent)
@@ -23,20 +39,21 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     grdInconsistencia = new DataGrid(clientArea());
     grdInconsistencia->setObjectName(QStringLiteral("grdInconsistencia"));
     layout->addWidget(grdInconsistencia);
+    modeloLinhas_ = new TypedRowsModel<LinhaInconsistencia>(kCamposLinha, this);
     std::vector<GridColumn> colunas;
-    const std::pair<const char*, int> campos[] = {{"CODIGO_EMPRESA", 76}, {"DATA", 74},
-                                                  {"CHAVE", 69},          {"ESPECIE", 126},
-                                                  {"DOCUMENTO", 146},     {"DESCRICAO", 380}};
-    for (const auto& [campo, largura] : campos) {
+    const int larguras[] = {76, 74, 69, 126, 146, 380};
+    static_assert(std::size(larguras) == std::size(kCamposLinha));
+    for (size_t i = 0; i < std::size(larguras); ++i) {
         GridColumn c;
-        c.field = QLatin1String(campo);
-        c.width = largura;
+        c.field = modeloLinhas_->fieldName(static_cast<int>(i));
+        c.width = larguras[i];
         colunas.push_back(c);
     }
     colunas[1].kind = DisplayKind::Date;
     colunas[0].counted = true;
     colunas[0].summaryFormat = QStringLiteral("Total:,0");
     grdInconsistencia->setColumns(std::move(colunas));
+    grdInconsistencia->setSource(modeloLinhas_);
     grdInconsistencia->setFooterVisible(true);
     connect(B_Imprime, &QToolButton::clicked, this, guarded([this] { B_ImprimeClick(); }));
     const CabecalhoInconsistencia cabecalho = presenter_.cabecalho();
@@ -60,17 +77,7 @@ void TF_ProcessarContabilizacaoInconsistencia::retranslateUi() {
 
 void TF_ProcessarContabilizacaoInconsistencia::abre() {
     linhas_ = presenter_.linhas();
-    db::ResultSet rs;
-    rs.setColumns({{QStringLiteral("CODIGO_EMPRESA"), db::Type::Integer},
-                   {QStringLiteral("DATA"), db::Type::DateTime},
-                   {QStringLiteral("CHAVE"), db::Type::Text},
-                   {QStringLiteral("ESPECIE"), db::Type::Text},
-                   {QStringLiteral("DOCUMENTO"), db::Type::Text},
-                   {QStringLiteral("DESCRICAO"), db::Type::Text}});
-    for (const LinhaInconsistencia& l : linhas_)
-        rs.addRow({db::Value(l.codigoEmpresa), db::Value(l.data), db::Value(l.chave), db::Value(l.especie),
-                   db::Value(l.documento), db::Value(l.descricao)});
-    grdInconsistencia->setResultCopy(std::move(rs));
+    modeloLinhas_->setRows(linhas_);
 }
 
 int TF_ProcessarContabilizacaoInconsistencia::gravaPdf(const QString& arquivo) const {

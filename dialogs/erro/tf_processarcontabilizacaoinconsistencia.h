@@ -13,6 +13,7 @@ class QToolButton;
 namespace ui {
 
 class DataGrid;
+template <typename Row> class TypedRowsModel;
 
 // The accounting inconsistencies of a failed accounting (F_ProcessarContabilizacaoInconsistencia):
 // the grid of the report table and its A4 report, printed or written as PDF. Opened by the error
@@ -52,6 +53,7 @@ class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
 
     InconsistenciaContabilPresenter presenter_;
     std::vector<LinhaInconsistencia> linhas_;
+    TypedRowsModel<LinhaInconsistencia>* modeloLinhas_ = nullptr; // the rows the grid shows
 };
 
 } // namespace ui

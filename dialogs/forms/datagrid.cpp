@@ -86,6 +86,9 @@ void DataGrid::connectModel() {
     modelConnections_.clear();
     modelConnections_ << connect(model_, &QAbstractItemModel::modelReset, this,
                                  guarded([this] { afterReset(); }));
+    // Values changed in place (the rows stay): the sums may have changed.
+    modelConnections_ << connect(model_, &QAbstractItemModel::dataChanged, this,
+                                 guarded([this] { footer_->update(); }));
     modelConnections_ << connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                                  guarded([this](const QModelIndex& current) {
                                      emit currentRowChanged(model_->dataRow(current.row()));
@@ -142,23 +145,8 @@ int DataGrid::columnCount() const {
     return model_->columnCount();
 }
 
-void DataGrid::updateColumn(int column, const GridColumn& settings) {
-    if (column < 0 || column >= columnCount())
-        return;
-    std::vector<GridColumn> all = columns();
-    all[static_cast<size_t>(column)] = settings;
-    setColumns(std::move(all));
-}
-
 void DataGrid::setCaptions(const QStringList& captions) {
     model_->setCaptions(captions);
-}
-
-int DataGrid::columnOfField(QStringView field) const {
-    for (int c = 0; c < columnCount(); ++c)
-        if (columns()[static_cast<size_t>(c)].field.compare(field, Qt::CaseInsensitive) == 0)
-            return c;
-    return -1;
 }
 
 void DataGrid::setQuery(db::Query* query) {
@@ -177,6 +165,12 @@ void DataGrid::setResultCopy(db::ResultSet result) {
     setModel(nullptr);
     query_ = nullptr;
     model_->setResultCopy(std::move(result));
+}
+
+void DataGrid::setSource(QAbstractItemModel* rows) {
+    setModel(nullptr);
+    query_ = nullptr;
+    model_->setSourceModel(rows);
 }
 
 void DataGrid::reload() {
@@ -204,10 +198,6 @@ bool DataGrid::isFooterVisible() const {
 
 QString DataGrid::footerText(int column) const {
     return model_->sumText(column);
-}
-
-double DataGrid::footerSum(int column) const {
-    return model_->sum(column);
 }
 
 void DataGrid::setBands(std::vector<GridBand> bands) {
@@ -304,10 +294,9 @@ void DataGrid::selectNextColumn() {
 }
 
 QString DataGrid::sortFieldName(int column) const {
-    const int field = model_->fieldIndex(column);
-    const db::ResultSet* result = model_->result();
-    if (result && field >= 0)
-        return result->columns()[static_cast<size_t>(field)].name;
+    const QString name = model_->sourceFieldName(column);
+    if (!name.isEmpty())
+        return name;
     return (column >= 0 && column < columnCount()) ? columns()[static_cast<size_t>(column)].field : QString();
 }
 

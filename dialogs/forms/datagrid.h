@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class QAbstractItemModel;
 class QLabel;
 class QTableView;
 
@@ -22,10 +23,10 @@ namespace ui {
 class DataGridModel;
 class DataGridStrip;
 
-// Read-only grid over the rows of a query: captioned columns with display formats, widths and
-// alignment, a footer with column sums, bands (grouped column titles), grouping by one column
-// with a footer of sums per group, per-cell colours from a styler, a current row, and a signal
-// when a column title is clicked.
+// Read-only grid over the rows of a query or of any flat model: captioned columns with display
+// formats, widths and alignment, a footer with column sums, bands (grouped column titles), grouping
+// by one column with a footer of sums per group, per-cell colours from a styler, a current row, and
+// a signal when a column title is clicked.
 class DataGrid : public QWidget {
     Q_OBJECT
     Q_PROPERTY(EnterKey enterKey READ enterKey WRITE setEnterKey)
@@ -44,12 +45,9 @@ class DataGrid : public QWidget {
     void setColumns(std::vector<GridColumn> columns);
     const std::vector<GridColumn>& columns() const;
     int columnCount() const;
-    // Changes one column (caption, format, width, visibility, ...).
-    void updateColumn(int column, const GridColumn& settings);
     // Changes the column titles in order (a language change): only the headers and the group
     // headings change; rows, current row and sums stay.
     void setCaptions(const QStringList& captions);
-    int columnOfField(QStringView field) const; // -1 when no column shows it
 
     // Shows the result of `query` (which must outlive the grid or be replaced); reload() after
     // every opening of the query.
@@ -61,6 +59,11 @@ class DataGrid : public QWidget {
     // Shows `model` (a presenter's, which must outlive the grid or be replaced) instead of the
     // grid's own; the grid's column settings apply to it. nullptr: back to the grid's own model.
     void setModel(DataGridModel* model);
+    // Shows the rows of `rows` (a flat model whose horizontal header names its fields and whose
+    // cells give their values in Qt::EditRole, such as a presenter's typed rows; it must outlive the
+    // grid or be replaced) through the grid's own model: the grid's columns, groups and sums apply
+    // to them. Back to the grid's own model first.
+    void setSource(QAbstractItemModel* rows);
     // The text shown over the grid while it has no rows (a grid text, see gridtexts.h).
     QString emptyText() const;
 
@@ -71,7 +74,6 @@ class DataGrid : public QWidget {
     void setFooterVisible(bool visible);
     bool isFooterVisible() const;
     QString footerText(int column) const;
-    double footerSum(int column) const;
 
     void setBands(std::vector<GridBand> bands);
     const std::vector<GridBand>& bands() const { return bands_; }

@@ -60,9 +60,12 @@ void DataGridDelegate::paintStyled(QPainter* painter, const QStyleOptionViewItem
             colors.background = style.contentEven;
         if (selected)
             colors = {style.selectionText, style.selection};
-        const db::ResultSet* result = grid_.model()->result();
-        if (grid_.cellStyler() && result)
-            grid_.cellStyler()(CellContext{*result, row, index.column(), selected}, colors);
+        const DataGridModel* model = grid_.model();
+        const db::ResultSet* result = model->result();
+        static const db::ResultSet kNoResult;
+        if (grid_.cellStyler() && row >= 0)
+            grid_.cellStyler()(
+                CellContext{result ? *result : kNoResult, row, index.column(), selected, model}, colors);
     }
 
     painter->save();

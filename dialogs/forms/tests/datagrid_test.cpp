@@ -132,7 +132,7 @@ TEST(DataGridDates, DateColumnsShowDatabaseDateTextsAsTheShortDate) {
 
 TEST_F(DataGridTest, FooterSumsInTheirOwnFormat) {
     grid.setFooterVisible(true);
-    EXPECT_DOUBLE_EQ(grid.footerSum(2), 4.0);
+    EXPECT_DOUBLE_EQ(grid.model()->sum(2), 4.0);
     EXPECT_EQ(grid.footerText(2), QStringLiteral("4.0"));
     EXPECT_EQ(grid.footerText(3), QStringLiteral("1344.800")); // the column's format when none is given
     EXPECT_EQ(grid.footerText(1), QString());                  // not summed
@@ -264,9 +264,9 @@ TEST_F(DataGridTest, TitleClickSignalsTheColumnAndSortNamesUseTheResultsSpelling
 }
 
 TEST_F(DataGridTest, SelectedColumnMovesRightSkippingHiddenAndWraps) {
-    auto hidden = summaryColumns()[1];
-    hidden.visible = false;
-    grid.updateColumn(1, hidden);
+    auto columns = summaryColumns();
+    columns[1].visible = false;
+    grid.setColumns(columns);
     grid.setCurrentRow(2);
     const int row = grid.view()->currentIndex().row();
     std::vector<int> visited;
