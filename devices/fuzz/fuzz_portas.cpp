@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             falha("an entry the map does not name", n);
         if (!n.startsWith(QLatin1String("\\\\.\\")) && mapa.caminho(n) != c)
             falha("an entry that does not map to its path", n);
-        if (mapa.entrada(n) != c || mapa.entrada(n.toLower()) != c)
+        if (mapa.entrada(n) != c || mapa.entrada(n.toUpper()) != c)
             falha("an entry that its own lookup does not find", n);
     }
 
