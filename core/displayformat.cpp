@@ -1,5 +1,7 @@
 #include "core/displayformat.h"
 
+#include "core/arredondamento.h"
+
 #include <QLocale>
 #include <QStringList>
 
@@ -7,12 +9,6 @@
 
 namespace ui {
 namespace {
-
-// Rounds a non-negative value half up after cutting it to 15 significant digits, so that 2.675
-// (stored as 2.67499999...) rounds as it is written.
-double roundHalfUp(double scaled) {
-    return std::round(QString::number(scaled, 'g', 15).toDouble());
-}
 
 bool isPlaceholder(QChar c) {
     return c == QLatin1Char('0') || c == QLatin1Char('#');
@@ -130,8 +126,7 @@ Picture parse(QStringView section) {
 
 QString render(double magnitude, const Picture& p, bool negative, NumberSeparators sep) {
     // Round half away from zero at the picture's decimals.
-    const double scale = std::pow(10.0, p.decimals);
-    const double rounded = roundHalfUp(magnitude * scale) / scale;
+    const double rounded = arredondaMeioAfastadoEm15Digitos(magnitude, p.decimals);
     QString digits = QString::number(rounded, 'f', p.decimals);
     QString integerDigits = digits;
     QString decimalDigits;
@@ -174,8 +169,7 @@ QString formatFloat(double value, QStringView picture, NumberSeparators separato
     const bool hasZero = parts.size() > 2 && !parts[2].isEmpty();
 
     const Picture main = parse(positive);
-    const double scale = std::pow(10.0, main.decimals);
-    if (hasZero && roundHalfUp(std::fabs(value) * scale) == 0.0)
+    if (hasZero && arredondaMeioAfastadoEm15Digitos(std::fabs(value), main.decimals) == 0.0)
         return render(0.0, parse(parts[2]), false, separators);
     if (value < 0 && hasNegative)
         return render(-value, parse(parts[1]), false, separators);

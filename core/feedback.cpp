@@ -7,7 +7,7 @@
 namespace ui {
 namespace {
 
-// Where boxes go when no system feedback is linked in (headless tools, device code run alone): the
+// Where boxes go when no system feedback is installed (headless tools, device code run alone): the
 // standard error stream. There is no sound.
 class ConsoleFeedback final : public Feedback {
   public:
@@ -28,8 +28,7 @@ ConsoleFeedback& consoleFeedback() {
     return instance;
 }
 
-// The system feedback of the implementation linked in (constant-initialised, so that an
-// implementation may register itself during static initialisation), and the replacement in force.
+// The system feedback installed (installSystemFeedback), and the replacement in force.
 SystemFeedbackProvider systemProvider = nullptr;
 Feedback* current = nullptr;
 

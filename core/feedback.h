@@ -12,8 +12,9 @@ namespace ui {
 //
 // This interface needs Qt Core only (target pesagem_feedback_core), so that code without widgets
 // (devices, the guard) can warn through it. The real boxes and sounds are the Widgets
-// implementation (target pesagem_feedback); when it is not linked in, boxes go to the standard
-// error stream and nothing sounds.
+// implementation (target pesagem_feedback), installed explicitly by ui::installSystemFeedback()
+// (dialogs/feedback/systemfeedback.h); until a program installs it, boxes go to the standard error
+// stream and nothing sounds.
 class Feedback {
   public:
     virtual ~Feedback() = default;
@@ -31,11 +32,11 @@ class Feedback {
     virtual void beep() = 0;
 };
 
-// The feedback in force: a ScopedFeedback's replacement, else the system feedback of the
-// implementation linked in, else the standard error stream.
+// The feedback in force: a ScopedFeedback's replacement, else the system feedback installed, else
+// the standard error stream.
 Feedback& feedback();
 
-// The system feedback: set once by the Widgets implementation when the program is loaded.
+// The system feedback: set by the Widgets implementation's installSystemFeedback().
 using SystemFeedbackProvider = Feedback& (*)();
 void setSystemFeedbackProvider(SystemFeedbackProvider provider) noexcept;
 

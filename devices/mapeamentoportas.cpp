@@ -101,6 +101,10 @@ QString MapeamentoPortas::caminho(const QString& nomePorta) const {
     return nome;
 }
 
+QString MapeamentoPortas::entrada(const QString& nome) const {
+    return entradas_.value(nome.trimmed().toUpper());
+}
+
 bool MapeamentoPortas::nomeia(const QString& nomeOuCaminho) const {
     const QString nome = nomeOuCaminho.trimmed();
     return entradas_.contains(nome.toUpper()) || entradas_.values().contains(nome);

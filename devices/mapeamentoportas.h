@@ -27,6 +27,9 @@ class MapeamentoPortas {
     static MapeamentoPortas atual();
 
     QString caminho(const QString& nomePorta) const;
+    // The path the mapping itself gives to `nome` (blanks around it ignored, any case); empty when it
+    // has no entry for it. Other maps of names to paths (the printers') are read with this parser too.
+    QString entrada(const QString& nome) const;
     // Whether the mapping names no port (no setting, or nothing readable in it).
     bool vazio() const { return entradas_.isEmpty(); }
     // Whether `nomeOuCaminho` is a port name of the mapping (without regard to case) or a device path

@@ -6,7 +6,6 @@
 #include "labels/saidaimpressora.h"
 #include "session/installation_settings.h"
 
-#include <QMap>
 #include <QRegularExpression>
 
 #include <cups/cups.h>
@@ -42,30 +41,17 @@ ErroPortaImpressora erroPorta(const QString& porta) {
                                QStringLiteral(" da impressora !"));
 }
 
-// The entries "NAME=PATH" of the printer port map, names upper-cased.
-QMap<QString, QString> mapaPortas() {
-    static const QRegularExpression separador(QStringLiteral("[;,]"));
-    const QString definicao =
-        InstallationSettings::value(QStringLiteral("printers/port_map"), "PESAGEM_PRINTER_PORT_MAP");
-    QMap<QString, QString> mapa;
-    for (const QString& entrada : definicao.split(separador, Qt::SkipEmptyParts)) {
-        const qsizetype igual = entrada.indexOf(QLatin1Char('='));
-        if (igual <= 0)
-            continue;
-        const QString nome = entrada.left(igual).trimmed().toUpper();
-        const QString caminho = entrada.mid(igual + 1).trimmed();
-        if (!nome.isEmpty() && !caminho.isEmpty())
-            mapa.insert(nome, caminho);
-    }
-    return mapa;
+// The printer port map in force, read with the serial port mapping's parser.
+devices::MapeamentoPortas mapaPortas() {
+    return devices::MapeamentoPortas(
+        InstallationSettings::value(QStringLiteral("printers/port_map"), "PESAGEM_PRINTER_PORT_MAP"));
 }
 
 } // namespace
 
 QString caminhoPortaImpressora(const QString& porta) {
-    const QMap<QString, QString> mapa = mapaPortas();
-    if (const auto entrada = mapa.constFind(porta.trimmed().toUpper()); entrada != mapa.constEnd())
-        return *entrada;
+    if (const QString entrada = mapaPortas().entrada(porta); !entrada.isEmpty())
+        return entrada;
     static const QRegularExpression lpt(QStringLiteral("^LPT([1-9][0-9]{0,5})$"),
                                         QRegularExpression::CaseInsensitiveOption);
     if (const auto m = lpt.match(porta); m.hasMatch())
@@ -85,8 +71,7 @@ bool portaImpressoraPermitida(const QString& porta, const QStringList& lista) {
         return false;
     if (lista.contains(nome, Qt::CaseInsensitive))
         return true;
-    const QMap<QString, QString> mapa = mapaPortas();
-    return mapa.contains(nome.toUpper()) || mapa.values().contains(nome);
+    return mapaPortas().nomeia(nome);
 }
 
 void EnviarTextoPorta(const QString& texto, const QString& porta) {

@@ -336,7 +336,7 @@ void VerificaConsultaLayout(Database& database, double idLayout, const QString& 
     } catch (const std::exception&) {
         // The message names the layout by its id alone.
     }
-    QString nome = QString::number(static_cast<qint64>(idLayout));
+    QString nome = db::numberText(idLayout);
     if (!descricao.isEmpty())
         nome = descricao + QStringLiteral(" (") + nome + QLatin1Char(')');
     throw ErroLayoutEtiqueta(QStringLiteral("O SQL do Layout de Etiqueta ") + nome +

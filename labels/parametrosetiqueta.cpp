@@ -136,14 +136,10 @@ const Vocabulo* procurar(const QString& nome) {
     return nullptr;
 }
 
-bool vazio(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-
 // The value of a parameter as the database receives it, by its type. Throws std::invalid_argument
 // when the value does not convert. An empty text is null, as in the ERP's database.
 db::Value valorBanco(const QVariant& valor, TipoDadosParametro tipo) {
-    if (vazio(valor))
+    if (db::isNullVariant(valor))
         return {};
     switch (tipo) {
     case TipoDadosParametro::String: {
@@ -161,8 +157,13 @@ db::Value valorBanco(const QVariant& valor, TipoDadosParametro tipo) {
                                                                    : valor.toDouble(&ok);
         if (!ok || !std::isfinite(numero))
             throw std::invalid_argument("number");
-        if (tipo == TipoDadosParametro::Integer)
-            return db::Value(static_cast<qint64>(std::trunc(numero)));
+        if (tipo == TipoDadosParametro::Integer) {
+            // Only whole parts a 64-bit integer holds: -2^63 <= n < 2^63.
+            const double inteiro = std::trunc(numero);
+            if (!(inteiro >= -9223372036854775808.0 && inteiro < 9223372036854775808.0))
+                throw std::invalid_argument("integer");
+            return db::Value(static_cast<qint64>(inteiro));
+        }
         return db::Value::fromNumber(numero);
     }
     case TipoDadosParametro::DateTime: {
@@ -181,15 +182,10 @@ db::Value valorBanco(const QVariant& valor, TipoDadosParametro tipo) {
     return {};
 }
 
-QString numeroTexto(double id) {
-    if (std::trunc(id) == id && std::abs(id) < 1e15)
-        return QString::number(static_cast<qint64>(id));
-    return QString::number(id, 'g', 15);
-}
-
 ErroLayoutEtiqueta vazioLayout(const QString& campo, double idLayout) {
     return ErroLayoutEtiqueta(QStringLiteral("O campo ") + campo + QStringLiteral(" do Layout Etiqueta (") +
-                              numeroTexto(idLayout) + QStringLiteral(") está vazio. Por favor verifique."));
+                              db::numberText(idLayout) +
+                              QStringLiteral(") está vazio. Por favor verifique."));
 }
 
 ErroLayoutEtiqueta erroValor(const QString& nome, const QVariant& valor, TipoDadosParametro tipo) {
@@ -210,7 +206,8 @@ db::Value valorRegistro(const Vocabulo& v, const QVariant& valor, const TEtiquet
         return d.isNull() ? d : db::Value(db::wallClock(d.toDateTime().date()));
     }
     case Registro::Empresa:
-        return valorBanco(vazio(valor) || valor.toString().isEmpty() ? etiqueta.codigoEmpresa : valor,
+        return valorBanco(db::isNullVariant(valor) || valor.toString().isEmpty() ? etiqueta.codigoEmpresa
+                                                                                 : valor,
                           TipoDadosParametro::Float);
     case Registro::NaoLiga:
         break;
@@ -321,7 +318,7 @@ TParametrosEtiqueta* TParametrosEtiquetaList::GetParam(const QString& nome) cons
 bool TParametrosEtiquetaList::ImprimirLayout(Database& database, const QString& porta,
                                              const QString& sqlLayout, const QString& resolucao,
                                              double idLayout) {
-    const QString id = numeroTexto(idLayout);
+    const QString id = db::numberText(idLayout);
 
     QString resolucaoUsada = resolucao;
     if (resolucaoUsada.isEmpty()) {

@@ -159,27 +159,9 @@ class Bloco {
     db::Transaction transacao_;
 };
 
-QString textoErro(const std::exception& e) {
-    if (const auto* erro = dynamic_cast<const db::Error*>(&e))
-        return erro->message();
-    return QString::fromUtf8(e.what());
-}
-
-bool nulo(const QVariant& v) {
-    return !v.isValid() || v.isNull();
-}
-
-// A number held in a variant (ids, codes), null when unassigned.
-db::Value numeroDe(const QVariant& v) {
-    if (nulo(v))
-        return {};
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? db::Value::fromNumber(d) : db::Value::fromVariant(v);
-}
-// As above, and null when it is 0.
+// A number held in a variant (db::numberFromVariant), and null when it is 0.
 db::Value numeroOuNulo(const QVariant& v) {
-    const db::Value n = numeroDe(v);
+    const db::Value n = db::numberFromVariant(v);
     return n.isNumber() && n.toDouble() == 0 ? db::Value() : n;
 }
 db::Value numeroOuNulo(double v) {
@@ -190,14 +172,14 @@ db::Value texto(const QString& v) {
     return v.isEmpty() ? db::Value() : db::Value(v);
 }
 db::Value texto(const QVariant& v) {
-    return nulo(v) ? db::Value() : texto(v.toString());
+    return db::isNullVariant(v) ? db::Value() : texto(v.toString());
 }
 // The day of a date-time (truncated), null when unassigned.
 db::Value dia(const QDateTime& v) {
     return v.date().isValid() ? db::Value(db::wallClock(v.date())) : db::Value();
 }
 db::Value data(const QVariant& v) {
-    if (nulo(v))
+    if (db::isNullVariant(v))
         return {};
     const QDateTime dt = v.toDateTime();
     return dt.date().isValid() ? db::Value(dt) : db::Value();
@@ -224,7 +206,7 @@ void reprocessaLoteAnterior(const TEtiqueta& etiqueta, Database& database) {
     Bloco bloco(database);
     db::Connection& c = database.connection();
     db::Query anterior(c, kLoteAnterior);
-    anterior.bind(u"id_lote_entrada", numeroDe(etiqueta.idLoteAnteriorRep));
+    anterior.bind(u"id_lote_entrada", db::numberFromVariant(etiqueta.idLoteAnteriorRep));
     anterior.open();
     if (!anterior.isEmpty()) {
         db::Query reprocessa(c, kReprocessaLoteAnterior);
@@ -252,8 +234,8 @@ QVariantList idsEtiquetasInternas(const EtiquetasInternasTela& internas, const N
 void ligaEtiquetasInternas(const TEtiqueta& etiqueta, const QVariantList& ids, Database& database) {
     db::Query liga(database.connection(), kEtiquetaInterna);
     for (const QVariant& id : ids) {
-        liga.bind(u"id_lote_entrada", numeroDe(etiqueta.idLoteEntradaGerado));
-        liga.bind(u"id_etiqueta_interna", numeroDe(id));
+        liga.bind(u"id_lote_entrada", db::numberFromVariant(etiqueta.idLoteEntradaGerado));
+        liga.bind(u"id_etiqueta_interna", db::numberFromVariant(id));
         liga.exec();
     }
 }
@@ -264,11 +246,11 @@ void insereProducaoAutomatica(const TEtiqueta& etiqueta, Database& database) {
     q.bind(u"id_producao_automatica", db::Value::fromNumber(id));
     q.bind(u"id_linha_producao", db::Value::fromNumber(etiqueta.idLinhaProducao));
     q.bind(u"id_pre_etiqueta", db::Value::fromNumber(etiqueta.PreEtiquetaID));
-    q.bind(u"id_lote_entrada", numeroDe(etiqueta.idLoteEntradaGerado));
+    q.bind(u"id_lote_entrada", db::numberFromVariant(etiqueta.idLoteEntradaGerado));
     q.bind(u"data_producao", dataHora(etiqueta.dataProducao));
     q.bind(u"string_plc", stringPlc(etiqueta));
     q.bind(u"mensagem_erro", kMensagemProducaoAutomatica);
-    q.bind(u"id_tabela_pcp", numeroDe(etiqueta.idTabelaPcp));
+    q.bind(u"id_tabela_pcp", db::numberFromVariant(etiqueta.idTabelaPcp));
     q.exec();
 }
 
@@ -280,7 +262,7 @@ bool GerarLoteEntrada(TEtiqueta& etiqueta, Database& database, const MostraMensa
         etiqueta.idLoteEntradaGerado =
             static_cast<qlonglong>(ProximoSequencial(kSequenciaLoteEntrada, database));
         db::Query q(database.connection(), kInsereLoteEntrada);
-        q.bind(u"id_lote_entrada", numeroDe(etiqueta.idLoteEntradaGerado));
+        q.bind(u"id_lote_entrada", db::numberFromVariant(etiqueta.idLoteEntradaGerado));
         q.bind(u"numero_caixa", texto(etiqueta.numeroCaixa));
         q.bind(u"data_producao", dia(etiqueta.dataProducao));
         q.bind(u"sequencial_produto", db::Value::fromNumber(etiqueta.sequencialProduto));
@@ -290,27 +272,27 @@ bool GerarLoteEntrada(TEtiqueta& etiqueta, Database& database, const MostraMensa
         q.bind(u"id_parametro_lote", db::Value::fromNumber(etiqueta.idParametroLote));
         q.bind(u"data_validade", dia(etiqueta.dataValidade));
         q.bind(u"quantidade", etiqueta.qtdPC);
-        q.bind(u"tipo_embalagem", numeroDe(etiqueta.tipoEmbalagem));
+        q.bind(u"tipo_embalagem", db::numberFromVariant(etiqueta.tipoEmbalagem));
         q.bind(u"tara_total", etiqueta.tara);
         q.bind(u"reimpressao", etiqueta.reimpressao);
         q.bind(u"producao", etiqueta.producao);
         q.bind(u"reprocessamento", etiqueta.reprocessamento);
         q.bind(u"tara_embalagem", etiqueta.taraEmbalagem);
         q.bind(u"tara_caixa", etiqueta.taraCaixa);
-        q.bind(u"id_tabela_pcp", numeroDe(etiqueta.idTabelaPcp));
-        q.bind(u"id_idioma", numeroDe(etiqueta.idIdioma));
-        q.bind(u"id_item_tabela_pcp", numeroDe(etiqueta.idItemTabelaPcp));
+        q.bind(u"id_tabela_pcp", db::numberFromVariant(etiqueta.idTabelaPcp));
+        q.bind(u"id_idioma", db::numberFromVariant(etiqueta.idIdioma));
+        q.bind(u"id_item_tabela_pcp", db::numberFromVariant(etiqueta.idItemTabelaPcp));
         q.bind(u"data_impressa", dia(etiqueta.dataImpressa));
         q.bind(u"data_abate", data(etiqueta.dataAbate));
-        q.bind(u"id_lote_anterior", numeroDe(etiqueta.idLoteAnteriorRep));
+        q.bind(u"id_lote_anterior", db::numberFromVariant(etiqueta.idLoteAnteriorRep));
         q.bind(u"data_congelamento", data(etiqueta.dataCongelamento));
         q.bind(u"sexo", texto(etiqueta.sexo));
         q.bind(u"codigo_sif", texto(etiqueta.codigoSif));
-        q.bind(u"id_local_producao", numeroDe(etiqueta.idLocalProducao));
+        q.bind(u"id_local_producao", db::numberFromVariant(etiqueta.idLocalProducao));
         q.bind(u"id_linha_producao", db::Value::fromNumber(etiqueta.idLinhaProducao));
-        q.bind(u"id_ordem_venda", numeroDe(etiqueta.idOrdemVenda));
-        q.bind(u"sequencial_pedido", numeroDe(etiqueta.sequencialPedido));
-        q.bind(u"id_pallet", numeroDe(etiqueta.idPallet));
+        q.bind(u"id_ordem_venda", db::numberFromVariant(etiqueta.idOrdemVenda));
+        q.bind(u"sequencial_pedido", db::numberFromVariant(etiqueta.sequencialPedido));
+        q.bind(u"id_pallet", db::numberFromVariant(etiqueta.idPallet));
         q.bind(u"nome_terminal", texto(etiqueta.nomeTerminal));
         q.bind(u"peso_padrao_real", numeroOuNulo(etiqueta.pesoPadraoReal));
         q.bind(u"id_processo", numeroOuNulo(etiqueta.idProcesso));
@@ -342,7 +324,7 @@ bool GerarLoteEntrada(TEtiqueta& etiqueta, Database& database, const MostraMensa
             executaNaTela(naTela, etiquetasInternas.ligadas);
         return true;
     } catch (const std::exception& e) {
-        const QString mensagem = kProblemasEtiqueta + QLatin1Char('\r') + textoErro(e);
+        const QString mensagem = kProblemasEtiqueta + QLatin1Char('\r') + db::errorText(e);
         if (mostraMensagem)
             mostraMensagem(mensagem, kFonteProblemas, true);
         CancelarEtiqueta(etiqueta, QLatin1String(kMotivoLoteEntrada) + mensagem, database);
@@ -359,16 +341,16 @@ bool AtualizarLoteAbate(TEtiqueta& etiqueta, bool validouEtq, Database& database
             const TLoteAbate lote = etiqueta.listaLoteAbate.front();
             Bloco bloco(database);
             db::Query soma(database.connection(), kSomaLoteAbate);
-            soma.bind(u"quantidade_peca", numeroDe(lote.quantidadePeca));
-            soma.bind(u"id_lote_entrada", numeroDe(etiqueta.idLoteEntradaGerado));
-            soma.bind(u"id_lote_abate", numeroDe(lote.idLoteAbate));
+            soma.bind(u"quantidade_peca", db::numberFromVariant(lote.quantidadePeca));
+            soma.bind(u"id_lote_entrada", db::numberFromVariant(etiqueta.idLoteEntradaGerado));
+            soma.bind(u"id_lote_abate", db::numberFromVariant(lote.idLoteAbate));
             if (soma.exec() == 0) {
                 const double id = ProximoSequencial(kSequenciaLoteEntradaLoteAbate, database);
                 db::Query insere(database.connection(), kInsereLoteAbate);
                 insere.bind(u"id_lote_entrada_lote_abate", db::Value::fromNumber(id));
-                insere.bind(u"id_lote_entrada", numeroDe(etiqueta.idLoteEntradaGerado));
-                insere.bind(u"id_lote_abate", numeroDe(lote.idLoteAbate));
-                insere.bind(u"quantidade_peca", numeroDe(lote.quantidadePeca));
+                insere.bind(u"id_lote_entrada", db::numberFromVariant(etiqueta.idLoteEntradaGerado));
+                insere.bind(u"id_lote_abate", db::numberFromVariant(lote.idLoteAbate));
+                insere.bind(u"quantidade_peca", db::numberFromVariant(lote.quantidadePeca));
                 insere.exec();
             }
             bloco.confirma();
@@ -376,7 +358,7 @@ bool AtualizarLoteAbate(TEtiqueta& etiqueta, bool validouEtq, Database& database
         }
         return true;
     } catch (const std::exception& e) {
-        const QString mensagem = kProblemasEtiqueta + QLatin1Char('\r') + textoErro(e);
+        const QString mensagem = kProblemasEtiqueta + QLatin1Char('\r') + db::errorText(e);
         if (mostraMensagem)
             mostraMensagem(mensagem, kFonteProblemas, true);
         etiqueta.listaLoteAbate.clear();
@@ -414,7 +396,7 @@ bool AtualizarPrateleira(TEtiqueta& etiqueta, Database& database) {
         bloco.confirma();
         return true;
     } catch (const std::exception& e) {
-        CancelarEtiqueta(etiqueta, QLatin1String(kMotivoPrateleira) + textoErro(e), database);
+        CancelarEtiqueta(etiqueta, QLatin1String(kMotivoPrateleira) + db::errorText(e), database);
         return false;
     }
 }
@@ -425,8 +407,8 @@ void MarcarSegundaViaAntesImpressao(const TEtiqueta& etiqueta, Database& databas
     marca.bind(u"numero_caixa", etiqueta.numeroCaixa);
     marca.exec();
     db::Query insere(database.connection(), kInsereSegundaVia);
-    insere.bind(u"id_lote_entrada", numeroDe(etiqueta.idLoteEntrada));
-    insere.bind(u"id_motivo_segunda_via", numeroDe(etiqueta.idMotivoSegundaVia));
+    insere.bind(u"id_lote_entrada", db::numberFromVariant(etiqueta.idLoteEntrada));
+    insere.bind(u"id_motivo_segunda_via", db::numberFromVariant(etiqueta.idMotivoSegundaVia));
     insere.bind(u"estacao", texto(etiqueta.nomeTerminal));
     insere.exec();
 }
@@ -447,7 +429,7 @@ void MarcarRegistroAbate(const TEtiqueta& etiqueta, Database& database) {
         q.bind(u"CRACHA", etiqueta.cracha);
         q.bind(u"inicio", dataAbate.isValid() ? db::Value(db::wallClock(dataAbate)) : db::Value());
         q.bind(u"fim", dataAbate.isValid() ? db::Value(db::wallClock(dataAbate.addDays(1))) : db::Value());
-        q.bind(u"CODIGO_EMPRESA", numeroDe(etiqueta.codigoEmpresa));
+        q.bind(u"CODIGO_EMPRESA", db::numberFromVariant(etiqueta.codigoEmpresa));
         return q.exec();
     };
     if (etiqueta.seta2ViaImpressa && marca(kRegistroAbateReimpresso) > 0)
@@ -460,7 +442,7 @@ void CancelarEtiqueta(const TEtiqueta& etiqueta, const QString& motivo, Database
     if (!etiqueta.atualizaPrateleira && !etiqueta.geraLoteEntrada && !reprocessamento)
         return;
     db::Connection& c = database.connection();
-    const db::Value idGerado = numeroDe(etiqueta.idLoteEntradaGerado);
+    const db::Value idGerado = db::numberFromVariant(etiqueta.idLoteEntradaGerado);
 
     if (etiqueta.atualizaPrateleira) {
         db::Query libera(c, kLiberaPrateleira);
@@ -499,7 +481,7 @@ void CancelarEtiqueta(const TEtiqueta& etiqueta, const QString& motivo, Database
 
     if (reprocessamento) {
         Bloco bloco(database);
-        const db::Value anterior = numeroDe(etiqueta.idLoteAnteriorRep);
+        const db::Value anterior = db::numberFromVariant(etiqueta.idLoteAnteriorRep);
         db::Query desfaz(c, kDesfazReprocessamento);
         desfaz.bind(u"id_lote_entrada", anterior);
         desfaz.exec();

@@ -34,26 +34,6 @@ const QString kSqlLayout = QStringLiteral(
 
 const QChar kCR = QLatin1Char('\r');
 
-// An id as the messages write it: the plain number.
-QString numeroTexto(double id) {
-    if (id == static_cast<double>(static_cast<qint64>(id)))
-        return QString::number(static_cast<qint64>(id));
-    return QString::number(id, 'g', 15);
-}
-
-// The text of an error as the operator reads it.
-QString textoErro(const std::exception& e) {
-    if (const auto* d = dynamic_cast<const db::Error*>(&e))
-        return d->message();
-    if (const auto* l = dynamic_cast<const ErroLayoutEtiqueta*>(&e))
-        return l->mensagem();
-    if (const auto* p = dynamic_cast<const ErroPortaImpressora*>(&e))
-        return p->mensagem();
-    if (const auto* c = dynamic_cast<const ErroCampoLayout*>(&e))
-        return c->mensagem();
-    return QString::fromUtf8(e.what());
-}
-
 } // namespace
 
 namespace {
@@ -290,7 +270,7 @@ bool TGeraEtiquetaTesteira::ImprimirEtiqueta(bool secundaria) {
     layout.bind(u"ID_LAYOUT", db::Value::fromNumber(idLayout));
     layout.open();
     if (layout.isEmpty()) {
-        mostrar(QStringLiteral("Verifique a existência do Layout Informado(") + numeroTexto(idLayout) +
+        mostrar(QStringLiteral("Verifique a existência do Layout Informado(") + db::numberText(idLayout) +
                     QStringLiteral(")!"),
                 20);
         throw FimExecucao{};
@@ -324,7 +304,7 @@ bool TGeraEtiquetaTesteira::imprimirModelo(double idLayout, const QString& sqlLa
         return lista->ImprimirLayout(database_, etiqueta.portaImpressora, etiqueta.sqlFixaImpressao,
                                      QString(), idLayout);
     } catch (const std::exception& e) {
-        mostrar(textoErro(e), 20);
+        mostrar(db::errorText(e), 20);
         return false;
     }
 }
@@ -360,7 +340,7 @@ std::optional<bool> TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, con
     try {
         try {
             if (!dados.ativo) {
-                const QString inativo = QStringLiteral("O Layout Informado(") + numeroTexto(idLayout) +
+                const QString inativo = QStringLiteral("O Layout Informado(") + db::numberText(idLayout) +
                                         QStringLiteral(") encontra-se inativo! Por favor, verifique!");
                 mostrar(inativo, 20);
                 throw ErroLayoutEtiqueta(inativo);
@@ -374,7 +354,7 @@ std::optional<bool> TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, con
             if (aberto.resultado.isEmpty()) {
                 QString mensagem =
                     QStringLiteral("Etiqueta não impressa, faça a pesagem novamente.Layout (") +
-                    numeroTexto(idLayout) + QStringLiteral(") ! Parametros: ");
+                    db::numberText(idLayout) + QStringLiteral(") ! Parametros: ");
                 for (const ParametroRegistro& p : parametros)
                     mensagem += p.nome + QStringLiteral(" = ") + p.valor.toString() + kCR;
                 mensagem += QStringLiteral("Total parametros: ") + QString::number(parametros.size());
@@ -405,7 +385,7 @@ std::optional<bool> TGeraEtiquetaTesteira::imprimirRegistro(double idLayout, con
         } catch (const std::exception& e) {
             QString mensagem = QStringLiteral("Erro ao Imprimir Etiqueta. Verifique Lay-Out de Impressão !") +
                                kCR + dados.id + QStringLiteral(" - ") + dados.descricao + QLatin1Char('!') +
-                               kCR + kCR + textoErro(e);
+                               kCR + kCR + db::errorText(e);
             impressa = false;
             mostrar(mensagem, 9);
             CancelarEtiqueta(etiqueta, QString::fromUtf8(kMotivoErroLayout) + mensagem, database_);

@@ -1,5 +1,6 @@
 #include "labels/validacaoetiqueta.h"
 
+#include "core/arredondamento.h"
 #include "core/displayformat.h"
 #include "db/error.h"
 #include "db/query.h"
@@ -159,36 +160,18 @@ const QString kSaldoRetorno = QStringLiteral(
 const QString kIniciada = QStringLiteral("Iniciada");
 const QString kOrdemNaoIniciada = QStringLiteral("Ordem de Produção não Iniciada pelo Controle de Produção!");
 
-// Rounds half away from zero to `casas` decimals, after cutting to 15 significant digits.
-double arredonda(double valor, int casas) {
-    const double escala = std::pow(10.0, casas);
-    return std::round(QString::number(valor * escala, 'g', 15).toDouble()) / escala;
-}
-
 // A number as plain text: no thousands separators, "." decimals, no trailing zeros.
 QString numero(double valor) {
     return QString::number(valor, 'g', 15);
 }
 QString numero(const QVariant& valor) {
-    if (!valor.isValid() || valor.isNull())
+    if (db::isNullVariant(valor))
         return {};
     bool ok = false;
     const double d = valor.toDouble(&ok);
     if (ok && (valor.typeId() == QMetaType::Double || valor.typeId() == QMetaType::Float))
         return numero(d);
     return valor.toString();
-}
-
-db::Value numeroDe(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
-        return {};
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? db::Value::fromNumber(d) : db::Value::fromVariant(v);
-}
-
-bool nulo(const QVariant& v) {
-    return !v.isValid() || v.isNull();
 }
 
 // The zero date of an unassigned date-time field.
@@ -209,7 +192,7 @@ double somaDe(Database& database, const QString& sql,
 std::optional<QString> situacaoOrdem(const TEtiqueta& etiqueta, Database& database) {
     try {
         db::Query q(database.connection(), kSituacaoTabelaPcp);
-        q.bind(u"id_tabela_pcp", numeroDe(etiqueta.idTabelaPcp));
+        q.bind(u"id_tabela_pcp", db::numberFromVariant(etiqueta.idTabelaPcp));
         q.open();
         return q.isEmpty() ? QString() : q.first(u"situacao").toString();
     } catch (const std::exception&) {
@@ -232,7 +215,7 @@ std::optional<double> quantidadePecaRestante(const QString& codigoProduto, const
                                              Database& database) {
     db::Query item(database.connection(), kItemRastreabilidade);
     item.bind(u"codigo_produto", codigoProduto);
-    item.bind(u"id_item_tabela_pcp", numeroDe(idItemTabelaPcp));
+    item.bind(u"id_item_tabela_pcp", db::numberFromVariant(idItemTabelaPcp));
     item.open();
     if (item.isEmpty())
         return std::nullopt;
@@ -250,7 +233,7 @@ std::optional<double> quantidadePecaRestante(const QString& codigoProduto, const
     const double grupoBruto = somaDe(
         database, kPecasGrupo,
         {{u"id_tabela_pcp", ordem}, {u"id_grupo", grupo}, {u"sequencial_produto", produto}}, u"quantidade");
-    const double doGrupo = arredonda(fator * grupoBruto, 2);
+    const double doGrupo = arredondaMeioAfastadoEm15Digitos(fator * grupoBruto, 2);
     const double composicao =
         somaDe(database, kPecasFamiliaComposicao,
                {{u"sequencial_produto", produto}, {u"id_tabela_pcp", ordem}}, u"quantidade") +
@@ -263,13 +246,13 @@ std::optional<double> quantidadePecaRestante(const QString& codigoProduto, const
                                    {u"fim", db::wallClock(programacao.addDays(1))},
                                    {u"codigo_empresa", item.first(u"codigo_empresa")}},
                                   u"cabecas");
-    return arredonda(fator * cabecas - (proprias + doGrupo + composicao), 2);
+    return arredondaMeioAfastadoEm15Digitos(fator * cabecas - (proprias + doGrupo + composicao), 2);
 }
 
 TRastreioOrigem BuscarRastreioOrigem(const QVariant& idRastreioOrigem, Database& database) {
     TRastreioOrigem r;
     db::Query q(database.connection(), kRastreioOrigem);
-    q.bind(u"id_rastreio_origem", numeroDe(idRastreioOrigem));
+    q.bind(u"id_rastreio_origem", db::numberFromVariant(idRastreioOrigem));
     q.open();
     if (q.isEmpty())
         return r;
@@ -334,7 +317,7 @@ ResultadoValidacao ValidarEtiqueta(const TEtiqueta& etiqueta, Database& database
     if (origem != QLatin1String("T") && operacao != QLatin1String("RE") && operacao != QLatin1String("RP")) {
         if (r.validouEtq &&
             buscaNula(QStringLiteral("ZELTA_PCP.TABELA_PCP"), QStringLiteral("ID_TABELA_PCP"),
-                      QStringLiteral("ID_TABELA_PCP"), numeroDe(etiqueta.idTabelaPcp), database))
+                      QStringLiteral("ID_TABELA_PCP"), db::numberFromVariant(etiqueta.idTabelaPcp), database))
             falha(QStringLiteral("Ordem de Produção não informada!") + cr +
                       QStringLiteral("É necessário Informar!"),
                   24);
@@ -369,7 +352,7 @@ ResultadoValidacao ValidarEtiqueta(const TEtiqueta& etiqueta, Database& database
             bool achou = false;
             try {
                 db::Query q(database.connection(), kSituacaoItem);
-                q.bind(u"id_item_tabela_pcp", numeroDe(etiqueta.idItemTabelaPcp));
+                q.bind(u"id_item_tabela_pcp", db::numberFromVariant(etiqueta.idItemTabelaPcp));
                 q.bind(u"codigo_produto", etiqueta.codigoProduto);
                 q.open();
                 if (!q.isEmpty()) {
@@ -402,9 +385,9 @@ ResultadoValidacao ValidarEtiqueta(const TEtiqueta& etiqueta, Database& database
             bool excedeRetorno = false;
             try {
                 db::Query q(database.connection(), kOrdemGenerica);
-                q.bind(u"id_tabela_pcp", numeroDe(etiqueta.idTabelaPcp));
+                q.bind(u"id_tabela_pcp", db::numberFromVariant(etiqueta.idTabelaPcp));
                 q.bind(u"codigo_produto", etiqueta.codigoProduto);
-                q.bind(u"id_item_tabela_pcp", numeroDe(etiqueta.idItemTabelaPcp));
+                q.bind(u"id_item_tabela_pcp", db::numberFromVariant(etiqueta.idItemTabelaPcp));
                 q.open();
                 if (!q.isEmpty() && q.first(u"situacao").toString() == QLatin1String("A")) {
                     double total = 0;
@@ -417,7 +400,7 @@ ResultadoValidacao ValidarEtiqueta(const TEtiqueta& etiqueta, Database& database
                                 (etiqueta.etiquetaRetornoMateriaPrima ? etiqueta.qtdEtiquetas : 1);
                     if (q.first(u"quantidade_produzir").toDouble() < total) {
                         db::Query conclui(database.connection(), kConcluiItem);
-                        conclui.bind(u"id_item_tabela_pcp", numeroDe(etiqueta.idItemTabelaPcp));
+                        conclui.bind(u"id_item_tabela_pcp", db::numberFromVariant(etiqueta.idItemTabelaPcp));
                         conclui.bind(u"sequencial_produto",
                                      db::Value::fromNumber(etiqueta.sequencialProduto));
                         conclui.exec();
@@ -438,7 +421,7 @@ ResultadoValidacao ValidarEtiqueta(const TEtiqueta& etiqueta, Database& database
             try {
                 db::Query q(database.connection(), kIdiomaProduto);
                 q.bind(u"sequencial_produto", db::Value::fromNumber(etiqueta.sequencialProduto));
-                q.bind(u"id_idioma", numeroDe(etiqueta.idIdioma));
+                q.bind(u"id_idioma", db::numberFromVariant(etiqueta.idIdioma));
                 q.open();
                 semIdioma = q.isEmpty() || q.result().at(0, 0).isNull();
             } catch (const std::exception&) {
@@ -520,7 +503,7 @@ ResultadoValidacao ValidarEtiqueta(const TEtiqueta& etiqueta, Database& database
     }
 
     // 18. Balance of the traceable received item.
-    if (r.validouEtq && !nulo(etiqueta.idRastreioOrigem)) {
+    if (r.validouEtq && !db::isNullVariant(etiqueta.idRastreioOrigem)) {
         std::optional<TRastreioOrigem> saldo;
         try {
             saldo = BuscarRastreioOrigem(etiqueta.idRastreioOrigem, database);
@@ -556,7 +539,7 @@ ResultadoValidacao ValidarEtiqueta(const TEtiqueta& etiqueta, Database& database
         try {
             db::Query q(database.connection(), kSaldoRetorno);
             q.bind(u"sequencial_produto", db::Value::fromNumber(etiqueta.sequencialProduto));
-            q.bind(u"id_tabela_pcp", numeroDe(etiqueta.idTabelaPcp));
+            q.bind(u"id_tabela_pcp", db::numberFromVariant(etiqueta.idTabelaPcp));
             q.open();
             if (!q.isEmpty())
                 saldo = q.first(u"saldo").toDouble();

@@ -3,7 +3,6 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "session/database.h"
-#include "session/tdatamodule_library.h"
 
 #include <QSysInfo>
 
@@ -35,17 +34,11 @@ QString NomeEmpresa(double codigo, Database& database) {
         return {};
     return q.first(u"NOME").toString().toUpper();
 }
-QString NomeEmpresa(double codigo) {
-    return codigo <= 0 ? QStringLiteral("<Todas>") : NomeEmpresa(codigo, Data_Base());
-}
 
 QString UsuarioBanco(Database& database) {
     db::Query q(database.connection(), kUsuarioBanco);
     q.open();
     return q.first(u"USER").toString();
-}
-QString UsuarioBanco() {
-    return UsuarioBanco(Data_Base());
 }
 
 db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
@@ -61,10 +54,6 @@ db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString&
         return {};
     return q.result().at(0, 0);
 }
-db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
-                     const QString& condicao, const db::Value& valorChave) {
-    return BuscaCampo(tabela, campo, chave, condicao, valorChave, Data_Base());
-}
 
 db::Value LerConfiguracao(const QString& campo, Database& database) {
     db::Query q(database.connection(),
@@ -74,17 +63,11 @@ db::Value LerConfiguracao(const QString& campo, Database& database) {
         return {};
     return q.result().at(0, campo);
 }
-db::Value LerConfiguracao(const QString& campo) {
-    return LerConfiguracao(campo, Data_Base());
-}
 
 db::Value EmpresaAtual(Database& database) {
     db::Query q(database.connection(), kEmpresaAtual);
     q.open();
     return db::Value(q.isEmpty() ? qint64{0} : q.first(u"EMPRESA").toInt());
-}
-db::Value EmpresaAtual() {
-    return EmpresaAtual(Data_Base());
 }
 
 double ProximoSequencial(const QString& nome, Database& database) {
@@ -102,26 +85,17 @@ double ProximoSequencial(const QString& nome, Database& database) {
                         QString::fromUtf8(e.what()));
     }
 }
-double ProximoSequencial(const QString& nome) {
-    return ProximoSequencial(nome, Data_Base());
-}
 
 QDateTime DataHoraServidor(Database& database) {
     db::Query q(database.connection(), kDataHoraServidor);
     q.open();
     return q.first(u"Data").toDateTime();
 }
-QDateTime DataHoraServidor() {
-    return DataHoraServidor(Data_Base());
-}
 
 void LimpaClausulaIn(int chave, Database& database) {
     db::Query q(database.connection(), kLimpaClausulaIn);
     q.bind(u"Chave", chave);
     q.exec();
-}
-void LimpaClausulaIn(int chave) {
-    LimpaClausulaIn(chave, Data_Base());
 }
 
 void InsereClausulaIn(int chave, const QVariant& valor, Database& database) {
@@ -156,9 +130,6 @@ void InsereClausulaIn(int chave, const QVariant& valor, Database& database) {
     q.bind(u"DADOS", dados);
     q.exec();
 }
-void InsereClausulaIn(int chave, const QVariant& valor) {
-    InsereClausulaIn(chave, valor, Data_Base());
-}
 
 QString NomeEstacao() {
     const QString clientName = qEnvironmentVariable("ClientName");
@@ -179,12 +150,6 @@ void RegistraUsoLayout(Database& database, double idLayout) {
     db::Query q(c, c.dialect().procedureCall(kSetarDataUtilizacao, u":id_layout_exp"));
     q.bind(u"ID_LAYOUT_EXP", db::Value::fromNumber(idLayout));
     q.exec();
-}
-void RegistraUsoLayout(const QString& nomeBanco, double idLayout) {
-    Database& database = Data_Base();
-    if (nomeBanco.compare(database.databaseName(), Qt::CaseInsensitive) != 0)
-        throw db::Error(QStringLiteral("Banco de dados ") + nomeBanco + QStringLiteral(" não encontrado."));
-    RegistraUsoLayout(database, idLayout);
 }
 
 QString HexParaTexto(const QByteArray& hex) {

@@ -8,37 +8,26 @@
 
 class Database;
 
-// Shared database routines. Each creates its own query on the database it is given (by default
-// "Data_Base" of the library's data module), runs one statement and frees it; none keeps state.
+// Shared database routines. Each creates its own query on the database it is given (the library's
+// "Data_Base", or a database object of the caller's own), runs one statement and frees it; none keeps
+// state and none falls back on a library-wide database.
 // Table and column names passed to BuscaCampo and LerConfiguracao are program constants, never
 // operator input: operator input only travels as bound values.
 
 QString NomeEmpresa(double codigo, Database& database);
-QString NomeEmpresa(double codigo);
 QString UsuarioBanco(Database& database);
-QString UsuarioBanco();
 db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
                      const QString& condicao, const db::Value& valorChave, Database& database);
-db::Value BuscaCampo(const QString& tabela, const QString& campo, const QString& chave,
-                     const QString& condicao, const db::Value& valorChave);
 db::Value LerConfiguracao(const QString& campo, Database& database);
-db::Value LerConfiguracao(const QString& campo);
 db::Value EmpresaAtual(Database& database);
-db::Value EmpresaAtual();
 double ProximoSequencial(const QString& nome, Database& database);
-double ProximoSequencial(const QString& nome);
 QDateTime DataHoraServidor(Database& database);
-QDateTime DataHoraServidor();
 void LimpaClausulaIn(int chave, Database& database);
-void LimpaClausulaIn(int chave);
 // `valor` keeps the caller's value type: numbers, date-times and texts are accepted; any other type
 // (null, Boolean, 64-bit or unsigned integers, ...) raises "Tipo de dado inválido!".
 void InsereClausulaIn(int chave, const QVariant& valor, Database& database);
-void InsereClausulaIn(int chave, const QVariant& valor);
 QString NomeEstacao();
-// Runs on the database of the given name: "Data_Base", or a database object of the caller's own.
 void RegistraUsoLayout(Database& database, double idLayout);
-void RegistraUsoLayout(const QString& nomeBanco, double idLayout);
 QString HexParaTexto(const QByteArray& hex);
 // Reads and consumes the host's session rows; returns them as "name=value" lines, each ended by CR LF.
 // A row whose name or value holds a line break (which would add parameters of its own) is refused:

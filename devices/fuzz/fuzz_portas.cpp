@@ -90,12 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             falha("an entry the map does not name", n);
         if (!n.startsWith(QLatin1String("\\\\.\\")) && mapa.caminho(n) != c)
             falha("an entry that does not map to its path", n);
+        if (mapa.entrada(n) != c || mapa.entrada(n.toUpper()) != c)
+            falha("an entry that its own lookup does not find", n);
     }
 
     // A name the map does not hold.
     QString semPrefixo = nome.trimmed();
     if (semPrefixo.startsWith(QLatin1String("\\\\.\\")))
         semPrefixo = semPrefixo.mid(4);
+    if (!entradas.contains(nome.trimmed().toUpper()) && !mapa.entrada(nome).isEmpty())
+        falha("a name the map does not hold found by its lookup", nome);
     if (!entradas.contains(semPrefixo.toUpper())) {
         const QString caminho = mapa.caminho(nome);
         static const QRegularExpression com(QStringLiteral("^COM[1-9][0-9]*$"),

@@ -166,6 +166,21 @@ TEST(MapeamentoPortas, NomesECaminhos) {
         EXPECT_EQ(m.caminho(nome), caminho) << nome.toStdString();
 }
 
+// The map's own entries, without the rules for names it does not hold (the printers' map reads them).
+TEST(MapeamentoPortas, EntradasDoMapa) {
+    const devices::MapeamentoPortas m(S(" LPT1=/dev/usb/lp0 ; com2=/dev/ttyUSB1,lixo;=x;PRN="));
+    const std::vector<std::pair<QString, QString>> casos = {
+        {S("LPT1"), S("/dev/usb/lp0")}, {S(" lpt1 "), S("/dev/usb/lp0")},
+        {S("COM2"), S("/dev/ttyUSB1")}, {S("COM3"), QString()},
+        {S("PRN"), QString()},          {S("lixo"), QString()},
+        {S("\\\\.\\COM2"), QString()},  {QString(), QString()},
+    };
+    for (const auto& [nome, caminho] : casos)
+        EXPECT_EQ(m.entrada(nome), caminho) << nome.toStdString();
+    EXPECT_TRUE(m.nomeia(S("/dev/usb/lp0")));
+    EXPECT_FALSE(m.nomeia(S("/dev/lp0")));
+}
+
 TEST(MapeamentoPortas, CaminhoEmMaiusculasEncontraODispositivo) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -1,8 +1,8 @@
-// The system boxes and sounds: Qt Widgets message boxes and a wave player. Linking this
-// implementation (target pesagem_feedback) makes it the feedback in force whenever no
-// ui::ScopedFeedback replaces it.
-#include "core/feedback.h"
+// The system boxes and sounds: Qt Widgets message boxes and a wave player, the feedback in force
+// once installSystemFeedback() ran.
+#include "feedback/systemfeedback.h"
 
+#include "core/feedback.h"
 #include "feedback/waveplayer.h"
 
 #include <QApplication>
@@ -65,11 +65,11 @@ Feedback& provideSystemFeedback() {
     return systemFeedback();
 }
 
-// Registration at load: this file is part of every program that calls releaseFeedbackResources(),
-// which the library does at its exit.
-[[maybe_unused]] const bool registered = (setSystemFeedbackProvider(&provideSystemFeedback), true);
-
 } // namespace
+
+void installSystemFeedback() noexcept {
+    setSystemFeedbackProvider(&provideSystemFeedback);
+}
 
 void releaseFeedbackResources() noexcept {
     try {

@@ -6,6 +6,7 @@
 #include "db/error.h"
 #include "forms/datagrid.h"
 #include "pesquisa/menussuspensos.h"
+#include "pesquisa/painelpesquisa.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,46 +23,28 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(std::function<Database&()> database, QWidge
     : QDialog(parent), database_(std::move(database)) {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     resize(600, 400);
-    auto* layout = new QVBoxLayout(this);
-    auto* barra = new QHBoxLayout;
-    SpeedButton2 = new QToolButton(this);
-    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    for (QToolButton* b : {SpeedButton2, SpeedButton1}) {
-        b->setAutoRaise(true);
-        b->setMinimumSize(76, 25);
-        QFont f = b->font();
-        f.setBold(true);
-        b->setFont(f);
-        barra->addWidget(b);
-    }
-    barra->addStretch();
-    layout->addLayout(barra);
-    pnlPesquisa = new QFrame(this);
-    pnlPesquisa->setObjectName(QStringLiteral("pnlPesquisa"));
-    auto* painel = new QHBoxLayout(pnlPesquisa);
-    edtPesquisa = new QLineEdit(pnlPesquisa);
-    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
-    btnPesquisar = new QToolButton(pnlPesquisa);
-    btnPesquisar->setObjectName(QStringLiteral("btnPesquisar"));
-    rbConteudo = new QRadioButton(pnlPesquisa);
-    rbConteudo->setObjectName(QStringLiteral("rbConteudo"));
-    rbConteudo->setChecked(true);
-    rbIniciado = new QRadioButton(pnlPesquisa);
-    rbIniciado->setObjectName(QStringLiteral("rbIniciado"));
-    rbFinalizado = new QRadioButton(pnlPesquisa);
-    rbFinalizado->setObjectName(QStringLiteral("rbFinalizado"));
-    painel->addWidget(edtPesquisa, 1);
-    painel->addWidget(btnPesquisar);
-    painel->addWidget(rbConteudo);
-    painel->addWidget(rbIniciado);
-    painel->addWidget(rbFinalizado);
-    layout->addWidget(pnlPesquisa);
-    grdPesquisa = new DataGrid(this);
-    grdPesquisa->setObjectName(QStringLiteral("grdPesquisa"));
-    grdPesquisa->setEnterKey(DataGrid::EnterKey::OwnHandling);
-    layout->addWidget(grdPesquisa, 1);
+    const PainelPesquisa montado = montaPainelPesquisa(*this, [this](QFrame* painel, QHBoxLayout* linha) {
+        edtPesquisa = new QLineEdit(painel);
+        edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+        btnPesquisar = new QToolButton(painel);
+        btnPesquisar->setObjectName(QStringLiteral("btnPesquisar"));
+        rbConteudo = new QRadioButton(painel);
+        rbConteudo->setObjectName(QStringLiteral("rbConteudo"));
+        rbConteudo->setChecked(true);
+        rbIniciado = new QRadioButton(painel);
+        rbIniciado->setObjectName(QStringLiteral("rbIniciado"));
+        rbFinalizado = new QRadioButton(painel);
+        rbFinalizado->setObjectName(QStringLiteral("rbFinalizado"));
+        linha->addWidget(edtPesquisa, 1);
+        linha->addWidget(btnPesquisar);
+        linha->addWidget(rbConteudo);
+        linha->addWidget(rbIniciado);
+        linha->addWidget(rbFinalizado);
+    });
+    SpeedButton2 = montado.ok;
+    SpeedButton1 = montado.cancela;
+    pnlPesquisa = montado.painel;
+    grdPesquisa = montado.grade;
 
     menus_ = new MenusSuspensos(*this);
     mnuOK = menus_->adiciona(grdPesquisa, QString(), QKeySequence(Qt::Key_Enter), [this] { accept(); });

@@ -4,6 +4,7 @@
 #include "core/languagechange.h"
 #include "forms/datagrid.h"
 #include "pesquisa/menussuspensos.h"
+#include "pesquisa/painelpesquisa.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,19 +20,8 @@
 namespace ui {
 namespace {
 
-QToolButton* botao(QWidget* parent, const char* nome) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoRaise(true);
-    b->setMinimumSize(76, 25);
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-    QPalette p = b->palette();
-    p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    b->setPalette(p);
-    return b;
-}
+// The text colour of the dialog's buttons.
+const QColor kAzulBotoes(0, 0, 128);
 
 // The database-wait cursor while a statement runs, restored also on failure.
 class CursorEspera {
@@ -49,53 +39,44 @@ TF_PesquisaGlobalSql::TF_PesquisaGlobalSql(std::function<Database&()> database, 
     : QDialog(parent), database_(std::move(database)), variante5_(variante5),
       operadores_(variante5 ? pesquisa::operadoresPesquisa5() : pesquisa::operadoresPesquisa2()) {
     resize(640, 420);
-    auto* layout = new QVBoxLayout(this);
-    auto* barra = new QHBoxLayout;
-    SpeedButton2 = botao(this, "SpeedButton2");
-    SpeedButton1 = botao(this, "SpeedButton1");
-    barra->addWidget(SpeedButton2);
-    barra->addWidget(SpeedButton1);
-    barra->addStretch();
-    layout->addLayout(barra);
-
-    pnlPesquisa = new QFrame(this);
-    pnlPesquisa->setObjectName(QStringLiteral("pnlPesquisa"));
-    auto* painel = new QHBoxLayout(pnlPesquisa);
-    cmbCampo = new QComboBox(pnlPesquisa);
-    cmbCampo->setObjectName(QStringLiteral("cmbCampo"));
-    cmbOperador = new QComboBox(pnlPesquisa);
-    cmbOperador->setObjectName(QStringLiteral("cmbOperador"));
-    cmbOperador->addItems(operadores_);
-    // Both lists as wide as their longest entry (the column names of each statement): the search
-    // text gives way first, then the dialog widens.
-    for (QComboBox* lista : {cmbCampo, cmbOperador}) {
-        lista->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        lista->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    }
-    edtPesquisa = new QLineEdit(pnlPesquisa);
-    edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
-    edtPesquisa->setMinimumWidth(160);
-    btnLocalizar = botao(pnlPesquisa, "btnLocalizar");
-    rbMaiusculas = new QRadioButton(pnlPesquisa);
-    rbMaiusculas->setObjectName(QStringLiteral("rbMaiusculas"));
-    rbMaiusculas->setChecked(true);
-    rbMinusculas = new QRadioButton(pnlPesquisa);
-    rbMinusculas->setObjectName(QStringLiteral("rbMinusculas"));
-    rbIdentico = new QRadioButton(pnlPesquisa);
-    rbIdentico->setObjectName(QStringLiteral("rbIdentico"));
-    painel->addWidget(cmbCampo);
-    painel->addWidget(cmbOperador);
-    painel->addWidget(edtPesquisa, 1);
-    painel->addWidget(btnLocalizar);
-    painel->addWidget(rbMaiusculas);
-    painel->addWidget(rbMinusculas);
-    painel->addWidget(rbIdentico);
-    layout->addWidget(pnlPesquisa);
-
-    grdPesquisa = new DataGrid(this);
-    grdPesquisa->setObjectName(QStringLiteral("grdPesquisa"));
-    grdPesquisa->setEnterKey(DataGrid::EnterKey::OwnHandling);
-    layout->addWidget(grdPesquisa, 1);
+    const PainelPesquisa montado = montaPainelPesquisa(
+        *this,
+        [this](QFrame* painel, QHBoxLayout* linha) {
+            cmbCampo = new QComboBox(painel);
+            cmbCampo->setObjectName(QStringLiteral("cmbCampo"));
+            cmbOperador = new QComboBox(painel);
+            cmbOperador->setObjectName(QStringLiteral("cmbOperador"));
+            cmbOperador->addItems(operadores_);
+            // Both lists as wide as their longest entry (the column names of each statement): the
+            // search text gives way first, then the dialog widens.
+            for (QComboBox* lista : {cmbCampo, cmbOperador}) {
+                lista->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                lista->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+            }
+            edtPesquisa = new QLineEdit(painel);
+            edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+            edtPesquisa->setMinimumWidth(160);
+            btnLocalizar = botaoPesquisa(painel, "btnLocalizar", kAzulBotoes);
+            rbMaiusculas = new QRadioButton(painel);
+            rbMaiusculas->setObjectName(QStringLiteral("rbMaiusculas"));
+            rbMaiusculas->setChecked(true);
+            rbMinusculas = new QRadioButton(painel);
+            rbMinusculas->setObjectName(QStringLiteral("rbMinusculas"));
+            rbIdentico = new QRadioButton(painel);
+            rbIdentico->setObjectName(QStringLiteral("rbIdentico"));
+            linha->addWidget(cmbCampo);
+            linha->addWidget(cmbOperador);
+            linha->addWidget(edtPesquisa, 1);
+            linha->addWidget(btnLocalizar);
+            linha->addWidget(rbMaiusculas);
+            linha->addWidget(rbMinusculas);
+            linha->addWidget(rbIdentico);
+        },
+        kAzulBotoes);
+    SpeedButton2 = montado.ok;
+    SpeedButton1 = montado.cancela;
+    pnlPesquisa = montado.painel;
+    grdPesquisa = montado.grade;
 
     menus_ = new MenusSuspensos(*this);
     mnuOK = menus_->adiciona(this, QString(), QKeySequence(Qt::Key_Enter), [this] { SpeedButton2Click(); });

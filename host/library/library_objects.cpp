@@ -6,6 +6,7 @@
 #include "core/feedback.h"
 #include "core/gridtexts.h"
 #include "erro/tf_erro.h"
+#include "feedback/systemfeedback.h"
 #include "forms/languagedispatcher.h"
 #include "pesquisa/tf_pesquisaglobal.h"
 #include "pesquisa/tf_pesquisaglobal5.h"
@@ -136,6 +137,8 @@ void releaseApplication() {
 void load() noexcept {
     if (isLoaded())
         return;
+    // The library's boxes and sounds are the system's, whatever the load does next.
+    ui::installSystemFeedback();
     try {
         runLoad();
         isLoaded() = true;

@@ -29,9 +29,10 @@ extern ui::LanguageDispatcher* siLangDispatcher_Main;
 
 namespace library {
 
-// Load sequence: the library's application object (when the process has none), the search dialogs,
-// the error form, the data module and its grid texts. Runs once, when the library is loaded; it throws
-// nothing: the first error ends the sequence, what it created is freed, and the error is kept (loadError()).
+// Load sequence: the system boxes and sounds (installed first, explicitly), the library's application
+// object (when the process has none), the search dialogs, the error form, the data module and its grid
+// texts. Runs once, when the library is loaded; it throws nothing: the first error ends the sequence,
+// what it created is freed, and the error is kept (loadError()).
 // The host's locale (its QLocale default and its C-level locale) is left as it was: the library's
 // formats are its own (displayformat.h).
 void load() noexcept;

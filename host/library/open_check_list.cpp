@@ -58,7 +58,7 @@ void openCheckList(bool modal) {
     form->setProperty("pesagemLibraryForm", true);
     QDateTime server;
     try {
-        server = DataHoraServidor();
+        server = DataHoraServidor(Data_Base());
     } catch (...) {
         delete form;
         throw;

@@ -1,4 +1,5 @@
 // Template layouts: the parameter list, the filling of placeholders and ImprimirLayout's checks.
+#include "db/error.h"
 #include "db/query.h"
 #include "labels/layoutregistro.h"
 #include "labels/tests/layoutfixture.h"
@@ -33,6 +34,16 @@ TEST(TParametrosEtiquetaList, AddReturnsIndexesAndGetParamIgnoresLetterCase) {
     EXPECT_EQ(lista.GetParam(QStringLiteral("Banda")), lista.Get(1)); // the first of the same name
     EXPECT_EQ(lista.GetParam(QStringLiteral("PESO")), nullptr);
     EXPECT_THROW(lista.Get(3), std::out_of_range);
+}
+
+// The label errors keep their message as what(): the operator reads the same text through the one
+// error-text routine the label code uses (db::errorText) as through their own mensagem().
+TEST(ErrosEtiqueta, TextoDoErroEhASuaMensagem) {
+    const QString texto = QStringLiteral("O Layout Informado(12) está inativo ! Ação não permitida.");
+    EXPECT_EQ(db::errorText(ErroLayoutEtiqueta(texto)), texto);
+    EXPECT_EQ(db::errorText(ErroCampoLayout(texto)), texto);
+    EXPECT_EQ(db::errorText(ErroPortaImpressora(texto)), texto);
+    EXPECT_EQ(db::errorText(db::Error(texto, QStringLiteral("P0001"))), texto);
 }
 
 TEST(ParametrosUsadosSql, SkipsQuotedTextCommentsAndCasts) {
@@ -413,6 +424,25 @@ TEST_P(FalhaLayout, AValueThatDoesNotConvertNamesParameterValueAndType) {
     } catch (const ErroLayoutEtiqueta& e) {
         EXPECT_EQ(e.mensagem(),
                   QStringLiteral("Atenção Problemas no parâmetro PESO com valor abc e tipo de dados 6"));
+    }
+}
+
+// A whole-number parameter no integer holds is refused like one that does not convert (it was cast to
+// an integer it cannot fit, undefined behaviour, and bound as whatever came out).
+TEST_P(FalhaLayout, AnIntegerParameterNoIntegerHoldsNamesParameterValueAndType) {
+    inserirLayout(92, QStringLiteral("SELECT 1 AS N {dual} WHERE 1 = :LOTE"), 1, QStringLiteral("T"));
+    for (const char* valor : {"1e300", "-1e19", "9223372036854775808"}) {
+        SCOPED_TRACE(valor);
+        TParametrosEtiquetaList lista;
+        lista.Add(parametro(QStringLiteral("LOTE"), TipoDadosParametro::Integer, QString::fromLatin1(valor)));
+        try {
+            lista.ImprimirLayout(database(), portaArquivo(QStringLiteral("x.prn")), {}, QStringLiteral("1"),
+                                 92);
+            ADD_FAILURE() << "no error";
+        } catch (const ErroLayoutEtiqueta& e) {
+            EXPECT_EQ(e.mensagem(), QStringLiteral("Atenção Problemas no parâmetro LOTE com valor ") +
+                                        QString::fromLatin1(valor) + QStringLiteral(" e tipo de dados 3"));
+        }
     }
 }
 

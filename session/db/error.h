@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
 namespace db {
@@ -23,5 +24,13 @@ class Error : public std::runtime_error {
     QString sqlState_;
     QString cause_;
 };
+
+// The text of an error as the operator reads it: a database error's message, any other error's what()
+// (the library's own errors keep their message there, in UTF-8).
+inline QString errorText(const std::exception& e) {
+    if (const auto* erro = dynamic_cast<const Error*>(&e))
+        return erro->message();
+    return QString::fromUtf8(e.what());
+}
 
 } // namespace db

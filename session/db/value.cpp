@@ -10,7 +10,7 @@ namespace {
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
-QString numberText(double v) {
+QString floatText(double v) {
     // Shortest text that reads back the same value, '.' as decimal separator ("123", "0.5").
     return QString::number(v, 'g', 15);
 }
@@ -139,7 +139,7 @@ double Value::toDouble() const {
 QString Value::toString() const {
     return std::visit(Overloaded{[](std::monostate) { return QString(); },
                                  [](qint64 v) { return QString::number(v); },
-                                 [](double v) { return numberText(v); }, [](const QString& v) { return v; },
+                                 [](double v) { return floatText(v); }, [](const QString& v) { return v; },
                                  [](const QDateTime& v) { return formatDateTime(v); }},
                       data_);
 }
@@ -176,7 +176,7 @@ QVariant Value::toVariant() const {
 }
 
 Value Value::fromVariant(const QVariant& v) {
-    if (!v.isValid() || v.isNull())
+    if (isNullVariant(v))
         return {};
     switch (v.typeId()) {
     case QMetaType::Bool:
@@ -202,6 +202,22 @@ Value Value::fromVariant(const QVariant& v) {
     default:
         return Value(v.toString());
     }
+}
+
+bool isNullVariant(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+Value numberFromVariant(const QVariant& v) {
+    if (isNullVariant(v))
+        return {};
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? Value::fromNumber(d) : Value::fromVariant(v);
+}
+
+QString numberText(double v) {
+    return Value::fromNumber(v).toString();
 }
 
 } // namespace db

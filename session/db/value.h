@@ -50,6 +50,19 @@ class Value {
     std::variant<std::monostate, qint64, double, QString, QDateTime> data_;
 };
 
+// Whether a variant holds nothing: invalid, or a null of its type (the unassigned fields of the records
+// that travel as variants).
+bool isNullVariant(const QVariant& v);
+
+// A number held in a variant (ids and codes of those records): null when the variant holds nothing,
+// Value::fromNumber() of it when it reads as a number ("12" included), else the variant's own value.
+Value numberFromVariant(const QVariant& v);
+
+// A number as the messages write it (an id in "Layout Informado(12)"): a whole number that
+// Value::fromNumber() holds as an integer without fraction or exponent ("12", "9007199254740992"),
+// any other value in its shortest form of 15 significant digits ("0.5", "1e+300", "nan", "inf").
+QString numberText(double v);
+
 // Text of a date-time in the library's short date format, with the time added when it is not midnight.
 QString formatDateTime(const QDateTime& dt);
 

@@ -123,7 +123,7 @@ TEST_P(SessionRoutines, AdoptedHandleSharesTheHostSessionAndStaysOpen) {
     setCompany.bind(u"e", 2.0).exec();
     Query(*host_, QStringLiteral("insert into zelta.clausula_in (chave, numero) values (77, 1)")).exec();
     attach();
-    EXPECT_EQ(EmpresaAtual().toInt(), 2);
+    EXPECT_EQ(EmpresaAtual(Data_Base()).toInt(), 2);
     Query seen(Data_Base().connection(),
                QStringLiteral("select count(*) n from zelta.clausula_in where chave = 77"));
     seen.open();
@@ -145,63 +145,66 @@ TEST_P(SessionRoutines, FailedSessionReadKeepsHandleAndPreviousParameters) {
 
 TEST_P(SessionRoutines, CompanyConfigurationAndUserRoutines) {
     attach();
-    EXPECT_EQ(NomeEmpresa(0), QStringLiteral("<Todas>"));
-    EXPECT_EQ(NomeEmpresa(-3), QStringLiteral("<Todas>"));
+    EXPECT_EQ(NomeEmpresa(0, Data_Base()), QStringLiteral("<Todas>"));
+    EXPECT_EQ(NomeEmpresa(-3, Data_Base()), QStringLiteral("<Todas>"));
     Query name(*host_, QStringLiteral("select razao_social from zelta_fis.empresa where codigo_empresa = 1"));
     name.open();
-    EXPECT_EQ(NomeEmpresa(1), name.result().at(0, 0).toString().toUpper());
-    EXPECT_EQ(NomeEmpresa(999), QString());
+    EXPECT_EQ(NomeEmpresa(1, Data_Base()), name.result().at(0, 0).toString().toUpper());
+    EXPECT_EQ(NomeEmpresa(999, Data_Base()), QString());
 
-    EXPECT_EQ(UsuarioBanco(), QStringLiteral("OPERADOR"));
-    EXPECT_EQ(LerConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")).toInt(), 2);
+    EXPECT_EQ(UsuarioBanco(Data_Base()), QStringLiteral("OPERADOR"));
+    EXPECT_EQ(LerConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE"), Data_Base()).toInt(), 2);
     module_->SetEmpresa(2);
-    EXPECT_EQ(EmpresaAtual().toInt(), 2);
+    EXPECT_EQ(EmpresaAtual(Data_Base()).toInt(), 2);
     module_->SetEmpresa(1);
-    EXPECT_EQ(EmpresaAtual().toInt(), 1);
+    EXPECT_EQ(EmpresaAtual(Data_Base()).toInt(), 1);
 
     EXPECT_EQ(BuscaCampo(QStringLiteral("ZELTA_FIS.EMPRESA"), QStringLiteral("CODIGO_EMPRESA"),
-                         QStringLiteral("CODIGO_EMPRESA"), {}, db::Value(qint64{2}))
+                         QStringLiteral("CODIGO_EMPRESA"), {}, db::Value(qint64{2}), Data_Base())
                   .toInt(),
               2);
     EXPECT_TRUE(BuscaCampo(QStringLiteral("ZELTA_FIS.EMPRESA"), QStringLiteral("CODIGO_EMPRESA"),
-                           QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("1 = 0"), db::Value(qint64{2}))
+                           QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("1 = 0"), db::Value(qint64{2}),
+                           Data_Base())
                     .isNull());
 
     // The key travels as text: the integer 123 finds the row whose text key is "123".
     writeSessionRow(QStringLiteral("123"), QStringLiteral("achado"), 9);
     EXPECT_EQ(BuscaCampo(QStringLiteral("ZELTA.ZELTA_SESSION"), QStringLiteral("C_VALUE"),
-                         QStringLiteral("NAME"), {}, db::Value(qint64{123}))
+                         QStringLiteral("NAME"), {}, db::Value(qint64{123}), Data_Base())
                   .toString(),
               QStringLiteral("achado"));
 
     plant_->open()->executeScript(QStringLiteral("delete from zelta.config_zelta"));
-    EXPECT_TRUE(LerConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE")).isNull());
+    EXPECT_TRUE(LerConfiguracao(QStringLiteral("VERSAO_CONTROLE_ESTOQUE"), Data_Base()).isNull());
 }
 
 TEST_P(SessionRoutines, SequencesAndServerClock) {
     attach();
-    const double first = ProximoSequencial(QStringLiteral("zelta_pec.sq_carcaca_pesagem_conferencia"));
-    EXPECT_EQ(ProximoSequencial(QStringLiteral("  zelta_pec.sq_carcaca_pesagem_conferencia  ")), first + 1);
+    const double first =
+        ProximoSequencial(QStringLiteral("zelta_pec.sq_carcaca_pesagem_conferencia"), Data_Base());
+    EXPECT_EQ(ProximoSequencial(QStringLiteral("  zelta_pec.sq_carcaca_pesagem_conferencia  "), Data_Base()),
+              first + 1);
     try {
-        ProximoSequencial(QStringLiteral("  zelta_pec.sq_inexistente "));
+        ProximoSequencial(QStringLiteral("  zelta_pec.sq_inexistente "), Data_Base());
         FAIL() << "no error";
     } catch (const db::Error& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Sequence zelta_pec.sq_inexistente não existe!"));
         // The server's own text stays behind the fixed message.
         EXPECT_TRUE(e.cause().contains(QStringLiteral("sq_inexistente"))) << e.cause().toStdString();
     }
-    const QDateTime server = DataHoraServidor();
+    const QDateTime server = DataHoraServidor(Data_Base());
     ASSERT_TRUE(server.isValid());
     EXPECT_LT(std::abs(server.secsTo(QDateTime::currentDateTime())), 120);
 }
 
 TEST_P(SessionRoutines, InListRowsByValueType) {
     attach();
-    LimpaClausulaIn(5);
-    InsereClausulaIn(5, QVariant(12));
-    InsereClausulaIn(5, QVariant(2.5));
-    InsereClausulaIn(5, QVariant(QStringLiteral("ABC")));
-    InsereClausulaIn(5, QVariant(QDateTime(QDate(2026, 12, 15), QTime(0, 0))));
+    LimpaClausulaIn(5, Data_Base());
+    InsereClausulaIn(5, QVariant(12), Data_Base());
+    InsereClausulaIn(5, QVariant(2.5), Data_Base());
+    InsereClausulaIn(5, QVariant(QStringLiteral("ABC")), Data_Base());
+    InsereClausulaIn(5, QVariant(QDateTime(QDate(2026, 12, 15), QTime(0, 0))), Data_Base());
     Query rows(*host_, QStringLiteral("select numero, data, caracter from zelta.clausula_in where chave = 5 "
                                       "order by numero, caracter"));
     rows.open();
@@ -218,14 +221,14 @@ TEST_P(SessionRoutines, InListRowsByValueType) {
 
     for (const QVariant& invalid : {QVariant(true), QVariant(qint64{5}), QVariant(), QVariant(5u)}) {
         try {
-            InsereClausulaIn(5, invalid);
+            InsereClausulaIn(5, invalid, Data_Base());
             FAIL() << "accepted " << invalid.typeName();
         } catch (const db::Error& e) {
             EXPECT_EQ(e.message(), QStringLiteral("Tipo de dado inválido!"));
         }
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.clausula_in where chave = 5")), 4);
-    LimpaClausulaIn(5);
+    LimpaClausulaIn(5, Data_Base());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from zelta.clausula_in where chave = 5")), 0);
 }
 
@@ -236,8 +239,8 @@ TEST_P(SessionRoutines, EachStationKeepsItsOwnInLists) {
         GTEST_SKIP() << "the embedded plant serves one station";
     attach();
     auto otherStation = plant_->openAsOperator();
-    LimpaClausulaIn(1);
-    InsereClausulaIn(1, QVariant(1));
+    LimpaClausulaIn(1, Data_Base());
+    InsereClausulaIn(1, QVariant(1), Data_Base());
     Query(*otherStation, QStringLiteral("delete from zelta.clausula_in where chave = 1")).exec();
     for (const int cut : {2, 3})
         Query(*otherStation,

@@ -6,9 +6,6 @@
 // format: "." decimals, "," thousands.
 namespace calculo_peso {
 
-// `valor` rounded to `casas` decimals, halves away from zero (2.0005 -> 2.001, -2.0005 -> -2.001).
-double arredonda(double valor, int casas);
-
 // The gross weight after the half's factor. Kinds: "K" subtracts the factor; "P" and "A" subtract
 // what the factor adds to the half's weight with tare (divisor 1 - k*fator/100 for "P",
 // 1 - fator/100 for "A", the expected weight rounded to `casas` decimals); any other kind leaves

@@ -1,6 +1,7 @@
 #include "station/conferenciacarcacadetalhepresenter.h"
 #include "station/registroestacao.h"
 
+#include "core/arredondamento.h"
 #include "core/guard.h"
 #include "db/error.h"
 #include "db/query.h"
@@ -29,12 +30,6 @@ namespace {
 // A refusal's text starts on a new line of its message.
 const QChar kNovaLinha = QLatin1Char('\r');
 
-QString textoErro(const std::exception& e) {
-    if (const auto* erroBanco = dynamic_cast<const db::Error*>(&e))
-        return erroBanco->message();
-    return QString::fromUtf8(e.what());
-}
-
 // A reader's packet without the blanks and control characters around it (line noise, a reader's own
 // prefix or suffix).
 QString semBrancosNemControles(const QString& texto) {
@@ -45,13 +40,6 @@ QString semBrancosNemControles(const QString& texto) {
     while (fim > inicio && texto.at(fim - 1).unicode() <= 0x20)
         --fim;
     return texto.mid(inicio, fim - inicio);
-}
-
-// Record ids are whole numbers: bound as integers, so that a server compares them with its key.
-db::Value idValue(double id) {
-    if (std::trunc(id) == id && std::fabs(id) < 9e15)
-        return db::Value(static_cast<qint64>(id));
-    return db::Value(id);
 }
 
 // The refusal of a half that another weighing already checked, with that weighing's date and terminal.
@@ -289,7 +277,7 @@ void ConferenciaCarcacaDetalhePresenter::setTara(double tara) {
     tara_ = tara;
     // The net always uses the tare field's value: the weight on the scale, read last, less this tare.
     if (ultimaLeitura_ >= 0 && std::isfinite(pesoBrutoAtual_)) {
-        pesoLiquidoAtual_ = calculo_peso::arredonda(pesoBrutoAtual_ - tara_, 3);
+        pesoLiquidoAtual_ = arredondaMeioAfastadoComFolga(pesoBrutoAtual_ - tara_, 3);
         if (Pesando()) {
             exibePesos(pesoBrutoAtual_, pesoLiquidoAtual_);
             atualizaExibicao();
@@ -301,7 +289,7 @@ void ConferenciaCarcacaDetalhePresenter::setTara(double tara) {
 int ConferenciaCarcacaDetalhePresenter::LocalizaParametros(double campoChave,
                                                            const QString& colunaRelacionada) {
     db::Query& q = q_->codigoBarras;
-    q.bind(u"campo_chave", idValue(campoChave));
+    q.bind(u"campo_chave", db::Value::fromNumber(campoChave));
     q.bind(u"coluna_relacionada", colunaRelacionada);
     q.open();
     return q.isEmpty() ? 0 : static_cast<int>(q.first(u"QTD_DIGITOS").toInt());
@@ -370,7 +358,6 @@ void ConferenciaCarcacaDetalhePresenter::identificaEtiqueta(bool completar) {
 void ConferenciaCarcacaDetalhePresenter::recusa(const QString& texto, int tamanhoPainel, int tamanhoTexto) {
     etiquetaRecusada_ = true;
     registraRecusa(texto);
-    emit etiquetaRecusadaComTexto(texto);
     mostra({MensagemEstacao::Forma::VariasLinhas, texto, tamanhoPainel, tamanhoTexto, true});
 }
 
@@ -408,7 +395,7 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
         throw std::invalid_argument(lida.erro.toStdString());
     const double idRegistroAbate = lida.idRegistroAbate;
     const int banda = lida.banda;
-    registro_.id_registro_abate = idValue(idRegistroAbate);
+    registro_.id_registro_abate = db::Value::fromNumber(idRegistroAbate);
     registro_.banda = banda;
     registro_.EtiquetaLida = etiqueta;
 
@@ -516,7 +503,7 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     registro_.data_conferencia = DataHoraServidor(*database_);
     registro_.nome_terminal = contexto_.nomeTerminal;
     registro_.id_carcaca_pesagem_conferencia =
-        idValue(ProximoSequencial(QString::fromUtf8(pc::kSequenciaConferencia), *database_));
+        db::Value::fromNumber(ProximoSequencial(QString::fromUtf8(pc::kSequenciaConferencia), *database_));
     registro_.pesoQuente = dados.first(u"peso_quente");
     registro_.tara_abate = dados.first(u"tara");
     exibicao_.pesoAbate = formataPeso(registro_.pesoQuente.toDouble());
@@ -608,15 +595,15 @@ void ConferenciaCarcacaDetalhePresenter::exibePesos(double bruto, double liquido
     exibicao_.pesoBruto = formataPeso(bruto);
     exibicao_.tara = QLatin1Char('-') + formataPeso(tara_);
     exibicao_.pesoLiquido = formataPeso(liquido);
-    exibicao_.liquidoVermelho =
-        !registro_.pesoQuente.isNull() &&
-        calculo_peso::arredonda(liquido, 3) > calculo_peso::arredonda(registro_.pesoQuente.toDouble(), 3);
+    exibicao_.liquidoVermelho = !registro_.pesoQuente.isNull() &&
+                                arredondaMeioAfastadoComFolga(liquido, 3) >
+                                    arredondaMeioAfastadoComFolga(registro_.pesoQuente.toDouble(), 3);
 }
 
 void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& leitura, qint64 chegada) {
     try {
         const double bruto = brutoDaLeitura(leitura);
-        const double liquido = calculo_peso::arredonda(bruto - tara_, 3);
+        const double liquido = arredondaMeioAfastadoComFolga(bruto - tara_, 3);
         if (!std::isfinite(bruto) || !std::isfinite(liquido)) {
             // No weight (a decimals setting out of range, a factor that divides by zero): never shown
             // as one, never confirmable.
@@ -667,7 +654,7 @@ void ConferenciaCarcacaDetalhePresenter::processaLeitura(const LeituraBalanca& l
         mostra({MensagemEstacao::Forma::CaixaErro,
                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
                                             "Erro na Rotina de Pesagem Genérica. Erro:%1")
-                    .arg(textoErro(e)),
+                    .arg(db::errorText(e)),
                 0, 0, false});
     }
 }
@@ -746,7 +733,8 @@ void ConferenciaCarcacaDetalhePresenter::confirma() {
 
     // Weights compare to the gram: a net computed as 131.40000000000001 is the hot weight 131.400.
     QString situacao = QStringLiteral("L");
-    if (!meia.pesoQuente.isNull() && pesoLiquido > calculo_peso::arredonda(meia.pesoQuente.toDouble(), 3)) {
+    if (!meia.pesoQuente.isNull() &&
+        pesoLiquido > arredondaMeioAfastadoComFolga(meia.pesoQuente.toDouble(), 3)) {
         mostra({MensagemEstacao::Forma::VariasLinhas,
                 kNovaLinha +
                     QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
@@ -810,14 +798,14 @@ void ConferenciaCarcacaDetalhePresenter::grava(TCarcacaPesagemConferencia meia, 
             mensagemLinha =
                 QCoreApplication::translate("ConferenciaCarcacaDetalhePresenter",
                                             "Etiqueta : %1. Peso Liquido: %2, Gravada com Sucesso")
-                    .arg(etiqueta, QString::number(calculo_peso::arredonda(peso, 2), 'f', 2));
+                    .arg(etiqueta, QString::number(arredondaMeioAfastadoComFolga(peso, 2), 'f', 2));
             transacao.commit();
         }
     } catch (const std::exception& e) {
         erro_ = true;
         qCWarning(lcEstacao).noquote() << QStringLiteral("Terminal %1: pesagem de %2 não gravada: %3")
-                                              .arg(contexto_.nomeTerminal, etiqueta, textoErro(e));
-        mostraRecusa({MensagemEstacao::Forma::Padrao, textoErro(e), 12, 0, true});
+                                              .arg(contexto_.nomeTerminal, etiqueta, db::errorText(e));
+        mostraRecusa({MensagemEstacao::Forma::Padrao, db::errorText(e), 12, 0, true});
         LimpaPesagem();
         return;
     }

@@ -271,8 +271,6 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     void focoEtiqueta();
     // The tare field changed value or editability.
     void taraAlterada();
-    // A label was refused, with the text of its message.
-    void etiquetaRecusadaComTexto(const QString& texto);
     // A check weighing was stored ('L' or 'P').
     void pesagemGravada(const QString& etiqueta, double peso, const QString& situacao);
     // The weighing's state or the F1 toggle changed.

@@ -1,4 +1,5 @@
 // The station's events in the audit trail: what each one holds.
+#include "core/arredondamento.h"
 #include "session/database.h"
 #include "station/calculopeso.h"
 #include "station/conferenciacarcacadetalhepresenter.h"
@@ -12,7 +13,7 @@ Q_LOGGING_CATEGORY(lcEstacao, "pesagem.station", QtWarningMsg)
 namespace {
 
 QJsonValue peso(double valor) {
-    return calculo_peso::arredonda(valor, 3);
+    return arredondaMeioAfastadoComFolga(valor, 3);
 }
 
 QJsonValue valor(const db::Value& v) {
@@ -48,7 +49,7 @@ void ConferenciaCarcacaDetalhePresenter::registraTaraManual() {
         return;
     const double anterior = *taraAntesManual_;
     taraAntesManual_.reset();
-    if (calculo_peso::arredonda(anterior, 3) == calculo_peso::arredonda(tara_, 3))
+    if (arredondaMeioAfastadoComFolga(anterior, 3) == arredondaMeioAfastadoComFolga(tara_, 3))
         return;
     registraEvento(QStringLiteral("tara_manual"),
                    {{QStringLiteral("tara_anterior"), peso(anterior)},

@@ -130,7 +130,7 @@ bool EstornoPresenter::LocalizaEtiqueta(const QString& etiqueta) {
             QStringLiteral("'%1' não é um valor inteiro válido").arg(lado).toStdString());
 
     db::Query& q = q_->dados;
-    q.bind(u"id_registro_abate", std::trunc(id) == id ? db::Value(static_cast<qint64>(id)) : db::Value(id));
+    q.bind(u"id_registro_abate", db::Value::fromNumber(id));
     q.bind(u"banda", banda);
     q.open();
     if (q.isEmpty()) {

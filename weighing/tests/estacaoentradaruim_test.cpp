@@ -439,7 +439,7 @@ void PlantaRuimNaEstacao::executa(const CasoPlanta& caso) {
     // The first screen, as the export opens it: the check list and the server's clock.
     const bool abriu = ui::runGuarded([&] {
         TF_PesagemConferenciaCarcaca lista(database());
-        (void)DataHoraServidor();
+        (void)DataHoraServidor(Data_Base());
     });
     EXPECT_FALSE(abriu);
     const QStringList vistas = mensagens();

@@ -53,21 +53,6 @@ INSTANTIATE_TEST_SUITE_P(Tipos, Fator,
                              return std::string(caso.param.nome);
                          });
 
-TEST(Arredonda, MetadesSeAfastamDoZero) {
-    struct Caso {
-        double valor;
-        int casas;
-        double esperado;
-    };
-    const Caso casos[] = {
-        {2.0005, 3, 2.001}, {-2.0005, 3, -2.001}, {2.0004, 3, 2.0},    {122.4489795, 3, 122.449},
-        {0.125, 2, 0.13},   {-0.125, 2, -0.13},   {1.0049999, 2, 1.0}, {2.5, 0, 3.0},
-        {-2.5, 0, -3.0},    {0.0, 3, 0.0},
-    };
-    for (const Caso& c : casos)
-        EXPECT_DOUBLE_EQ(arredonda(c.valor, c.casas), c.esperado) << c.valor << " com " << c.casas;
-}
-
 TEST(Formatos, PontoDecimalEVirgulaDeMilhar) {
     EXPECT_EQ(formataPeso(251.35), "251.350");
     EXPECT_EQ(formataPeso(1234.5), "1234.500");

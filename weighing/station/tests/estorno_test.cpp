@@ -214,6 +214,22 @@ TEST_P(Estorno, EtiquetaIlegivelVaiParaOTratamentoGeral) {
     EXPECT_EQ(conta(QStringLiteral("select count(*) from zelta_pec.carcaca_pesagem_conferencia")), 7);
 }
 
+// A record id that no integer holds (written with an exponent) names no record: it is looked up as
+// the number it is, never cast to an integer it cannot fit (undefined behaviour).
+TEST_P(Estorno, EtiquetaComIdForaDosInteirosNaoEncontrada) {
+    auto& e = abreEstorno(terminal("TESTE", "L"));
+    e.rdbEtiquetaClick();
+    const char* const etiquetas[] = {"R9999999999e9910", "R-999999999e9910", "R000000001e30010"};
+    for (const char* etiqueta : etiquetas) {
+        SCOPED_TRACE(etiqueta);
+        e.setEtiqueta(QString::fromLatin1(etiqueta));
+        e.edtEtiquetaExit();
+        EXPECT_FALSE(e.okHabilitado());
+    }
+    EXPECT_EQ(avisos_.textos(), (QStringList{kInexistente, kInexistente, kInexistente}));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from zelta_pec.carcaca_pesagem_conferencia")), 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Estorno, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          testsupport::backendLabel);
 
