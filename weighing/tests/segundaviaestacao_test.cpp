@@ -1,6 +1,6 @@
 // F10 at the station with the seeded permitted user: the second copy of the hock label printed by a
 // real label generation thread to a printer port mapped to a file.
-#include "weighing/tests/estacaofixture.h"
+#include "weighing/tests/estacaoformfixture.h"
 
 #include "guitest/modaldriver.h"
 #include "labels/tgeraetiquetatesteira.h"
