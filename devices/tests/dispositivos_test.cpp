@@ -17,7 +17,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -50,6 +53,48 @@ QString S(const char* s) {
 bool aguarda(const std::function<bool()>& condicao) {
     return QTest::qWaitFor(condicao, 5000);
 }
+
+// The first `n` states of `estados` (all when fewer): the states up to an event the test waited for,
+// whatever timers of the device fired after it while a loaded machine ran the test late.
+std::vector<Estado> primeiros(const std::vector<Estado>& estados, std::size_t n) {
+    return {estados.begin(), estados.begin() + static_cast<std::ptrdiff_t>(std::min(n, estados.size()))};
+}
+
+// Waits until the event loop ran for `ms` milliseconds at least: the time in which a timer of the
+// device, had it been started, would have fired.
+void deixaPassar(int ms) {
+    QElapsedTimer relogio;
+    relogio.start();
+    (void)QTest::qWaitFor([&] { return relogio.hasExpired(ms); }, 60000);
+}
+
+// Counts the failed reconnection attempts the devices log (category pesagem.devices, debug) while it
+// lives; the message handler from before and the default logging rules come back afterwards.
+class TentativasFalhas {
+  public:
+    TentativasFalhas() {
+        contagem_ = 0;
+        QLoggingCategory::setFilterRules(QStringLiteral("pesagem.devices.debug=true"));
+        anterior_ = qInstallMessageHandler(
+            [](QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+                if (tipo == QtDebugMsg && texto.startsWith(QStringLiteral("Reconexão:")))
+                    ++contagem_;
+                else if (anterior_)
+                    anterior_(tipo, contexto, texto);
+            });
+    }
+    ~TentativasFalhas() {
+        qInstallMessageHandler(anterior_);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    TentativasFalhas(const TentativasFalhas&) = delete;
+    TentativasFalhas& operator=(const TentativasFalhas&) = delete;
+    int contagem() const { return contagem_; }
+
+  private:
+    static inline std::atomic<int> contagem_{0};
+    static inline QtMessageHandler anterior_ = nullptr;
+};
 
 // Listens on 127.0.0.1 at a port from `primeira` up; 0 when none was free.
 quint16 escuta(QTcpServer& servidor, int primeira) {
@@ -95,12 +140,16 @@ TEST(ConfiguracaoDispositivos, TemposDoAmbienteComPadrao) {
 // Probe window: a scale that sends every 200 or 500 ms is heard by one probe, whatever the phase of
 // its sending relative to the probe's start.
 
-// Writes `texto` to the pty every `intervalo`, the first time after `fase`, until stopped.
+// Writes a scale string to the pty every `intervalo`, the first time `fase` after comeca(), until
+// stopped.
 class Remetente {
   public:
     Remetente(const Pty& pty, std::chrono::milliseconds fase, std::chrono::milliseconds intervalo)
         : thread_([this, &pty, fase, intervalo] {
-              auto proximo = std::chrono::steady_clock::now() + fase;
+              while (!comecou_ && !parar_)
+                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+              auto proximo =
+                  std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(inicio_)) + fase;
               while (!parar_) {
                   std::this_thread::sleep_until(proximo);
                   if (parar_)
@@ -117,7 +166,15 @@ class Remetente {
     Remetente(const Remetente&) = delete;
     Remetente& operator=(const Remetente&) = delete;
 
+    // The phase counts from now.
+    void comeca() {
+        inicio_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        comecou_ = true;
+    }
+
   private:
+    std::atomic<std::chrono::steady_clock::rep> inicio_{0};
+    std::atomic<bool> comecou_{false};
     std::atomic<bool> parar_{false};
     std::thread thread_;
 };
@@ -136,8 +193,11 @@ TEST_P(Sondagem, UmaSondagemOuveABalanca) {
     PortaSerial porta;
     QString lido;
     {
-        const Remetente remetente(pty, std::chrono::milliseconds(c.faseMs),
-                                  std::chrono::milliseconds(c.intervaloMs));
+        // The phase counts from the probe's opening of the port (not from the start of the sending
+        // thread, which a loaded machine may start late).
+        Remetente remetente(pty, std::chrono::milliseconds(c.faseMs),
+                            std::chrono::milliseconds(c.intervaloMs));
+        QObject::connect(&porta, &PortaSerial::depoisDeAbrir, [&] { remetente.comeca(); });
         lido = TestaPortaSerial(porta, pty.caminho());
     }
     EXPECT_TRUE(lido.startsWith(QChar(2) + S("E0251350"))) << "read: " << lido.toStdString();
@@ -354,18 +414,29 @@ TEST_F(BalancaRede, EstadoIdadeDaLeituraQuedaEReconexaoSozinha) {
     QTcpSocket* novo = ladoServidor();
     ASSERT_NE(novo, nullptr);
     ASSERT_TRUE(aguarda([&] { return balanca.estado() == Estado::Conectado; }));
+    // Up to the reconnection (after it, a late test may see the no-reading limit pass again).
+    EXPECT_EQ(primeiros(estados, 6),
+              (std::vector<Estado>{Estado::Conectado, Estado::SemLeitura, Estado::Conectado,
+                                   Estado::SemLeitura, Estado::NaoConectado, Estado::Conectado}));
     novo->write("\x02"
                 "E0098765\r");
     ASSERT_TRUE(aguarda([&] { return recebidos.size() == 2; }));
     EXPECT_EQ(recebidos.back(), QChar(2) + S("E0098765\r"));
-    EXPECT_EQ(estados, (std::vector<Estado>{Estado::Conectado, Estado::SemLeitura, Estado::Conectado,
-                                            Estado::SemLeitura, Estado::NaoConectado, Estado::Conectado}));
+    for (std::size_t i = 6; i < estados.size(); ++i)
+        EXPECT_NE(estados[i], Estado::NaoConectado) << "dropped again after the reconnection";
 
-    // Closed by its owner: it stays closed.
+    // Closed by its owner: it stays closed. Once several reconnection intervals have passed, a
+    // marker client connects; had the device tried again, its connection would have come first.
     balanca.fechar();
     EXPECT_EQ(balanca.estado(), Estado::NaoConectado);
     EXPECT_FALSE(balanca.reconectando());
-    QTest::qWait(200);
+    deixaPassar(4 * balanca.intervaloReconexao());
+    QTcpSocket marcador;
+    marcador.connectToHost(QHostAddress(QStringLiteral("127.0.0.1")), porta);
+    ASSERT_TRUE(aguarda([&] { return marcador.state() == QAbstractSocket::ConnectedState; }));
+    QTcpSocket* primeiro = ladoServidor();
+    ASSERT_NE(primeiro, nullptr);
+    EXPECT_EQ(primeiro->peerPort(), marcador.localPort()) << "the closed device connected again";
     EXPECT_FALSE(servidor_.hasPendingConnections());
 }
 
@@ -376,7 +447,7 @@ TEST_F(BalancaRede, ConexaoMudaPorTempoDemaisEFeitaDeNovo) {
     EXPECT_EQ(balanca.silencioMaximo(), 5 * balanca.limiteSemLeitura());
     balanca.setIntervaloReconexao(50);
     balanca.setLimiteSemLeitura(100);
-    balanca.setSilencioMaximo(400);
+    balanca.setSilencioMaximo(800);
     balanca.setHost(S("127.0.0.1"));
     balanca.setPorta(porta);
     std::vector<Estado> estados;
@@ -388,23 +459,32 @@ TEST_F(BalancaRede, ConexaoMudaPorTempoDemaisEFeitaDeNovo) {
     QTcpSocket* novo = ladoServidor();
     ASSERT_NE(novo, nullptr);
     ASSERT_TRUE(aguarda([&] { return balanca.estado() == Estado::Conectado; }));
-    EXPECT_EQ(estados, (std::vector<Estado>{Estado::Conectado, Estado::SemLeitura, Estado::NaoConectado,
-                                            Estado::Conectado}));
+    // Up to the new connection (after it, a late test may see the no-reading limit pass again).
+    EXPECT_EQ(primeiros(estados, 4), (std::vector<Estado>{Estado::Conectado, Estado::SemLeitura,
+                                                          Estado::NaoConectado, Estado::Conectado}));
     novo->write("\x02"
                 "E0251350\r");
     ASSERT_TRUE(aguarda([&] { return balanca.leituraRecente(); }));
 
-    // A scale that keeps talking is never dropped.
+    // A scale that keeps talking is never dropped: it answers each reading with the next one, for
+    // three times the longest silence, and the device stays on that connection.
     int conexoes = 0;
     QObject::connect(&servidor_, &QTcpServer::newConnection, [&] { ++conexoes; });
-    QTimer fala;
-    QObject::connect(&fala, &QTimer::timeout, [&] {
+    int leituras = 0;
+    QObject::connect(&balanca, &DispositivoBalanca::textoRecebido, [&] {
+        ++leituras;
         novo->write("\x02"
                     "E0251350\r");
     });
-    fala.start(50);
-    QTest::qWait(700);
+    novo->write("\x02"
+                "E0251350\r");
+    QElapsedTimer falando;
+    falando.start();
+    (void)QTest::qWaitFor([&] { return falando.hasExpired(3 * balanca.silencioMaximo()) || conexoes > 0; },
+                          60000);
+    EXPECT_GT(leituras, 1);
     EXPECT_EQ(conexoes, 0);
+    EXPECT_EQ(novo->state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(balanca.estado(), Estado::Conectado);
 }
 
@@ -516,8 +596,12 @@ TEST(BalancaSerial, DispositivoQueSomeEReabertoQuandoVolta) {
     ASSERT_TRUE(QFile::remove(nome));
     ASSERT_TRUE(aguarda([&] { return porta.estado() == Estado::NaoConectado; }));
     EXPECT_FALSE(porta.conectada());
-    QTest::qWait(150); // a few attempts while the device is missing
-    EXPECT_TRUE(porta.reconectando());
+    {
+        // A few attempts while the device is missing, each failing and scheduling the next.
+        const TentativasFalhas tentativas;
+        ASSERT_TRUE(aguarda([&] { return tentativas.contagem() >= 3; }));
+        EXPECT_TRUE(porta.reconectando());
+    }
 
     // Plugged in again: the same name leads to the new device.
     pty = std::make_unique<Pty>();

@@ -1,18 +1,17 @@
 #include "labels/tests/dadosfixture.h"
 
 #include "db/query.h"
+#include "session/u_zelta.h"
 
 void DadosTest::SetUp() {
-    PESAGEM_REQUIRE_BACKEND(GetParam());
-    plant_ = std::make_unique<testsupport::Plant>(GetParam());
-    host_ = plant_->openAsOperator();
-    admin_ = plant_->open();
-    database_ = std::make_unique<Database>();
-    database_->setHandle(GetParam(), host_->nativeHandle());
+    testsupport::PlantTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    hoje_ = DataHoraServidor(*database_).date();
 }
 
-void DadosTest::TearDown() {
-    database_.reset();
+QString DadosTest::dia(int deslocamento) const {
+    return hoje_.addDays(deslocamento).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
 }
 
 void DadosTest::executa(const QString& sql) {
@@ -26,7 +25,7 @@ db::Value DadosTest::valor(const QString& sql) {
 }
 
 void DadosTest::posicionaSequencia(const QString& nome, qint64 proximo) {
-    if (GetParam() == db::Backend::PostgreSQL)
+    if (backend() == db::Backend::PostgreSQL)
         executa(QStringLiteral("select setval('%1', %2, false)").arg(nome).arg(proximo));
     else
         executa(QStringLiteral("update zelta.sequencia set valor = %2 where nome = '%1'")

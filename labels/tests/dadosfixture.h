@@ -2,9 +2,9 @@
 
 #include "labels/avisosetiqueta.h"
 #include "labels/etiqueta.h"
-#include "session/database.h"
-#include "testsupport/plant_fixture.h"
+#include "testsupport/plant_test.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -20,13 +20,12 @@ struct MensagemEtiqueta {
     bool somErro = false;
 };
 
-// A fresh seeded plant of the test's backend: the operator's connection adopted by a database object
-// as the host hands it over (what the label routines work on), and an administrator's connection to
-// prepare and inspect rows. Messages shown by the routines are recorded.
-class DadosTest : public ::testing::TestWithParam<db::Backend> {
+// The plant of PlantTest (the label routines work on its database object). Messages shown by the
+// routines are recorded. Today is the server's date, read once: the routines date by the server's
+// clock.
+class DadosTest : public testsupport::PlantTest {
   public:
     void SetUp() override;
-    void TearDown() override;
 
     void executa(const QString& sql);
     // Value of the first column of the first row; null when there is no row.
@@ -42,9 +41,8 @@ class DadosTest : public ::testing::TestWithParam<db::Backend> {
     }
     QStringList textos() const;
 
-    std::unique_ptr<testsupport::Plant> plant_;
-    std::unique_ptr<db::Connection> host_;
-    std::unique_ptr<db::Connection> admin_;
-    std::unique_ptr<Database> database_;
     std::vector<MensagemEtiqueta> mensagens;
+    QDate hoje_;
+    // Midnight of the day `deslocamento` days from today, as the plant's date columns take it.
+    QString dia(int deslocamento) const;
 };

@@ -27,11 +27,6 @@ class DatasetTela {
     int reaberturas = 0;
 };
 
-QString dia(int deslocamento) {
-    return QDate::currentDate().addDays(deslocamento).toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(" 00:00:00");
-}
-
 class RegistrosCaixa : public DadosTest {
   public:
     // A label that passed its checks and records its box.
@@ -215,7 +210,7 @@ TEST_P(RegistrosCaixa, DuasEtiquetasComProducaoAutomatica) {
         EXPECT_EQ(r.at(i, u"id_linha_producao").toInt(), 1);
         EXPECT_EQ(r.at(i, u"id_tabela_pcp").toInt(), 500);
         EXPECT_EQ(r.at(i, u"data_producao").toDateTime(), e.dataProducao);
-        EXPECT_EQ(r.at(i, u"data_criacao").toDateTime().date(), QDate::currentDate());
+        EXPECT_EQ(r.at(i, u"data_criacao").toDateTime().date(), hoje_);
     }
 }
 
@@ -276,7 +271,7 @@ TEST_P(RegistrosCaixa, ReprocessamentoEDesfeitoNoCancelamento) {
     EXPECT_EQ(cc.first(u"entrada_saida").toString(), QStringLiteral("S"));
     EXPECT_EQ(cc.first(u"quantidade").toInt(), 0);
     EXPECT_TRUE(cc.first(u"id_nota_fiscal").isNull());
-    EXPECT_EQ(cc.first(u"data_producao").toDateTime().date(), QDate::currentDate().addDays(-3));
+    EXPECT_EQ(cc.first(u"data_producao").toDateTime().date(), hoje_.addDays(-3));
 
     CancelarEtiqueta(e, QStringLiteral("05-falhou"), *database_);
     EXPECT_EQ(
@@ -580,7 +575,7 @@ TEST_P(RegistrosCaixa, MarcasDoRegistroDeAbate) {
     e.setaImpressaoClassificacaoFinalRastreabilidade = true;
     e.seta2ViaImpressa = true;
     e.cracha = QStringLiteral("ZZ01");
-    e.dataAbate = QDate::currentDate().addDays(-5);
+    e.dataAbate = hoje_.addDays(-5);
     e.codigoEmpresa = 1;
     // Never printed: the second copy marks them printed and leaves the second-copy mark alone.
     MarcarRegistroAbate(e, *database_);
@@ -592,7 +587,7 @@ TEST_P(RegistrosCaixa, MarcasDoRegistroDeAbate) {
                                      QStringLiteral("//"), QStringLiteral("//")}));
     // A first print of the other day; nothing without the switch or the badge; another company.
     e.seta2ViaImpressa = false;
-    e.dataAbate = QDate::currentDate().addDays(-6);
+    e.dataAbate = hoje_.addDays(-6);
     e.codigoEmpresa = 2;
     MarcarRegistroAbate(e, *database_);
     e.codigoEmpresa = 1;

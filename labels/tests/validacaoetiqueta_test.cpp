@@ -2,19 +2,20 @@
 
 #include "labels/validacaoetiqueta.h"
 
+#include <QChar>
+
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
 const QString kOrdemNaoIniciada = QStringLiteral("Ordem de Produção não Iniciada pelo Controle de Produção!");
 
-QString dia(int deslocamento) {
-    return QDate::currentDate().addDays(deslocamento).toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(" 00:00:00");
-}
-
 // Order 500 of company 1 programmed for today with item 501 (product P900 of group 90, active, 100
-// planned with 5 % tolerance), lot 77, and a record that passes every check it asks for.
+// planned with 5 % tolerance), lot 77, and a record that passes every check it asks for. Today is the
+// server's date, read once: the checks compare with the server's clock.
 class Validacao : public DadosTest {
   public:
     void SetUp() override {
@@ -63,17 +64,6 @@ class Validacao : public DadosTest {
         return ValidarEtiqueta(e, *database_, mostra());
     }
 
-    // Undoes what the cases of the table change in the plant.
-    void restaura() {
-        executa(
-            QStringLiteral("update zelta_pcp.item_tabela_pcp set situacao = 'A', quantidade_produzida = 0;"
-                           "delete from zelta_ven.produto_pcp;"
-                           "delete from zelta_pcp.historico_horas_tabela_pcp;"
-                           "delete from zelta_ven.produto where sequencial_produto = 970;"
-                           "delete from zelta_pcp.familia_materia_prima;"
-                           "delete from zelta_mat.material;"));
-    }
-
     void iniciaOrdem() {
         executa(
             QStringLiteral("insert into zelta_pcp.historico_horas_tabela_pcp (id_historico_horas_tabela_pcp, "
@@ -84,22 +74,21 @@ class Validacao : public DadosTest {
 
 struct Caso {
     const char* nome;
-    std::function<void(TEtiqueta&, DadosTest&)> prepara;
-    QString mensagem; // empty: the label passes
+    std::function<void(TEtiqueta&, Validacao&)> prepara;
+    QString mensagem; // empty: the label passes; %1 stands for today (dd/MM/yyyy)
     int fonte;
 };
 
 void nada(TEtiqueta&, DadosTest&) {}
 
 // Each case changes the valid record (and the plant) so that one check decides.
-TEST_P(Validacao, CadaVerificacaoComSeuTextoEFonte) {
-    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+std::vector<Caso> casosDeValidacao() {
     const auto sql = [](const char* texto) {
         return [texto](TEtiqueta&, DadosTest& t) {
             static_cast<Validacao&>(t).executa(QString::fromUtf8(texto));
         };
     };
-    const Caso casos[] = {
+    return {
         {"válida", nada, {}, 0},
         {"ordem inexistente", [](TEtiqueta& e, DadosTest&) { e.idTabelaPcp = 999.0; },
          QStringLiteral("Ordem de Produção não informada!\rÉ necessário Informar!"), 24},
@@ -206,15 +195,13 @@ TEST_P(Validacao, CadaVerificacaoComSeuTextoEFonte) {
          },
          QStringLiteral("Peso inválido!\rDeve estar entre 10.500 Kg e 20.000 Kg"), 23},
         {"validade à meia-noite de hoje",
-         [](TEtiqueta& e, DadosTest&) { e.dataValidade = QDateTime(QDate::currentDate(), QTime(0, 0)); },
-         QStringLiteral("Data de Validade(%1) inválida!!").arg(hoje), 20},
+         [](TEtiqueta& e, Validacao& t) { e.dataValidade = QDateTime(t.hoje_, QTime(0, 0)); },
+         QStringLiteral("Data de Validade(%1) inválida!!"), 20},
         {"validade não informada (a data zero)",
          [](TEtiqueta& e, DadosTest&) { e.dataValidade = QDateTime(); },
          QStringLiteral("Data de Validade(30/12/1899) inválida!!"), 20},
         {"validade amanhã",
-         [](TEtiqueta& e, DadosTest&) {
-             e.dataValidade = QDateTime(QDate::currentDate().addDays(1), QTime(0, 0));
-         },
+         [](TEtiqueta& e, Validacao& t) { e.dataValidade = QDateTime(t.hoje_.addDays(1), QTime(0, 0)); },
          {},
          0},
         {"ordem não iniciada (rendimento)",
@@ -287,13 +274,13 @@ TEST_P(Validacao, CadaVerificacaoComSeuTextoEFonte) {
          {},
          0},
         {"origem T ainda verifica a validade",
-         [](TEtiqueta& e, DadosTest&) {
+         [](TEtiqueta& e, Validacao& t) {
              e.origemProcessoLinha = QStringLiteral("T");
              e.codigoFabricaCodBar = QStringLiteral("7");
              e.idTabelaPcp = 999.0;
-             e.dataValidade = QDateTime(QDate::currentDate(), QTime(0, 0));
+             e.dataValidade = QDateTime(t.hoje_, QTime(0, 0));
          },
-         QStringLiteral("Data de Validade(%1) inválida!!").arg(hoje), 20},
+         QStringLiteral("Data de Validade(%1) inválida!!"), 20},
         {"operação RP não verifica a ordem",
          [](TEtiqueta& e, DadosTest&) {
              e.operacaoProcessoTela = QStringLiteral("RP");
@@ -302,27 +289,73 @@ TEST_P(Validacao, CadaVerificacaoComSeuTextoEFonte) {
          {},
          0},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        restaura();
+}
+
+// One case of the table on a fresh plant of one backend.
+class ValidacaoCaso : public Validacao {
+  public:
+    ValidacaoCaso(db::Backend backend, Caso caso) : backend_(backend), caso_(std::move(caso)) {}
+    db::Backend backend() const override { return backend_; }
+
+    void TestBody() override {
+        const QString mensagem = caso_.mensagem.contains(QLatin1String("%1"))
+                                     ? caso_.mensagem.arg(hoje_.toString(QStringLiteral("dd/MM/yyyy")))
+                                     : caso_.mensagem;
         TEtiqueta e = valida();
-        c.prepara(e, *this);
+        caso_.prepara(e, *this);
         const ResultadoValidacao r = valida(e);
-        if (c.mensagem.isEmpty()) {
+        if (mensagem.isEmpty()) {
             EXPECT_TRUE(r.validouEtq);
             EXPECT_TRUE(mensagens.empty()) << textos().join(QLatin1Char('|')).toStdString();
-            continue;
+            return;
         }
         EXPECT_FALSE(r.validouEtq);
         ASSERT_EQ(mensagens.size(), 1u) << textos().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(mensagens[0].texto, c.mensagem);
-        EXPECT_EQ(mensagens[0].tamanhoFonte, c.fonte);
+        EXPECT_EQ(mensagens[0].texto, mensagem);
+        EXPECT_EQ(mensagens[0].tamanhoFonte, caso_.fonte);
         EXPECT_TRUE(mensagens[0].somErro);
-        EXPECT_EQ(r.mensagemSincronizada, c.mensagem);
-        EXPECT_EQ(r.tamanhoFonteMsg, c.fonte);
+        EXPECT_EQ(r.mensagemSincronizada, mensagem);
+        EXPECT_EQ(r.tamanhoFonteMsg, caso_.fonte);
         EXPECT_TRUE(r.disparaSomErro);
     }
+
+  private:
+    db::Backend backend_;
+    Caso caso_;
+};
+
+// The case's name as a test name: "ordem não informada" -> "OrdemNaoInformada".
+std::string nomeDoTeste(const char* nome) {
+    std::string r;
+    bool maiuscula = true;
+    for (const QChar c : QString::fromUtf8(nome).normalized(QString::NormalizationForm_KD)) {
+        if (c.unicode() < 128 && c.isLetterOrNumber()) {
+            r += static_cast<char>(maiuscula ? c.toUpper().unicode() : c.unicode());
+            maiuscula = false;
+        } else if (c.unicode() < 128) {
+            maiuscula = true;
+        }
+    }
+    return r;
 }
+
+// Backends/CadaVerificacaoComSeuTextoEFonte.<case>/<backend>: one test per case and backend, so
+// that a failing case hides none of the others.
+const bool kCasosRegistrados = [] {
+    std::set<std::string> nomes;
+    for (const Caso& c : casosDeValidacao()) {
+        std::string nome = nomeDoTeste(c.nome);
+        while (!nomes.insert(nome).second)
+            nome += '_';
+        for (const db::Backend backend : {db::Backend::SQLite, db::Backend::PostgreSQL})
+            ::testing::RegisterTest(
+                "Backends/CadaVerificacaoComSeuTextoEFonte",
+                (nome + (backend == db::Backend::SQLite ? "/SQLite" : "/PostgreSQL")).c_str(), nullptr,
+                nullptr, __FILE__, __LINE__,
+                [backend, c]() -> Validacao* { return new ValidacaoCaso(backend, c); });
+    }
+    return true;
+}();
 
 TEST_P(Validacao, ParaNaPrimeiraFalhaNaOrdemDasVerificacoes) {
     TEtiqueta e = valida();
@@ -357,9 +390,9 @@ TEST_P(Validacao, DataDeProducaoAlemDoHorizonteDeEstoque) {
                            "values (1, 2)"));
     TEtiqueta e = valida();
     e.validarDataValidade = true;
-    e.dataProducao = QDateTime(QDate::currentDate().addDays(2), QTime(23, 0));
+    e.dataProducao = QDateTime(hoje_.addDays(2), QTime(23, 0));
     EXPECT_TRUE(valida(e).validouEtq);
-    e.dataProducao = QDateTime(QDate::currentDate().addDays(3), QTime(0, 0));
+    e.dataProducao = QDateTime(hoje_.addDays(3), QTime(0, 0));
     EXPECT_FALSE(valida(e).validouEtq);
     const QString formato = QStringLiteral("dd/MM/yyyy");
     ASSERT_EQ(mensagens.size(), 1u);
@@ -368,8 +401,7 @@ TEST_P(Validacao, DataDeProducaoAlemDoHorizonteDeEstoque) {
         QStringLiteral("Data de Produção(%1) inválida!!\rA maior data possível setada nos parâmetros de "
                        "Materiais (parâmetro \"Dias Futuro Estoque\") é %2.\rAltere o parâmetro ou modifique "
                        "a data de produção na Ordem de Produção.")
-            .arg(QDate::currentDate().addDays(3).toString(formato),
-                 QDate::currentDate().addDays(2).toString(formato)));
+            .arg(hoje_.addDays(3).toString(formato), hoje_.addDays(2).toString(formato)));
     EXPECT_EQ(mensagens[0].tamanhoFonte, 20);
     // Without materials parameters for the product's company nothing is checked.
     executa(QStringLiteral("delete from zelta_mat.parametro_materiais"));
@@ -391,7 +423,7 @@ TEST_P(Validacao, SaldoDoItemRastreadoRecebido) {
     const TRastreioOrigem saldo = BuscarRastreioOrigem(700.0, *database_);
     EXPECT_EQ(saldo.idOrdemRecebimento, 600);
     EXPECT_EQ(saldo.idRastreioOrigem, 700);
-    EXPECT_EQ(saldo.dataRecebimento.date(), QDate::currentDate().addDays(-2));
+    EXPECT_EQ(saldo.dataRecebimento.date(), hoje_.addDays(-2));
     EXPECT_DOUBLE_EQ(saldo.pesoRecepcionado, 100);
     EXPECT_DOUBLE_EQ(saldo.pesoProduzido, 95);
     EXPECT_DOUBLE_EQ(saldo.saldoProduzir, 5);
@@ -408,7 +440,7 @@ TEST_P(Validacao, SaldoDoItemRastreadoRecebido) {
               QStringLiteral(
                   "Atenção! Saldo a produzir insuficiente! Quantidade recepcionada: 100.00 Kg, Quantidade "
                   "Produzida 95.00 Kg. Ordem de Recebimento 600 de %1 ID. Rastreio: 700")
-                  .arg(QDate::currentDate().addDays(-2).toString(QStringLiteral("dd/MM/yyyy"))));
+                  .arg(hoje_.addDays(-2).toString(QStringLiteral("dd/MM/yyyy"))));
     EXPECT_EQ(mensagens[0].tamanhoFonte, 18);
 
     // Only kilograms are compared; an item without boxes has no balance.

@@ -6,7 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_leitura [--gtest_filter=...]
 // Environment: PESAGEM_BENCH_LEITURAS (readings per series, default 20000).
 
-#include "weighing/tests/estacaofixture.h"
+#include "weighing/tests/estacaoformfixture.h"
 
 #include "db/query.h"
 

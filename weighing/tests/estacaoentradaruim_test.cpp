@@ -1,4 +1,4 @@
-#include "weighing/tests/estacaofixture.h"
+#include "weighing/tests/estacaoformfixture.h"
 
 #include "core/guard.h"
 #include "db/query.h"

@@ -1,4 +1,4 @@
-#include "weighing/tests/estacaofixture.h"
+#include "weighing/tests/estacaoformfixture.h"
 
 #include "devices/dispositivobalanca.h"
 #include "devices/pacotedados.h"

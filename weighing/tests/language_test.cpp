@@ -1,5 +1,5 @@
 #include "weighing/tests/checklistfixture.h"
-#include "weighing/tests/estacaofixture.h"
+#include "weighing/tests/estacaoformfixture.h"
 
 #include "core/datagridmodel.h"
 #include "forms/datagrid.h"

@@ -1,4 +1,4 @@
-#include "weighing/tests/estacaofixture.h"
+#include "weighing/tests/estacaoformfixture.h"
 
 #include "forms/datagrid.h"
 #include "guitest/modaldriver.h"

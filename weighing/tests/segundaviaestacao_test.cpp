@@ -1,6 +1,6 @@
 // F10 at the station with the seeded permitted user: the second copy of the hock label printed by a
 // real label generation thread to a printer port mapped to a file.
-#include "weighing/tests/estacaofixture.h"
+#include "weighing/tests/estacaoformfixture.h"
 
 #include "guitest/modaldriver.h"
 #include "labels/tgeraetiquetatesteira.h"
@@ -30,11 +30,12 @@ class AvisosEtiquetaGravados : public AvisosEtiqueta {
 };
 
 // What the operator does in the second-copy screen: today's date, sequence 1, port LPT1 chosen from
-// the list by its first letter, only the hindquarter of side B, then "&Confirmar".
-void imprimeTraseiroB(TF_PesagemGancheiraSegundaViaGarrao& tela) {
+// the list by its first letter, only the hindquarter of side B, then "&Confirmar". `hoje` is the
+// date typed.
+void imprimeTraseiroB(TF_PesagemGancheiraSegundaViaGarrao& tela, const QDate& hoje) {
     tela.edtDataAbate()->setFocus();
     QTest::keyClick(tela.edtDataAbate(), Qt::Key_Home);
-    QTest::keyClicks(tela.edtDataAbate(), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+    QTest::keyClicks(tela.edtDataAbate(), hoje.toString(QStringLiteral("ddMMyyyy")));
     QTest::keyClick(tela.edtDataAbate(), Qt::Key_Return);
     QTest::keyClicks(tela.edtSequencia(), QStringLiteral("1"));
     QTest::keyClick(tela.edtSequencia(), Qt::Key_Return);
@@ -63,6 +64,7 @@ TEST_P(EstacaoFormTest, F10WithThePermittedUserPrintsTheSecondCopyToAFilePort) {
             new TGeraEtiquetaTesteira(etiqueta, false, database(), avisos, std::chrono::milliseconds(0));
     });
 
+    const QDate hoje = QDate::currentDate(); // read once: typed, and looked for in the audit trail
     QString porta;
     std::unique_ptr<testing_support::ModalDriver> segundaVia;
     testing_support::ModalDriver login([&](QWidget* modal) {
@@ -73,7 +75,7 @@ TEST_P(EstacaoFormTest, F10WithThePermittedUserPrintsTheSecondCopyToAFilePort) {
         segundaVia = std::make_unique<testing_support::ModalDriver>([&](QWidget* m) {
             auto* tela = qobject_cast<TF_PesagemGancheiraSegundaViaGarrao*>(m);
             ASSERT_NE(tela, nullptr);
-            imprimeTraseiroB(*tela);
+            imprimeTraseiroB(*tela, hoje);
             porta = tela->cmbPortaImpressora()->currentText();
             // The thread prints in the background while the screen stays open.
             WAIT_TRUE_FOR(geracoes == 1 && geracao.isNull(), 30000);
@@ -104,7 +106,7 @@ TEST_P(EstacaoFormTest, F10WithThePermittedUserPrintsTheSecondCopyToAFilePort) {
     EXPECT_EQ(eventos[0].value(u"usuario").toString(), "SUPERVISOR");
     EXPECT_EQ(eventos[0].value(u"terminal").toString(), "DEMO");
     EXPECT_EQ(eventos[0].value(u"porta").toString(), "LPT1");
-    EXPECT_EQ(eventos[0].value(u"data_abate").toString(), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(eventos[0].value(u"data_abate").toString(), hoje.toString(Qt::ISODate));
     EXPECT_EQ(eventos[0].value(u"sequencia").toInt(), 1);
     EXPECT_EQ(eventos[0].value(u"cortes").toArray(), QJsonArray{QStringLiteral("traseiro")});
     EXPECT_EQ(eventos[0].value(u"bandas").toArray(), QJsonArray{QStringLiteral("B")});

@@ -1,4 +1,4 @@
-#include "weighing/tests/estacaofixture.h"
+#include "weighing/tests/estacaoformfixture.h"
 
 #include "core/datagridmodel.h"
 #include "core/errorhandler.h"
@@ -244,10 +244,10 @@ TEST_P(EstacaoFormTest, AutomaticModeStoresAHeavierHalfAsPendingWithItsWarningAn
               QStringLiteral(
                   "\nAtenção! Carcaça com peso frio maior que o peso de abate! A mesma não será liberada!"));
     EXPECT_EQ(conferencias(kLiberada, QStringLiteral("P")), 1);
-    // The same weight goes on arriving: nothing more is stored.
-    balanca_.envia(120.0);
-    balanca_.envia(120.0);
-    QTest::qWait(0);
+    // The same weight goes on arriving: nothing more is stored. pesa() returns once the station's
+    // scale client delivered the strings, which the station handles as they are delivered.
+    pesa(120.0);
+    pesa(120.0);
     QCoreApplication::processEvents();
     EXPECT_EQ(conferencias(kLiberada), 1);
 }
@@ -268,7 +268,8 @@ TEST_P(EstacaoFormTest, F5AfterTheScaleReturnedToZeroRefusesTheZeroWeight) {
 }
 
 TEST_P(EstacaoFormTest, AWeightOlderThanTheNoReadingLimitIsNotConfirmable) {
-    testsupport::ScopedEnvironment limite("PESAGEM_SCALE_NO_READING_MS", "300");
+    // Long enough that a loaded machine still sees the fresh reading confirmable before it ages.
+    testsupport::ScopedEnvironment limite("PESAGEM_SCALE_NO_READING_MS", "2000");
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
     WAIT_TRUE(balanca_.conectada());
     identifica(kLiberada);

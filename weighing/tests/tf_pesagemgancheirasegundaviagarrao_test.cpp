@@ -198,8 +198,9 @@ TEST_P(SegundaViaFormTest, TypedInputsAndBoxesReachTheLabelThreadOfATemplateLayo
     gravaIniPorta(QStringLiteral("LPT2"));
     TF_PesagemGancheiraSegundaViaGarrao& t = abre();
     tecla(Qt::Key_Home);
-    digita(QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
-    EXPECT_EQ(t.edtDataAbate()->date(), QDate::currentDate());
+    const QDate hoje = QDate::currentDate();
+    digita(hoje.toString(QStringLiteral("ddMMyyyy")));
+    EXPECT_EQ(t.edtDataAbate()->date(), hoje);
     tecla(Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), t.edtSequencia()) << "Enter moves on";
     digita(QStringLiteral("1"));

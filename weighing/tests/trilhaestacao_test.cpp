@@ -1,7 +1,7 @@
 // The station's audit trail as the operator makes it, with real widgets and key events: a weighing,
 // a refused label, a reversal each leave exactly their line in the installation's trail folder; a
 // folder that cannot take the trail gives one warning and the weighings are still stored.
-#include "weighing/tests/estacaofixture.h"
+#include "weighing/tests/estacaoformfixture.h"
 
 #include "forms/languagedispatcher.h"
 #include "guitest/modaldriver.h"

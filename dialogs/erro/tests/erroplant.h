@@ -2,28 +2,16 @@
 
 #include "db/error.h"
 #include "db/query.h"
-#include "session/database.h"
-#include "testsupport/plant_fixture.h"
+#include "testsupport/plant_test.h"
 #include "testsupport/session_loss.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-// A fresh seeded plant with a database object on the operator's connection, as the host hands it
-// over, and an administrator's connection to look at the plant.
-class ErroPlant : public ::testing::TestWithParam<db::Backend> {
+// The plant of PlantTest, with the error tests' reading and breaking of it.
+class ErroPlant : public testsupport::PlantTest {
   protected:
-    void SetUp() override {
-        PESAGEM_REQUIRE_BACKEND(GetParam());
-        plant_ = std::make_unique<testsupport::Plant>(GetParam());
-        host_ = plant_->openAsOperator();
-        admin_ = plant_->open();
-        database_ = std::make_unique<Database>();
-        database_->setHandle(GetParam(), host_->nativeHandle());
-    }
-    void TearDown() override { database_.reset(); }
-
     qint64 conta(const QString& sql) {
         db::Query q(*admin_, sql);
         q.open();
@@ -82,9 +70,4 @@ class ErroPlant : public ::testing::TestWithParam<db::Backend> {
         ADD_FAILURE() << "the server raised nothing";
         return {};
     }
-
-    std::unique_ptr<testsupport::Plant> plant_;
-    std::unique_ptr<db::Connection> host_;
-    std::unique_ptr<db::Connection> admin_;
-    std::unique_ptr<Database> database_;
 };

@@ -3,27 +3,28 @@
 #include "db/query.h"
 
 void CheckPlantTest::SetUp() {
-    PESAGEM_REQUIRE_BACKEND(GetParam());
     setTerminal("BALANCA01");
-    plant_ = std::make_unique<testsupport::Plant>(GetParam());
     module_ = std::make_unique<TDataModule_Library>();
     DataModule_Library = module_.get();
-    loginAs(QString::fromLatin1(testsupport::Plant::kOperator),
-            QString::fromLatin1(testsupport::Plant::kOperatorPassword));
+    PlantTest::SetUp();
 }
 
 void CheckPlantTest::TearDown() {
     if (DataModule_Library == module_.get())
         DataModule_Library = nullptr;
+    if (module_)
+        module_->Database1.close();
     module_.reset();
-    host_.reset();
-    plant_.reset();
+    PlantTest::TearDown();
 }
 
-void CheckPlantTest::loginAs(const QString& user, const QString& password) {
-    module_->Database1.close();
-    host_ = plant_->openAs(user, password);
+void CheckPlantTest::adoptHost() {
     module_->attachToHost(GetParam(), host_->nativeHandle());
+}
+
+void CheckPlantTest::releaseHost() {
+    if (module_)
+        module_->Database1.close();
 }
 
 void CheckPlantTest::setCompany(double codigoEmpresa) {
@@ -38,7 +39,7 @@ void CheckPlantTest::exec(const QString& sql, const std::vector<db::Value>& valu
 }
 
 void CheckPlantTest::execAsAdministrator(const QString& sql) {
-    plant_->open()->executeScript(sql);
+    admin_->executeScript(sql);
 }
 
 void CheckPlantTest::insertCheck(int id, int carcaca, int banda, const QDateTime& when, const char* situacao,

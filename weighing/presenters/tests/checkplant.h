@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/tdatamodule_library.h"
-#include "testsupport/plant_fixture.h"
+#include "testsupport/plant_test.h"
 #include "testsupport/scoped_environment.h"
 
 #include <QDateTime>
@@ -13,17 +13,17 @@
 #include <ostream>
 #include <vector>
 
-// A fresh stand-in plant on the test's backend, a host connection logged in as `user`, and the
-// library's data module attached to it as DBSync leaves it; the terminal name comes from
-// ClientName. No window: the check's presenters are tested on it, and the screens' tests build on it.
-class CheckPlantTest : public ::testing::TestWithParam<db::Backend> {
+// The plant of PlantTest with the host's connection handed to the library's data module as DBSync
+// leaves it (no database object of the test); the terminal name comes from ClientName. No window:
+// the check's presenters are tested on it, and the screens' tests build on it.
+class CheckPlantTest : public testsupport::PlantTest {
   public:
     void SetUp() override;
     void TearDown() override;
 
     Database& database() { return module_->Database1; }
     // Logs the host in as another user (attaches the data module again).
-    void loginAs(const QString& user, const QString& password);
+    using PlantTest::loginAs;
     void setTerminal(const QByteArray& name) { terminal_.set(name); }
     void setCompany(double codigoEmpresa);
 
@@ -37,9 +37,11 @@ class CheckPlantTest : public ::testing::TestWithParam<db::Backend> {
 
     // ClientName for the test's lifetime; the value from before the test comes back afterwards.
     testsupport::ScopedEnvironment terminal_{"ClientName"};
-    std::unique_ptr<testsupport::Plant> plant_;
-    std::unique_ptr<db::Connection> host_;
     std::unique_ptr<TDataModule_Library> module_;
+
+  protected:
+    void adoptHost() override;
+    void releaseHost() override;
 };
 
 // Readable QString values in test failures.

@@ -226,7 +226,7 @@ TEST_P(SegundaVia, ATemplateLayoutIsHandedToTheLabelThreadWithTheSlaughterRecord
     EXPECT_EQ(e.portaImpressora, QStringLiteral("COM2"));
     EXPECT_EQ(e.idLayoutImpressao, 900.0);
     EXPECT_EQ(e.cracha, QStringLiteral("BR0005"));
-    EXPECT_EQ(e.dataAbate.toDateTime(), QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(e.dataAbate.toDateTime(), QDateTime(hoje_, QTime(0, 0)));
     EXPECT_EQ(e.codigoEmpresa.toLongLong(), 1);
     EXPECT_EQ(e.idCarcacaPesagem.toLongLong(), 5);
     EXPECT_TRUE(e.sqlFixaImpressao.contains(QString::fromUtf8(kSqlPecasBandas)));

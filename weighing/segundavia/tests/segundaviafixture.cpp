@@ -1,6 +1,7 @@
 #include "segundavia/tests/segundaviafixture.h"
 
 #include "db/query.h"
+#include "session/u_zelta.h"
 
 const char* const kSqlPecasBandas =
     "select r.cracha, o.origem as ORIGEM, b.banda as BANDA\n"
@@ -11,19 +12,17 @@ const char* const kSqlPecasBandas =
     " order by o.origem, b.banda";
 
 void SegundaViaTest::SetUp() {
-    PESAGEM_REQUIRE_BACKEND(GetParam());
-    plant_ = std::make_unique<testsupport::Plant>(GetParam());
-    host_ = plant_->openAsOperator();
-    admin_ = plant_->open();
-    database_ = std::make_unique<Database>();
-    database_->setHandle(GetParam(), host_->nativeHandle());
+    testsupport::PlantTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    hoje_ = DataHoraServidor(*database_).date();
     scopedFeedback_ = std::make_unique<ui::ScopedFeedback>(feedback_);
 }
 
 void SegundaViaTest::TearDown() {
     presenter_.reset();
     scopedFeedback_.reset();
-    database_.reset();
+    testsupport::PlantTest::TearDown();
 }
 
 SegundaViaGarraoPresenter& SegundaViaTest::presenter() {
@@ -35,7 +34,7 @@ SegundaViaGarraoPresenter& SegundaViaTest::presenter() {
 
 EntradaSegundaVia SegundaViaTest::entrada(const QString& porta) const {
     EntradaSegundaVia e;
-    e.dataAbate = QDate::currentDate();
+    e.dataAbate = hoje_;
     e.sequencia = 1;
     e.porta = porta;
     return e;

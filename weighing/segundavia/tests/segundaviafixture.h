@@ -3,23 +3,25 @@
 #include "core/feedback.h"
 #include "core/testing/recordingfeedback.h"
 #include "segundavia/segundaviagarraopresenter.h"
-#include "session/database.h"
-#include "testsupport/plant_fixture.h"
+#include "testsupport/plant_test.h"
+
+#include <QDate>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-// A fresh seeded plant, the operator's connection adopted by a database object as the host hands it
-// over, an administrator's connection to arrange and read the plant, the system boxes recorded, and
-// a second-copy presenter whose label thread starter records the labels handed over.
-class SegundaViaTest : public ::testing::TestWithParam<db::Backend> {
+// The plant of PlantTest, the system boxes recorded, and a second-copy presenter whose label thread
+// starter records the labels handed over.
+class SegundaViaTest : public testsupport::PlantTest {
   public:
     void SetUp() override;
     void TearDown() override;
 
     SegundaViaGarraoPresenter& presenter();
+    // Today, from the server once (the day of the plant's seed and of the presenter's checks).
+    QDate hoje_;
     // The slaughter record of today's sequence 1 (carcass 5, badge BR0005, company 1), all cuts and
     // sides, the port given.
     EntradaSegundaVia entrada(const QString& porta = QStringLiteral("LPT1")) const;
@@ -50,10 +52,6 @@ class SegundaViaTest : public ::testing::TestWithParam<db::Backend> {
     // The station's IN list under `chave`.
     QStringList clausulaIn(int chave);
 
-    std::unique_ptr<testsupport::Plant> plant_;
-    std::unique_ptr<db::Connection> host_;
-    std::unique_ptr<db::Connection> admin_;
-    std::unique_ptr<Database> database_;
     testing_support::RecordingFeedback feedback_;
     std::unique_ptr<ui::ScopedFeedback> scopedFeedback_;
     std::vector<TEtiqueta> etiquetas_;

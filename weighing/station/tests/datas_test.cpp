@@ -46,22 +46,14 @@ class DatasNaEstacao : public EstacaoTest {};
 
 // The station with the process's zone skipping a midnight: the plant's dates are wall-clock values,
 // read, shown and bound again as stored.
-class DatasPorFuso : public ::testing::TestWithParam<CasoZona> {
+class DatasPorFuso : public testsupport::PlantTestBase, public ::testing::WithParamInterface<CasoZona> {
   protected:
-    void SetUp() override {
-        PESAGEM_REQUIRE_BACKEND(backend());
-        plant_ = std::make_unique<testsupport::Plant>(backend());
-        host_ = plant_->openAsOperator();
-        admin_ = plant_->open();
-        database_ = std::make_unique<Database>();
-        database_->setHandle(backend(), host_->nativeHandle());
-    }
     void TearDown() override {
         estorno_.reset();
         estacao_.reset();
-        database_.reset();
+        testsupport::PlantTestBase::TearDown();
     }
-    Backend backend() const { return std::get<0>(GetParam()); }
+    Backend backend() const override { return std::get<0>(GetParam()); }
     const testsupport::GapZone& zona() const { return std::get<1>(GetParam()); }
     QDate diaConferencia() const {
         return std::get<2>(GetParam()) ? zona().gapDay : zona().gapDay.addDays(1);
@@ -91,10 +83,6 @@ class DatasPorFuso : public ::testing::TestWithParam<CasoZona> {
         return !estacao_->etiquetaRecusada();
     }
 
-    std::unique_ptr<testsupport::Plant> plant_;
-    std::unique_ptr<db::Connection> host_;
-    std::unique_ptr<db::Connection> admin_;
-    std::unique_ptr<Database> database_;
     AvisosGravados avisos_;
     qint64 agora_ = 1000;
     std::unique_ptr<ConferenciaCarcacaDetalhePresenter> estacao_;
@@ -186,7 +174,7 @@ TEST_P(DatasNaEstacao, ResumoIndependeDaFormaGravadaDaDataDoLote) {
         {"com_hora", "%1 10:30:00", false},
         {"fim_do_dia", "%1 23:59:59.999999", false},
     };
-    const QDate hoje = QDate::currentDate();
+    const QDate hoje = hoje_;
     for (const Forma& f : formas) {
         if (f.soSqlite && GetParam() != Backend::SQLite)
             continue;

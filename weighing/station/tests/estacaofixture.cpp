@@ -1,6 +1,7 @@
 #include "station/tests/estacaofixture.h"
 
 #include "db/query.h"
+#include "session/u_zelta.h"
 
 QStringList AvisosGravados::textos() const {
     QStringList t;
@@ -10,24 +11,22 @@ QStringList AvisosGravados::textos() const {
 }
 
 void EstacaoTest::SetUp() {
-    PESAGEM_REQUIRE_BACKEND(GetParam());
-    plant_ = std::make_unique<testsupport::Plant>(GetParam());
-    host_ = plant_->openAsOperator();
-    admin_ = plant_->open();
-    database_ = std::make_unique<Database>();
-    database_->setHandle(GetParam(), host_->nativeHandle());
+    testsupport::PlantTest::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    hoje_ = DataHoraServidor(*database_).date();
 }
 
 void EstacaoTest::TearDown() {
     estacao_.reset();
-    database_.reset();
+    testsupport::PlantTest::TearDown();
 }
 
 ContextoEstacao EstacaoTest::contexto() const {
     ContextoEstacao c;
     c.idLinhaProducao = 1;
     c.codigoEmpresa = 1;
-    c.dataConferencia = QDate::currentDate();
+    c.dataConferencia = hoje_;
     c.nomeTerminal = QStringLiteral("TESTE");
     c.taraPesagemCarcaca = 2.4;
     c.ultimasConferenciasCarcacas = 1;

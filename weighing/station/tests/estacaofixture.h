@@ -1,8 +1,9 @@
 #pragma once
 
-#include "session/database.h"
 #include "station/conferenciacarcacadetalhepresenter.h"
-#include "testsupport/plant_fixture.h"
+#include "testsupport/plant_test.h"
+
+#include <QDate>
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,9 @@ class AvisosGravados : public AvisosEstacao {
     std::function<void(const MensagemEstacao&)> aoMostrar;
 };
 
-// A fresh seeded plant, the operator's connection adopted by a database object as the host hands it
-// over, and an administrator's connection to look at and change the plant. The station works on
-// line 1 at today's date, terminal "TESTE", typed labels, no wait, a fake clock.
-class EstacaoTest : public ::testing::TestWithParam<db::Backend> {
+// The plant of PlantTest with the station's presenter on it. The station works on line 1 at today's
+// date (the server's, read once), terminal "TESTE", typed labels, no wait, a fake clock.
+class EstacaoTest : public testsupport::PlantTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -50,10 +50,8 @@ class EstacaoTest : public ::testing::TestWithParam<db::Backend> {
     qint64 conta(const QString& sql);
     qint64 conferencias(const QString& etiqueta, const QString& situacao = {});
 
-    std::unique_ptr<testsupport::Plant> plant_;
-    std::unique_ptr<db::Connection> host_;
-    std::unique_ptr<db::Connection> admin_;
-    std::unique_ptr<Database> database_;
+    // Today, from the server once: the station and the plant's seed take their day from it.
+    QDate hoje_;
     AvisosGravados avisos_;
     qint64 agora_ = 1000;
     std::unique_ptr<ConferenciaCarcacaDetalhePresenter> estacao_;

@@ -21,12 +21,11 @@ struct Linha {
     double restantes;
 };
 
-std::vector<Linha> linhas(const std::vector<ResumoCamaraLinha>& resumo) {
+std::vector<Linha> linhas(const std::vector<ResumoCamaraLinha>& resumo, const QDate& hoje) {
     std::vector<Linha> l;
     for (const ResumoCamaraLinha& r : resumo)
-        l.push_back({static_cast<int>(QDate::currentDate().daysTo(r.dataAbate.date())), nullptr,
-                     r.cabecasCamara, r.cabecasPesadas, r.conferir.value_or(-999),
-                     r.restantes.value_or(-999)});
+        l.push_back({static_cast<int>(hoje.daysTo(r.dataAbate.date())), nullptr, r.cabecasCamara,
+                     r.cabecasPesadas, r.conferir.value_or(-999), r.restantes.value_or(-999)});
     return l;
 }
 
@@ -75,20 +74,13 @@ TEST_P(Grades, ResumoPorCamaraContadoAMao) {
     for (const CasoResumo& caso : casosResumo()) {
         SCOPED_TRACE(caso.nome);
         estacao_.reset();
-        database_.reset();
-        host_.reset();
-        admin_.reset();
-        plant_ = std::make_unique<testsupport::Plant>(GetParam());
-        host_ = plant_->openAsOperator();
-        admin_ = plant_->open();
-        database_ = std::make_unique<Database>();
-        database_->setHandle(GetParam(), host_->nativeHandle());
+        freshPlant();
         if (*caso.mudanca)
             executa(QString::fromUtf8(caso.mudanca));
         auto& estacao = abre();
         const std::vector<ResumoCamaraLinha>& resumo = estacao.resumoCamara();
         ASSERT_EQ(resumo.size(), caso.esperado.size());
-        const std::vector<Linha> obtido = linhas(resumo);
+        const std::vector<Linha> obtido = linhas(resumo, hoje_);
         for (size_t i = 0; i < resumo.size(); ++i) {
             SCOPED_TRACE(i);
             const Linha& e = caso.esperado[i];
@@ -159,7 +151,7 @@ TEST_P(Grades, UltimasPesagensDezTodasOuNenhuma) {
     EXPECT_EQ(pendente->descricaoEspecie, "VACA");
     EXPECT_EQ(pendente->sequencia, 3);
     EXPECT_EQ(pendente->numeroLote, 1);
-    EXPECT_EQ(pendente->dataAbate.date(), QDate::currentDate().addDays(-1));
+    EXPECT_EQ(pendente->dataAbate.date(), hoje_.addDays(-1));
     const auto liberada =
         std::find_if(p.begin(), p.end(), [](const auto& l) { return l.idCarcacaPesagemConferencia == 7; });
     ASSERT_NE(liberada, p.end());

@@ -8,10 +8,6 @@ using db::Backend;
 
 namespace {
 
-QString hoje() {
-    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
 // The refusals of the identification, in check order, each with the first label of the seeded plant
 // that reaches it. (The written-off check never refuses: the label data return it as 0.)
 struct Recusa {
@@ -21,7 +17,10 @@ struct Recusa {
     std::function<QString()> texto;
 };
 
-class Identificacao : public EstacaoTest {};
+class Identificacao : public EstacaoTest {
+  protected:
+    QString hoje() const { return hoje_.toString(QStringLiteral("dd/MM/yyyy")); }
+};
 
 TEST_P(Identificacao, RecusasNaOrdemDasVerificacoesComSeusTextos) {
     const QString r = QStringLiteral("\rOperação não permitida! ");
@@ -109,7 +108,7 @@ TEST_P(Identificacao, AceitaPreencheORegistroETaraEMostraPesoAbate) {
     EXPECT_DOUBLE_EQ(r.pesoQuente.toDouble(), 139.8);
     EXPECT_DOUBLE_EQ(r.tara_abate.toDouble(), 2.5);
     EXPECT_EQ(r.nome_terminal.toString(), "TESTE");
-    EXPECT_EQ(r.data_conferencia.toDateTime().date(), QDate::currentDate());
+    EXPECT_EQ(r.data_conferencia.toDateTime().date(), hoje_);
     EXPECT_GT(r.id_carcaca_pesagem_conferencia.toInt(), 7);
     EXPECT_DOUBLE_EQ(r.fatorCarcaca.toDouble(), 0.0) << "the factor switch is off";
     EXPECT_DOUBLE_EQ(estacao.tara(), 2.5);

@@ -211,7 +211,7 @@ TEST_P(Pesagem, SilencioDaBalancaDesligaAConfirmacaoSemLeitura) {
     ASSERT_TRUE(identifica(kMeia1));
     le(130.0);
     ASSERT_TRUE(estacao.exibicao().confirmaHabilitado);
-    WAIT_TRUE_FOR(!estacao.exibicao().confirmaHabilitado, 2000);
+    WAIT_TRUE(!estacao.exibicao().confirmaHabilitado);
     EXPECT_FALSE(estacao.exibicao().indicadorLigado);
 }
 
