@@ -25,9 +25,6 @@ enum class TransactionMode { Default, Write };
 //                     backend's naming convention, see routineName()
 //   {forupdate}       at the end of a select: lock the rows read until the transaction ends
 //                     (" FOR UPDATE"; nothing on SQLite, whose write transactions lock the file)
-// The expansions name ERP routines of the schema `zelta` (the Oracle text functions below, and on
-// SQLite the ERP extension's session user, clock, sequences and log-in): the ERP stand-in provides
-// them (erp/sql/postgresql/routines.sql, erp/extension/routines.cpp); the ERP's tables are unknown here.
 // Macros are program constants; values never go into SQL text, with one exception: a date and time
 // or a row count that the program itself makes (a day's bounds from a date, a count from an integer
 // setting) may be written as a literal (dateTimeLiteral, limitRows with a count), where the server has
