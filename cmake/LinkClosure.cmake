@@ -4,9 +4,8 @@
 #
 #   pesagem_forbid_in_link_closure(<target> <forbidden>...)
 #
-# Call it deferred to the end of the top directory, when every target exists:
-#   cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR}
-#                  CALL pesagem_forbid_in_link_closure pesagem_devices Qt6::Widgets)
+# Call it once every target exists: cmake/Layers.cmake does, for the list of widget-free targets, at the
+# end of the top CMakeLists.txt. scripts/tests/layer_check_test.sh tests it on scratch projects.
 include_guard(GLOBAL)
 
 # The target an item of a link list names ("" when it names none): generator expressions

@@ -3,14 +3,15 @@
 # errors, checks the sources against the checked-in .clang-format, starts a throwaway PostgreSQL cluster
 # and a throwaway CUPS daemon (both stopped at the end whatever happens), runs every fuzz target
 # (60 s shared among them), then every test on SQLite and PostgreSQL, then the Debian package's test
-# (scripts/package_test.sh), then builds
-# the database layer, session, devices and dialogs (with the stand-in and the test support they need)
-# a second time under AddressSanitizer and UndefinedBehaviorSanitizer and runs their tests against
-# the same cluster. Any of them failing fails the run.
+# (scripts/package_test.sh), then builds everything a second time under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the asan-ubsan preset of CMakePresets.json: its folders, build folder
+# and sanitizer options) and runs every test again against the same cluster. Any of them failing
+# fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$root/build}
 
+# The sanitizer build's folder; the asan-ubsan preset's unless given.
 export ASAN_BUILD_DIR=${ASAN_BUILD_DIR:-$root/build-asan}
 
 bash "$root/scripts/install_deps.sh"
@@ -51,15 +52,14 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 || 
 # The Debian package: built, linted, unpacked into a scratch root and its host run from there.
 bash "$root/scripts/package_test.sh" "$BUILD_DIR" || { echo "The package test failed" >&2; status=1; }
 
-# Sanitizers, leak detection included. Any report ends the test program with a failure.
-asan_folders="erp;testsupport;session;devices;dialogs;labels"
+# Sanitizers, leak detection included: the asan-ubsan preset, configured afresh (a cache of an older
+# scope does not stay), its tests run with the preset's sanitizer options and time limit. Any report
+# ends the test program with a failure.
 sanitized=0
-cmake -S "$root" -G Ninja -B "$ASAN_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DPESAGEM_SANITIZE=ON \
-  -DPESAGEM_FOLDERS="$asan_folders" >/dev/null && cmake --build "$ASAN_BUILD_DIR" -j"$(nproc)" || sanitized=$?
+(cd "$root" && cmake --preset asan-ubsan --fresh -B "$ASAN_BUILD_DIR" >/dev/null) &&
+  cmake --build "$ASAN_BUILD_DIR" -j"$(nproc)" || sanitized=$?
 if [ "$sanitized" -eq 0 ]; then
-  ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1" \
-  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-    ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 600 || sanitized=$?
+  (cd "$root" && ctest --preset asan-ubsan --test-dir "$ASAN_BUILD_DIR" -j"$(nproc)") || sanitized=$?
 fi
 [ "$sanitized" -eq 0 ] || { echo "The sanitizer run failed" >&2; status=1; }
 exit $status

@@ -30,11 +30,14 @@ struct Seen {
 // Records the modal window once the event loop runs (the error form's memo, or a message box's
 // text) and closes it.
 void inspectModalThenClose(Seen& seen) {
+    // The attempt holds itself only weakly (a strong hold would be a cycle that is never freed); the
+    // timer's call holds it while it waits.
     auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [&seen, attempt] {
+    *attempt = [&seen, self = std::weak_ptr<std::function<void()>>(attempt)] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) {
-            QTimer::singleShot(10, *attempt);
+            if (auto again = self.lock())
+                QTimer::singleShot(10, [again] { (*again)(); });
             return;
         }
         seen.objectName = modal->objectName();
@@ -44,7 +47,7 @@ void inspectModalThenClose(Seen& seen) {
             seen.memo = box->text();
         modal->close();
     };
-    QTimer::singleShot(0, *attempt);
+    QTimer::singleShot(0, [attempt] { (*attempt)(); });
 }
 
 class ErrorFormExport : public ::testing::TestWithParam<Backend> {

@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using db::Backend;
@@ -45,11 +46,14 @@ struct Seen {
 
 // Inspects the modal widget once the event loop runs, records it and closes it.
 void inspectModalThenClose(Seen& seen) {
+    // The attempt holds itself only weakly (a strong hold would be a cycle that is never freed); the
+    // timer's call holds it while it waits.
     auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [&seen, attempt] {
+    *attempt = [&seen, self = std::weak_ptr<std::function<void()>>(attempt)] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal) {
-            QTimer::singleShot(20, *attempt);
+            if (auto again = self.lock())
+                QTimer::singleShot(20, [again] { (*again)(); });
             return;
         }
         seen.modalClass = QString::fromLatin1(modal->metaObject()->className());
@@ -59,7 +63,7 @@ void inspectModalThenClose(Seen& seen) {
             seen.text = box->text();
         modal->close();
     };
-    QTimer::singleShot(0, *attempt);
+    QTimer::singleShot(0, [attempt] { (*attempt)(); });
 }
 
 class Exports : public ::testing::TestWithParam<Backend> {

@@ -6,6 +6,11 @@
 
 #include <QStringList>
 
+// The ERP routines the dialects write themselves, all of the ERP schema `zelta` and provided by the
+// ERP stand-in (erp/sql/postgresql/routines.sql, erp/extension/routines.cpp): the Oracle text
+// functions (zelta.ora_* on PostgreSQL, zelta__ora_* on SQLite), and on SQLite the ERP extension's
+// session user, clock, sequences and log-in (zelta__user, zelta__sysdate, zelta__nextval,
+// zelta__pkg_sessao__login). The ERP's tables are unknown here.
 namespace db {
 namespace {
 
