@@ -92,6 +92,9 @@ TEST_P(ErpLabelRoutines, OrderStateIsTheNewestHistoryEntry) {
 
 TEST_P(ErpLabelRoutines, RunningAccountMovementIsStampedWithUserAndClock) {
     auto c = plant_->openAsOperator();
+    // The stamp is the server's date of the call: between the dates before and after it, so that a
+    // call across midnight stamps either.
+    const QDate antes = QDate::currentDate();
     call(
         *c, u"zelta_pcp.pkg_conta_corrente_lote.incluir",
         u":caixa, NULL, NULL, NULL, NULL, NULL, :produto, :almoxarifado, :numero, :data, :peso, :caixa, :tipo, "
@@ -120,7 +123,9 @@ TEST_P(ErpLabelRoutines, RunningAccountMovementIsStampedWithUserAndClock) {
     EXPECT_EQ(q.first(u"quantidade").toInt(), 0);
     EXPECT_TRUE(q.first(u"id_nota_fiscal").isNull());
     EXPECT_EQ(q.first(u"usuario_criacao").toString(), QStringLiteral("OPERADOR"));
-    EXPECT_EQ(q.first(u"data_criacao").toDateTime().date(), QDate::currentDate());
+    const QDate depois = QDate::currentDate();
+    const QDate criacao = q.first(u"data_criacao").toDateTime().date();
+    EXPECT_TRUE(criacao == antes || criacao == depois) << criacao.toString(Qt::ISODate).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ErpLabelRoutines,

@@ -102,11 +102,15 @@ class Inconsistencia : public ErroPlant {
 // ("<Todas>" for a session without one) and period, the description in full and the page numbers.
 TEST_P(Inconsistencia, GradeERelatorioPdf) {
     const QString longa = gravaLonga();
+    // The period is the day the form opens: the date before or after its opening (across midnight).
+    const QString antes = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     ui::TF_ProcessarContabilizacaoInconsistencia form(*database_);
+    const QString depois = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     ASSERT_EQ(form.linhas(), 1);
-    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(form.sEmpresaContabil, QStringLiteral("<Todas>"));
-    EXPECT_EQ(form.sPeriodoContabil, hoje + QStringLiteral(" a ") + hoje);
+    EXPECT_TRUE(form.sPeriodoContabil == antes + QStringLiteral(" a ") + antes ||
+                form.sPeriodoContabil == depois + QStringLiteral(" a ") + depois)
+        << form.sPeriodoContabil.toStdString();
     auto* modelo = form.grdInconsistencia->view()->model();
     EXPECT_EQ(modelo->index(0, 5).data().toString(), longa.left(250));
     EXPECT_EQ(modelo->index(0, 1).data().toString(), QStringLiteral("05/03/2024"));
@@ -122,7 +126,7 @@ TEST_P(Inconsistencia, GradeERelatorioPdf) {
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Empresa:")));
     EXPECT_TRUE(texto.contains(QStringLiteral("<Todas>")));
-    EXPECT_TRUE(texto.contains(hoje + QStringLiteral(" a ") + hoje));
+    EXPECT_TRUE(texto.contains(form.sPeriodoContabil)) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Pag.:")));
     // Every word of the description, its last one included, in order.
     const QStringList palavras = longa.split(QLatin1Char(' '), Qt::SkipEmptyParts);
