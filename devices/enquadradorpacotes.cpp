@@ -46,7 +46,7 @@ void EnquadradorPacotes::enquadrar(QStringList& pacotes) {
                 if (p < 0) {
                     // Keep only what may be the beginning of a start string split across reads.
                     const qsizetype manter = std::min(buffer_.size(), inicio_.size() - 1);
-                    buffer_ = buffer_.right(manter);
+                    buffer_.remove(0, buffer_.size() - manter);
                     break;
                 }
                 buffer_.remove(0, p);
@@ -59,12 +59,9 @@ void EnquadradorPacotes::enquadrar(QStringList& pacotes) {
         if (f < 0)
             break;
         const qsizetype tamanho = f + fim_.size();
-        QString pacote = buffer_.left(tamanho);
+        pacotes.append(incluir_ ? buffer_.left(tamanho) : buffer_.mid(inicio_.size(), f - inicio_.size()));
         buffer_.remove(0, tamanho);
         inicioEncontrado_ = false;
-        if (!incluir_)
-            pacote = pacote.mid(inicio_.size(), pacote.size() - inicio_.size() - fim_.size());
-        pacotes.append(pacote);
     }
 }
 
