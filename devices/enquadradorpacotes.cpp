@@ -17,6 +17,7 @@ void EnquadradorPacotes::setStringFim(const QString& fim) {
 void EnquadradorPacotes::limpar() {
     buffer_.clear();
     inicioEncontrado_ = false;
+    procuraFim_ = 0;
 }
 
 QStringList EnquadradorPacotes::receber(const QString& dados) {
@@ -52,12 +53,17 @@ void EnquadradorPacotes::enquadrar(QStringList& pacotes) {
                 buffer_.remove(0, p);
                 inicioEncontrado_ = true;
             }
+            procuraFim_ = 0;
         }
         if (fim_.isEmpty())
             break;
-        const qsizetype f = buffer_.indexOf(fim_, inicio_.size());
-        if (f < 0)
+        // A stop string not found so far can only end in characters received later: the search goes
+        // on from there, so a packet gathered one character at a time costs no more than a whole one.
+        const qsizetype f = buffer_.indexOf(fim_, std::max(inicio_.size(), procuraFim_));
+        if (f < 0) {
+            procuraFim_ = std::max(inicio_.size(), buffer_.size() - fim_.size() + 1);
             break;
+        }
         const qsizetype tamanho = f + fim_.size();
         pacotes.append(incluir_ ? buffer_.left(tamanho) : buffer_.mid(inicio_.size(), f - inicio_.size()));
         buffer_.remove(0, tamanho);

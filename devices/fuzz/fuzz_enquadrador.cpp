@@ -66,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Resultado cortado;
     {
         auto e = novo(inicio, fim, incluir);
+        cortado.pacotes.reserve(inteiro.pacotes.size());
         qsizetype pos = 0;
         qsizetype k = 0;
         while (pos < fluxo.size()) {
