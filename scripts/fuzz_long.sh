@@ -13,6 +13,12 @@
 # stay in $PESAGEM_FUZZ_WORK (default a new folder under /tmp, printed).
 # Exits non-zero when any target failed.
 set -euo pipefail
+# AddressSanitizer keeps the stack of every allocation; through Qt, built without frame pointers, most
+# are unique, so its stack store grows for the whole run and each allocation gets slower (a worker fell
+# from 2,200 to 500 inputs a second in 15 minutes). Two frames (the allocating function and its caller)
+# keep the store small; every error is still found, and a reproducer run again without this option
+# gives the full allocation stack.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1:detect_leaks=1:malloc_context_size=2}"
 source "$(dirname "${BASH_SOURCE[0]}")/fuzz_common.sh"
 
 runs="${1:-10000000}"
