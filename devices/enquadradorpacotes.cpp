@@ -17,6 +17,7 @@ void EnquadradorPacotes::setStringFim(const QString& fim) {
 void EnquadradorPacotes::limpar() {
     buffer_.clear();
     inicioEncontrado_ = false;
+    procuraFim_ = 0;
 }
 
 QStringList EnquadradorPacotes::receber(const QString& dados) {
@@ -46,25 +47,27 @@ void EnquadradorPacotes::enquadrar(QStringList& pacotes) {
                 if (p < 0) {
                     // Keep only what may be the beginning of a start string split across reads.
                     const qsizetype manter = std::min(buffer_.size(), inicio_.size() - 1);
-                    buffer_ = buffer_.right(manter);
+                    buffer_.remove(0, buffer_.size() - manter);
                     break;
                 }
                 buffer_.remove(0, p);
                 inicioEncontrado_ = true;
             }
+            procuraFim_ = 0;
         }
         if (fim_.isEmpty())
             break;
-        const qsizetype f = buffer_.indexOf(fim_, inicio_.size());
-        if (f < 0)
+        // A stop string not found so far can only end in characters received later: the search goes
+        // on from there, so a packet gathered one character at a time costs no more than a whole one.
+        const qsizetype f = buffer_.indexOf(fim_, std::max(inicio_.size(), procuraFim_));
+        if (f < 0) {
+            procuraFim_ = std::max(inicio_.size(), buffer_.size() - fim_.size() + 1);
             break;
+        }
         const qsizetype tamanho = f + fim_.size();
-        QString pacote = buffer_.left(tamanho);
+        pacotes.append(incluir_ ? buffer_.left(tamanho) : buffer_.mid(inicio_.size(), f - inicio_.size()));
         buffer_.remove(0, tamanho);
         inicioEncontrado_ = false;
-        if (!incluir_)
-            pacote = pacote.mid(inicio_.size(), pacote.size() - inicio_.size() - fim_.size());
-        pacotes.append(pacote);
     }
 }
 

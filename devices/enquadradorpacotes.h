@@ -36,6 +36,8 @@ class EnquadradorPacotes {
     bool incluir_ = false;
     QString buffer_;
     bool inicioEncontrado_ = false;
+    // Where the stop string is looked for next: no earlier position of the buffer starts one.
+    qsizetype procuraFim_ = 0;
 };
 
 } // namespace devices

@@ -67,15 +67,19 @@ QString antecessor(QString n) {
 } // namespace
 
 MapeamentoPortas::MapeamentoPortas(const QString& definicao) {
-    static const QRegularExpression separador(QStringLiteral("[;,]"));
-    for (const QString& entrada : definicao.split(separador, Qt::SkipEmptyParts)) {
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= definicao.size(); ++i) {
+        if (i < definicao.size() && definicao[i] != QLatin1Char(';') && definicao[i] != QLatin1Char(','))
+            continue;
+        const QStringView entrada = QStringView(definicao).mid(inicio, i - inicio);
+        inicio = i + 1;
         const qsizetype igual = entrada.indexOf(QLatin1Char('='));
         if (igual <= 0)
             continue;
-        const QString nome = entrada.left(igual).trimmed().toUpper();
-        const QString caminho = entrada.mid(igual + 1).trimmed();
+        const QStringView nome = entrada.left(igual).trimmed();
+        const QStringView caminho = entrada.mid(igual + 1).trimmed();
         if (!nome.isEmpty() && !caminho.isEmpty())
-            entradas_.insert(nome, caminho);
+            entradas_.insert(nome.toString().toUpper(), caminho.toString());
     }
 }
 
@@ -107,7 +111,8 @@ QString MapeamentoPortas::entrada(const QString& nome) const {
 
 bool MapeamentoPortas::nomeia(const QString& nomeOuCaminho) const {
     const QString nome = nomeOuCaminho.trimmed();
-    return entradas_.contains(nome.toUpper()) || entradas_.values().contains(nome);
+    return entradas_.contains(nome.toUpper()) ||
+           std::find(entradas_.cbegin(), entradas_.cend(), nome) != entradas_.cend();
 }
 
 QString caminhoDispositivo(const QString& nomePorta) {
@@ -115,6 +120,12 @@ QString caminhoDispositivo(const QString& nomePorta) {
 }
 
 bool portaSerialPermitida(const QString& nomePorta) {
+    return portaSerialPermitida(nomePorta, MapeamentoPortas::atual(),
+                                [] { return portasSeriaisDaMaquina(); });
+}
+
+bool portaSerialPermitida(const QString& nomePorta, const MapeamentoPortas& mapa,
+                          const std::function<QStringList()>& portasDaMaquina) {
     QString nome = nomePorta.trimmed();
     if (nome.startsWith(QLatin1String("\\\\.\\")))
         nome = nome.mid(4);
@@ -122,9 +133,9 @@ bool portaSerialPermitida(const QString& nomePorta) {
         return false;
     static const QRegularExpression com(QStringLiteral("^COM[1-9][0-9]*$"),
                                         QRegularExpression::CaseInsensitiveOption);
-    if (com.match(nome).hasMatch() || MapeamentoPortas::atual().nomeia(nome))
+    if (com.match(nome).hasMatch() || mapa.nomeia(nome))
         return true;
-    return portasSeriaisDaMaquina().contains(nome);
+    return portasDaMaquina().contains(nome);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace devices {
 
 // How the serial port names of the parametrization ("COM3") become device paths.
@@ -49,6 +51,10 @@ QString caminhoDispositivo(const QString& nomePorta);
 // file planted in that file) is refused: the folder's files would otherwise choose the device that
 // feeds the station its labels and weights.
 bool portaSerialPermitida(const QString& nomePorta);
+// The same rule under the mapping `mapa`, with `portasDaMaquina` giving the machine's serial devices
+// (called only when the name is neither COMn nor one of the mapping's).
+bool portaSerialPermitida(const QString& nomePorta, const MapeamentoPortas& mapa,
+                          const std::function<QStringList()>& portasDaMaquina);
 
 // The serial devices of the machine under `raiz` (normally /dev), in the order a port search walks
 // them:

@@ -297,8 +297,14 @@ void PortaSerial::carregarConfiguracao(const QString& arquivo) {
 
 void PortaSerial::carregarValores(const std::function<QString(const char* chave)>& texto,
                                   const QString& origem) {
+    carregarValores(texto, origem, [](const QString& p) { return portaSerialPermitida(p); });
+}
+
+void PortaSerial::carregarValores(const std::function<QString(const char* chave)>& texto,
+                                  const QString& origem,
+                                  const std::function<bool(const QString& porta)>& portaPermitida) {
     if (const QString p = texto("Port"); !p.isEmpty()) {
-        if (portaSerialPermitida(p))
+        if (portaPermitida(p))
             porta_ = p;
         else
             qCWarning(lcDispositivos).noquote()

@@ -71,6 +71,10 @@ class PortaSerial : public DispositivoBalanca {
     // The same from the values `texto` gives for the keys ("Port", "BaudRate", ...; empty when
     // missing); `origem` names where they come from in the log.
     void carregarValores(const std::function<QString(const char* chave)>& texto, const QString& origem);
+    // The same, with `portaPermitida` deciding whether a Port may be used (instead of
+    // portaSerialPermitida under the mapping in force).
+    void carregarValores(const std::function<QString(const char* chave)>& texto, const QString& origem,
+                         const std::function<bool(const QString& porta)>& portaPermitida);
 
   signals:
     void depoisDeAbrir();

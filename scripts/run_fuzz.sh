@@ -18,8 +18,8 @@ trap 'rm -rf "$work"' EXIT
 status=0
 for t in "${targets[@]}"; do
   read -r folder name <<<"$t"
-  if fuzz_run "$folder" "$name" "$work" -max_total_time="$each"; then
-    echo "$name: no failure in ${each}s ($(fuzz_figures "$work/$name.log"))"
+  if fuzz_run "$folder" "$name" "$work" 1 -max_total_time="$each"; then
+    echo "$name: no failure in ${each}s ($(fuzz_figures "$work" "$name"))"
   else
     status=1
   fi

@@ -58,13 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Resultado umAUm;
     {
         auto e = novo(inicio, fim, incluir);
-        for (const QChar c : fluxo)
-            umAUm.pacotes += e.receber(QString(c));
+        umAUm.pacotes.reserve(inteiro.pacotes.size());
+        for (qsizetype i = 0; i < fluxo.size(); ++i)
+            umAUm.pacotes += e.receber(QString::fromRawData(fluxo.constData() + i, 1));
         umAUm.buffer = e.buffer();
     }
     Resultado cortado;
     {
         auto e = novo(inicio, fim, incluir);
+        cortado.pacotes.reserve(inteiro.pacotes.size());
         qsizetype pos = 0;
         qsizetype k = 0;
         while (pos < fluxo.size()) {

@@ -20,10 +20,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -47,6 +49,22 @@ const QString& raiz() {
         return pasta.path();
     }();
     return r;
+}
+
+// Sets the millisecond setting's environment variable to `valor` (up to its first NUL, as setenv
+// would) in a buffer of this process: setenv keeps every value it was ever given, which made the
+// process grow and the fuzzer look for a leak after each input.
+void ajustaLimiteSemLeitura(const QByteArray& valor) {
+    static constexpr char kNome[] = "PESAGEM_SCALE_NO_READING_MS=";
+    static char variavel[sizeof kNome + 4096] = {};
+    if (variavel[0] == 0) {
+        std::memcpy(variavel, kNome, sizeof kNome);
+        ::putenv(variavel);
+    }
+    const size_t n = std::min<size_t>(qstrnlen(valor.constData(), static_cast<uint>(valor.size())),
+                                      sizeof variavel - sizeof kNome);
+    std::memcpy(variavel + sizeof kNome - 1, valor.constData(), n);
+    variavel[sizeof kNome - 1 + n] = 0;
 }
 
 } // namespace
@@ -119,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // A millisecond setting.
-    qputenv("PESAGEM_SCALE_NO_READING_MS", partes.value(9));
+    ajustaLimiteSemLeitura(partes.value(9));
     if (devices::limiteSemLeituraMs() <= 0)
         falha("a millisecond setting not above zero", campo(9));
     return 0;

@@ -61,6 +61,14 @@ std::vector<CasoEnquadrador> casosEnquadrador() {
          false,
          {S("abc<S"), S("T>42<E"), S("N>")},
          {S("42")}},
+        // The stop string is looked for only where it may end in what arrived since: a lone "]" before
+        // the real end, and the end split across reads, still give the whole packet.
+        {"FimProcuradoSoNoQueChegou",
+         S("[["),
+         S("]]"),
+         false,
+         {S("[[ab]"), S("x]"), S("]"), S("[[c"), S("]"), S("]")},
+         {S("ab]x"), S("c")}},
         {"SemInicioPacoteComecaNoPrimeiroCaractere",
          QString(),
          CR,

@@ -95,8 +95,9 @@ void pedacos(const uint8_t* data, size_t size) {
     std::vector<db::Column> colunas;
     std::vector<db::Value> valoresLinha;
     ConsultaRegistro consulta;
+    static const QString aliases[] = {QStringLiteral("X0"), QStringLiteral("X1"), QStringLiteral("X2")};
     for (size_t k = 0; k < lista.size(); ++k) {
-        const QString alias = QStringLiteral("X%1").arg(k % 3);
+        const QString& alias = aliases[k % 3];
         colunas.push_back({alias, db::Type::Text});
         valoresLinha.emplace_back(lista[k].texto);
         ColunaLayout c;
