@@ -15,6 +15,8 @@ class ErpSeed : public ::testing::TestWithParam<db::Backend> {
   protected:
     void SetUp() override {
         PESAGEM_REQUIRE_BACKEND(GetParam());
+        // The seed dates its rows by the day it runs: that day, read once, is the test's "today".
+        diaDaSemente_ = QDate::currentDate();
         plant_ = std::make_unique<Plant>(GetParam());
         session_ = plant_->openAsOperator();
     }
@@ -24,6 +26,7 @@ class ErpSeed : public ::testing::TestWithParam<db::Backend> {
         return *query_;
     }
 
+    QDate diaDaSemente_;
     std::unique_ptr<Plant> plant_;
     std::unique_ptr<db::Connection> session_;
     std::unique_ptr<db::Query> query_;
@@ -56,7 +59,7 @@ TEST_P(ErpSeed, TodayHasReleasedAndPendingCheckWeighingsOnTheOperatorLine) {
         " where oc.id_linha_producao = :linha "
         "   and cpc.data_conferencia >= :inicio and cpc.data_conferencia < :fim "
         " group by cpc.situacao order by cpc.situacao"));
-    const QDate today = QDate::currentDate();
+    const QDate today = diaDaSemente_;
     weighings.bind(u"linha", 1.0);
     weighings.bind(u"inicio", today.startOfDay());
     weighings.bind(u"fim", today.addDays(1).startOfDay());

@@ -139,6 +139,8 @@ class Mensagens {
 class DemoNaEstacao : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The day the test starts, read once: every weighing it makes is from then on.
+        inicio_ = QDateTime(QDate::currentDate(), QTime(0, 0));
         // As scripts/demo.sh sets them: the demo station, the plant's folder.
         clientName_.emplace("ClientName", "DEMO");
         plantDir_.emplace("PESAGEM_PLANT_DIR", pasta_.filePath(QStringLiteral("demo-plant")).toUtf8());
@@ -197,7 +199,7 @@ class DemoNaEstacao : public ::testing::Test {
                     QStringLiteral("select situacao, peso_conferencia from "
                                    "zelta_pec.carcaca_pesagem_conferencia where etiqueta_rastreabilidade "
                                    "= :e and data_conferencia >= :hoje"));
-        q.bind(u"e", etiqueta).bind(u"hoje", QDateTime(QDate::currentDate(), QTime(0, 0)));
+        q.bind(u"e", etiqueta).bind(u"hoje", inicio_);
         q.open();
         std::vector<Conferencia> linhas;
         for (int i = 0; i < q.rowCount(); ++i)
@@ -205,6 +207,7 @@ class DemoNaEstacao : public ::testing::Test {
         return linhas;
     }
 
+    QDateTime inicio_;
     QTemporaryDir pasta_;
     std::optional<testsupport::ScopedEnvironment> clientName_;
     std::optional<testsupport::ScopedEnvironment> plantDir_;

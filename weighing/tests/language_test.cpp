@@ -76,6 +76,10 @@ void f1(TF_PesagemConferenciaCarcacaDetalhe& e) {
 // The station, the reversal and the printer choice opened after the session language changed show
 // their own texts, the weighing panel's captions and the presenter's messages in that language.
 TEST_P(EstacaoFormTest, StationOpenedAfterALanguageSwitchShowsThatLanguage) {
+    // The scale's state is read in each language after the dialogs of the case: a slow machine (the
+    // sanitizer build) may take longer than the no-reading limit over them, which is another test's
+    // subject, so the limit is out of the way here.
+    testsupport::ScopedEnvironment semLeitura("PESAGEM_SCALE_NO_READING_MS", "600000");
     ui::LanguageDispatcher dispatcher;
     struct Case {
         int language;
