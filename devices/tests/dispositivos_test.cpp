@@ -146,8 +146,7 @@ class Remetente {
   public:
     Remetente(const Pty& pty, std::chrono::milliseconds fase, std::chrono::milliseconds intervalo)
         : thread_([this, &pty, fase, intervalo] {
-              while (!comecou_ && !parar_)
-                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+              comecou_.wait(false); // until comeca(), or the destructor
               auto proximo =
                   std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(inicio_)) + fase;
               while (!parar_) {
@@ -161,6 +160,8 @@ class Remetente {
           }) {}
     ~Remetente() {
         parar_ = true;
+        comecou_ = true;
+        comecou_.notify_one();
         thread_.join();
     }
     Remetente(const Remetente&) = delete;
@@ -170,6 +171,7 @@ class Remetente {
     void comeca() {
         inicio_ = std::chrono::steady_clock::now().time_since_epoch().count();
         comecou_ = true;
+        comecou_.notify_one();
     }
 
   private:
