@@ -321,12 +321,21 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
     pesagens[6].alignment = Qt::AlignRight | Qt::AlignVCenter;
     pesagens[5].width = 150;
     pesagens[7].visible = false;
+    pesagens[PesagensConferenciaModel::DescricaoEspecie].givesWay = true;
+    // The query's situations, shown in the screen's language.
+    pesagens[PesagensConferenciaModel::Situacao].displayText = [](const QString& situacao) {
+        if (situacao == QLatin1String("Liberada"))
+            return tr("Liberada");
+        if (situacao == QLatin1String("Pendente"))
+            return tr("Pendente");
+        return situacao;
+    };
     for (int i : {2, 3, 4})
         pesagens[static_cast<size_t>(i)].alignment = Qt::AlignRight | Qt::AlignVCenter;
     cxGridPesagemConfernecia_->setColumns(std::move(pesagens));
     cxGridPesagemConfernecia_->setSource(modeloPesagens_);
     cxGridPesagemConfernecia_->setGridStyle(estilo);
-    cxGridPesagemConfernecia_->setFillWidth(true);
+    cxGridPesagemConfernecia_->setFillWidth(true, ui::DataGrid::FillRule::ContentFirst);
     cxGridPesagemConfernecia_->setCellStyler([](const ui::CellContext& cell, ui::CellColors& cores) {
         cores.text = QColor(0, 185, 0);
         if (cell.value(u"PESO_FRIO_MAIOR").toString() == QLatin1String("1"))
@@ -342,6 +351,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
         resumo[i].field = modeloResumo_->fieldName(static_cast<int>(i));
     resumo[ResumoDataAbate].kind = ui::DisplayKind::Date;
     resumo[ResumoDescricao].width = 120;
+    resumo[ResumoDescricao].givesWay = true;
     for (int i : {ResumoTotal, ResumoConferir, ResumoPesadas, ResumoRestantes}) {
         auto& c = resumo[static_cast<size_t>(i)];
         c.kind = ui::DisplayKind::Number;
@@ -353,7 +363,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
     cxGridResumoCamara_->setColumns(std::move(resumo));
     cxGridResumoCamara_->setSource(modeloResumo_);
     cxGridResumoCamara_->setGridStyle(estilo);
-    cxGridResumoCamara_->setFillWidth(true);
+    cxGridResumoCamara_->setFillWidth(true, ui::DataGrid::FillRule::ContentFirst);
     cxGridResumoCamara_->setGroupColumn(ResumoDataAbate);
 }
 

@@ -67,9 +67,20 @@ class DataGrid : public QWidget {
     // The text shown over the grid while it has no rows (a grid text, see gridtexts.h).
     QString emptyText() const;
 
-    // Columns share the grid's width (their widths become proportions) instead of keeping them.
-    void setFillWidth(bool fill);
+    // How columns that fill the grid's width share it:
+    // EvenShares   - the visible columns share the width evenly;
+    // ContentFirst - each column is at least as wide as its caption and every text it shows (cells,
+    //                group footers, footer), and the width left over goes to the columns in proportion
+    //                to their widths; where the grid is too narrow for that, the columns that give
+    //                way (GridColumn::givesWay) are narrowed first, down to their caption, and what
+    //                still does not fit scrolls.
+    enum class FillRule { EvenShares, ContentFirst };
+    Q_ENUM(FillRule)
+
+    // Columns share the grid's width by `rule` instead of keeping their widths.
+    void setFillWidth(bool fill, FillRule rule = FillRule::EvenShares);
     bool fillsWidth() const { return fillWidth_; }
+    FillRule fillRule() const { return fillRule_; }
 
     void setFooterVisible(bool visible);
     bool isFooterVisible() const;
@@ -125,6 +136,7 @@ class DataGrid : public QWidget {
     void applyColumns();
     void afterReset();
     void placeEmptyText();
+    void fitColumns();
 
     DataGridModel* ownModel_;
     DataGridModel* model_;
@@ -140,6 +152,8 @@ class DataGrid : public QWidget {
     EnterKey enterKey_ = EnterKey::OwnHandling;
     bool footerVisible_ = false;
     bool fillWidth_ = false;
+    FillRule fillRule_ = FillRule::EvenShares;
+    bool fitting_ = false;
 };
 
 } // namespace ui
