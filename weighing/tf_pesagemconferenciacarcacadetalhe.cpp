@@ -30,9 +30,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TF_PesagemConferenciaCarcacaDetalhe* F_PesagemConferenciaCarcacaDetalhe = nullptr;
 
@@ -291,11 +294,44 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaTela() {
     auto* grades = new QHBoxLayout;
     grades->addWidget(cxGridPesagemConfernecia_, 3);
     grades->addWidget(cxGridResumoCamara_, 2);
+    grades_ = grades;
+    for (ui::DataGrid* grade : {cxGridPesagemConfernecia_, cxGridResumoCamara_})
+        connect(grade, &ui::DataGrid::contentWidthChanged, this, [this] { repartirGrades(); });
     auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(topo, 2);
     layout->addLayout(grades, 3);
     layout->addWidget(lblMensagem_);
+}
+
+// The two grids share the width by what their columns need (3 to 2 until they know): both whole
+// when there is room, else the description columns give way first, then each in proportion to what
+// it needs without them.
+void TF_PesagemConferenciaCarcacaDetalhe::repartirGrades() {
+    const int pesagens = cxGridPesagemConfernecia_->contentWidth();
+    const int resumo = cxGridResumoCamara_->contentWidth();
+    const int largura = grades_->geometry().width() - grades_->spacing();
+    if (pesagens <= 0 || resumo <= 0 || largura <= 0)
+        return;
+    const int minimoPesagens = cxGridPesagemConfernecia_->minimumContentWidth();
+    const int minimoResumo = cxGridResumoCamara_->minimumContentWidth();
+    int parte = 0; // the latest weighings' width
+    if (pesagens + resumo <= largura)
+        parte = pesagens + (largura - pesagens - resumo) * pesagens / (pesagens + resumo);
+    else if (minimoPesagens + minimoResumo <= largura) {
+        const int folgaPesagens = pesagens - minimoPesagens;
+        const int folgas = folgaPesagens + resumo - minimoResumo;
+        parte = pesagens - (pesagens + resumo - largura) * folgaPesagens / std::max(folgas, 1);
+    } else
+        parte = largura * minimoPesagens / (minimoPesagens + minimoResumo);
+    grades_->setStretchFactor(cxGridPesagemConfernecia_, std::max(parte, 1));
+    grades_->setStretchFactor(cxGridResumoCamara_, std::max(largura - parte, 1));
+    grades_->activate();
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::resizeEvent(QResizeEvent* event) {
+    ui::TF_Single_Form5::resizeEvent(event);
+    repartirGrades();
 }
 
 void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {

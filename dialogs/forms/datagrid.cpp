@@ -234,7 +234,9 @@ void DataGrid::fitColumns() {
             continue;
         visible.push_back(c);
         const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        floor[static_cast<size_t>(c)] = titleMetrics.horizontalAdvance(title) + titleMargins;
+        // The header keeps no section narrower than its minimum.
+        floor[static_cast<size_t>(c)] =
+            std::max(titleMetrics.horizontalAdvance(title) + titleMargins, header->minimumSectionSize());
         int& n = need[static_cast<size_t>(c)];
         n = floor[static_cast<size_t>(c)];
         if (footerVisible_)
@@ -264,6 +266,14 @@ void DataGrid::fitColumns() {
     int total = 0;
     for (int c : visible)
         total += need[static_cast<size_t>(c)];
+    int giving = 0;
+    for (int c : visible)
+        if (all[static_cast<size_t>(c)].givesWay)
+            giving += need[static_cast<size_t>(c)] - floor[static_cast<size_t>(c)];
+    const int content = total + 2 * view_->frameWidth();
+    const bool contentChanged = content != contentWidth_ || content - giving != minimumContentWidth_;
+    contentWidth_ = content;
+    minimumContentWidth_ = content - giving;
     if (total < available) {
         // The width left over, in proportion to the columns' own widths.
         int weights = 0;
@@ -305,6 +315,11 @@ void DataGrid::fitColumns() {
     for (int c : visible)
         if (header->sectionSize(c) != width[static_cast<size_t>(c)])
             header->resizeSection(c, width[static_cast<size_t>(c)]);
+    // Told once the fit is done: a receiver that resizes the grid has it fitted again.
+    if (contentChanged) {
+        fitting_ = false;
+        emit contentWidthChanged();
+    }
 }
 
 void DataGrid::setFooterVisible(bool visible) {

@@ -81,6 +81,11 @@ class DataGrid : public QWidget {
     void setFillWidth(bool fill, FillRule rule = FillRule::EvenShares);
     bool fillsWidth() const { return fillWidth_; }
     FillRule fillRule() const { return fillRule_; }
+    // Under ContentFirst: the width the grid needs to show every column whole (the columns' captions
+    // and texts, and the view's frame), and with the columns that give way at their captions; 0
+    // before the first fit.
+    int contentWidth() const { return contentWidth_; }
+    int minimumContentWidth() const { return minimumContentWidth_; }
 
     void setFooterVisible(bool visible);
     bool isFooterVisible() const;
@@ -126,6 +131,8 @@ class DataGrid : public QWidget {
   signals:
     void titleClicked(int column);
     void currentRowChanged(int row);
+    // Under ContentFirst, after the rows, captions or fonts changed the width the grid needs.
+    void contentWidthChanged();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -154,6 +161,8 @@ class DataGrid : public QWidget {
     bool fillWidth_ = false;
     FillRule fillRule_ = FillRule::EvenShares;
     bool fitting_ = false;
+    int contentWidth_ = 0;
+    int minimumContentWidth_ = 0;
 };
 
 } // namespace ui

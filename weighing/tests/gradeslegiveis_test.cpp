@@ -133,8 +133,14 @@ TEST_P(EstacaoFormTest, GridsShowEveryCaptionAndLabelWholeInEachLanguage) {
             SCOPED_TRACE(g.nome);
             const ui::DataGrid& grade = *g.grade();
             EXPECT_EQ(cortados(grade, g.inteiras), QStringList());
-            // Filled: the columns take the whole width, or more where it scrolls.
-            EXPECT_GE(larguraOcupada(grade), grade.view()->viewport()->width());
+            // Filled: the columns take the whole width, no more where there is room for every
+            // column (the description ones narrowed to their captions at least), more (it
+            // scrolls) where there is not.
+            const int vista = grade.view()->viewport()->width();
+            if (vista + 2 * grade.view()->frameWidth() >= grade.minimumContentWidth())
+                EXPECT_EQ(larguraOcupada(grade), vista);
+            else
+                EXPECT_GT(larguraOcupada(grade), vista);
         }
 
         const auto situacoes = textosDaColuna(*e.cxGridPesagemConfernecia(), QStringLiteral("SITUACAO"));
