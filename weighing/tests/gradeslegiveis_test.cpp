@@ -7,9 +7,9 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QToolButton>
 #include <QStyle>
 #include <QTableView>
+#include <QToolButton>
 
 #include <functional>
 
@@ -147,7 +147,8 @@ TEST_P(EstacaoFormTest, GridsShowEveryCaptionAndLabelWholeInEachLanguage) {
         bool viuLiberada = false;
         bool viuPendente = false;
         for (const auto& [valor, texto] : situacoes) {
-            ASSERT_TRUE(valor == QLatin1String("Liberada") || valor == QLatin1String("Pendente")) << valor.toStdString();
+            ASSERT_TRUE(valor == QLatin1String("Liberada") || valor == QLatin1String("Pendente"))
+                << valor.toStdString();
             const bool liberada = valor == QLatin1String("Liberada");
             EXPECT_EQ(texto, liberada ? i.liberada : i.pendente);
             (liberada ? viuLiberada : viuPendente) = true;
