@@ -4,6 +4,8 @@
 
 #include <Qt>
 
+#include <functional>
+
 namespace ui {
 
 // How a grid column shows its values.
@@ -22,6 +24,12 @@ struct GridColumn {
     bool summed = false;     // the footer and group footers show the column's sum
     bool counted = false;    // the footer and group footers show the number of rows instead
     QString summaryFormat{}; // picture of the sums; the column's format when empty
+    // A description column: where a grid that fits its columns to their contents is too narrow for
+    // all of them, the columns that give way are narrowed first (down to their caption).
+    bool givesWay = false;
+    // What a text cell shows for the value's text (a screen's translation of a query's values);
+    // none: the text as it is. Called each time the cell is shown, so it follows the screen language.
+    std::function<QString(const QString&)> displayText{};
 
     bool hasSummary() const { return summed || counted; }
 };

@@ -268,7 +268,7 @@ QString GroupingProxyModel::displayText(int row, int column) const {
     case DisplayKind::Text:
         break;
     }
-    return v.toString();
+    return c.displayText ? c.displayText(v.toString()) : v.toString();
 }
 
 double GroupingProxyModel::sumOf(int column, const std::vector<int>* rows) const {

@@ -134,6 +134,7 @@ void TF_PesagemConferenciaCarcaca::buildGrid() {
     colunas[ColunaCamara].width = 80;
     colunas[ColunaDescricao].field = QString::fromLatin1(P::kCampoDescricao);
     colunas[ColunaDescricao].width = 460;
+    colunas[ColunaDescricao].givesWay = true;
     colunas[ColunaDataAbate].field = QString::fromLatin1(P::kCampoDataAbate);
     colunas[ColunaDataAbate].width = 104;
     colunas[ColunaDataAbate].kind = ui::DisplayKind::Date;
@@ -146,6 +147,7 @@ void TF_PesagemConferenciaCarcaca::buildGrid() {
     colunas[ColunaQuantidade].summaryFormat = QStringLiteral("#,#0.0");
     grdConferenciaCarcaca_->setColumns(std::move(colunas));
     grdConferenciaCarcaca_->setFooterVisible(true);
+    grdConferenciaCarcaca_->setFillWidth(true, ui::DataGrid::FillRule::ContentFirst);
 }
 
 QDate TF_PesagemConferenciaCarcaca::dataMovimento() const {

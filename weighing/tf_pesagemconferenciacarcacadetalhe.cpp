@@ -30,9 +30,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TF_PesagemConferenciaCarcacaDetalhe* F_PesagemConferenciaCarcacaDetalhe = nullptr;
 
@@ -291,11 +294,44 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaTela() {
     auto* grades = new QHBoxLayout;
     grades->addWidget(cxGridPesagemConfernecia_, 3);
     grades->addWidget(cxGridResumoCamara_, 2);
+    grades_ = grades;
+    for (ui::DataGrid* grade : {cxGridPesagemConfernecia_, cxGridResumoCamara_})
+        connect(grade, &ui::DataGrid::contentWidthChanged, this, [this] { repartirGrades(); });
     auto* layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(topo, 2);
     layout->addLayout(grades, 3);
     layout->addWidget(lblMensagem_);
+}
+
+// The two grids share the width by what their columns need (3 to 2 until they know): both whole
+// when there is room, else the description columns give way first, then each in proportion to what
+// it needs without them.
+void TF_PesagemConferenciaCarcacaDetalhe::repartirGrades() {
+    const int pesagens = cxGridPesagemConfernecia_->contentWidth();
+    const int resumo = cxGridResumoCamara_->contentWidth();
+    const int largura = grades_->geometry().width() - grades_->spacing();
+    if (pesagens <= 0 || resumo <= 0 || largura <= 0)
+        return;
+    const int minimoPesagens = cxGridPesagemConfernecia_->minimumContentWidth();
+    const int minimoResumo = cxGridResumoCamara_->minimumContentWidth();
+    int parte = 0; // the latest weighings' width
+    if (pesagens + resumo <= largura)
+        parte = pesagens + (largura - pesagens - resumo) * pesagens / (pesagens + resumo);
+    else if (minimoPesagens + minimoResumo <= largura) {
+        const int folgaPesagens = pesagens - minimoPesagens;
+        const int folgas = folgaPesagens + resumo - minimoResumo;
+        parte = pesagens - (pesagens + resumo - largura) * folgaPesagens / std::max(folgas, 1);
+    } else
+        parte = largura * minimoPesagens / (minimoPesagens + minimoResumo);
+    grades_->setStretchFactor(cxGridPesagemConfernecia_, std::max(parte, 1));
+    grades_->setStretchFactor(cxGridResumoCamara_, std::max(largura - parte, 1));
+    grades_->activate();
+}
+
+void TF_PesagemConferenciaCarcacaDetalhe::resizeEvent(QResizeEvent* event) {
+    ui::TF_Single_Form5::resizeEvent(event);
+    repartirGrades();
 }
 
 void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
@@ -321,12 +357,21 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
     pesagens[6].alignment = Qt::AlignRight | Qt::AlignVCenter;
     pesagens[5].width = 150;
     pesagens[7].visible = false;
+    pesagens[PesagensConferenciaModel::DescricaoEspecie].givesWay = true;
+    // The query's situations, shown in the screen's language.
+    pesagens[PesagensConferenciaModel::Situacao].displayText = [](const QString& situacao) {
+        if (situacao == QLatin1String("Liberada"))
+            return tr("Liberada");
+        if (situacao == QLatin1String("Pendente"))
+            return tr("Pendente");
+        return situacao;
+    };
     for (int i : {2, 3, 4})
         pesagens[static_cast<size_t>(i)].alignment = Qt::AlignRight | Qt::AlignVCenter;
     cxGridPesagemConfernecia_->setColumns(std::move(pesagens));
     cxGridPesagemConfernecia_->setSource(modeloPesagens_);
     cxGridPesagemConfernecia_->setGridStyle(estilo);
-    cxGridPesagemConfernecia_->setFillWidth(true);
+    cxGridPesagemConfernecia_->setFillWidth(true, ui::DataGrid::FillRule::ContentFirst);
     cxGridPesagemConfernecia_->setCellStyler([](const ui::CellContext& cell, ui::CellColors& cores) {
         cores.text = QColor(0, 185, 0);
         if (cell.value(u"PESO_FRIO_MAIOR").toString() == QLatin1String("1"))
@@ -342,6 +387,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
         resumo[i].field = modeloResumo_->fieldName(static_cast<int>(i));
     resumo[ResumoDataAbate].kind = ui::DisplayKind::Date;
     resumo[ResumoDescricao].width = 120;
+    resumo[ResumoDescricao].givesWay = true;
     for (int i : {ResumoTotal, ResumoConferir, ResumoPesadas, ResumoRestantes}) {
         auto& c = resumo[static_cast<size_t>(i)];
         c.kind = ui::DisplayKind::Number;
@@ -353,7 +399,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::montaGrades() {
     cxGridResumoCamara_->setColumns(std::move(resumo));
     cxGridResumoCamara_->setSource(modeloResumo_);
     cxGridResumoCamara_->setGridStyle(estilo);
-    cxGridResumoCamara_->setFillWidth(true);
+    cxGridResumoCamara_->setFillWidth(true, ui::DataGrid::FillRule::ContentFirst);
     cxGridResumoCamara_->setGroupColumn(ResumoDataAbate);
 }
 

@@ -16,6 +16,7 @@ class QCheckBox;
 class QDoubleSpinBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -116,12 +117,14 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
   protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void retranslateUi() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void montaTela();
     void montaGrades();
+    void repartirGrades();
     void translateTexts();
     // Warns that the scale's decimals setting lies out of range (the scale stays closed).
     void avisaCasasDecimais() const;
@@ -177,6 +180,7 @@ class TF_PesagemConferenciaCarcacaDetalhe : public ui::TF_Single_Form5 {
     QLabel* lblEstadoBalanca_;
     ui::DataGrid* cxGridPesagemConfernecia_;
     ui::DataGrid* cxGridResumoCamara_;
+    QHBoxLayout* grades_ = nullptr;
     // The presenter's rows as the two grids show them (owned by the form).
     PesagensConferenciaModel* modeloPesagens_;
     ResumoCamaraModel* modeloResumo_;

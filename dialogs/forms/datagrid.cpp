@@ -9,11 +9,16 @@
 #include "db/query.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -86,9 +91,17 @@ void DataGrid::connectModel() {
     modelConnections_.clear();
     modelConnections_ << connect(model_, &QAbstractItemModel::modelReset, this,
                                  guarded([this] { afterReset(); }));
-    // Values changed in place (the rows stay): the sums may have changed.
-    modelConnections_ << connect(model_, &QAbstractItemModel::dataChanged, this,
-                                 guarded([this] { footer_->update(); }));
+    // Values changed in place (the rows stay): the sums, and the widths the texts need, may have
+    // changed.
+    modelConnections_ << connect(model_, &QAbstractItemModel::dataChanged, this, guarded([this] {
+                                     footer_->update();
+                                     fitColumns();
+                                 }));
+    const auto refit = guarded([this] { fitColumns(); });
+    modelConnections_ << connect(model_, &QAbstractItemModel::headerDataChanged, this, refit);
+    modelConnections_ << connect(model_, &QAbstractItemModel::rowsInserted, this, refit);
+    modelConnections_ << connect(model_, &QAbstractItemModel::rowsRemoved, this, refit);
+    modelConnections_ << connect(model_, &QAbstractItemModel::layoutChanged, this, refit);
     modelConnections_ << connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                                  guarded([this](const QModelIndex& current) {
                                      emit currentRowChanged(model_->dataRow(current.row()));
@@ -116,14 +129,21 @@ QString DataGrid::emptyText() const {
 }
 
 void DataGrid::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         emptyText_->setText(emptyText());
+        // Cells that show a column's display mapping follow the language too.
+        view_->viewport()->update();
+        fitColumns();
+    } else if (event->type() == QEvent::FontChange)
+        fitColumns();
     QWidget::changeEvent(event);
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_->viewport() && event->type() == QEvent::Resize)
+    if (watched == view_->viewport() && event->type() == QEvent::Resize) {
         placeEmptyText();
+        fitColumns();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -180,16 +200,132 @@ void DataGrid::reload() {
         setSelectedColumn(column);
 }
 
-void DataGrid::setFillWidth(bool fill) {
+void DataGrid::setFillWidth(bool fill, FillRule rule) {
     fillWidth_ = fill;
-    view_->horizontalHeader()->setSectionResizeMode(fill ? QHeaderView::Stretch : QHeaderView::Interactive);
+    fillRule_ = rule;
+    const bool fits = fill && rule == FillRule::ContentFirst;
+    view_->horizontalHeader()->setSectionResizeMode(!fill  ? QHeaderView::Interactive
+                                                    : fits ? QHeaderView::Fixed
+                                                           : QHeaderView::Stretch);
     if (!fill)
         applyColumns();
+    fitColumns();
+}
+
+void DataGrid::fitColumns() {
+    if (!fillWidth_ || fillRule_ != FillRule::ContentFirst || fitting_)
+        return;
+    fitting_ = true;
+    const auto done = qScopeGuard([this] { fitting_ = false; });
+    // Text a cell draws stands 3 pixels in from each side of its rectangle, which is one grid line
+    // narrower than its section; a title stands the style's header margin in from each side.
+    constexpr int kCellMargins = 3 + 3 + 1 + 1;
+    QHeaderView* header = view_->horizontalHeader();
+    const int titleMargins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    const QFontMetrics titleMetrics(header->font());
+    const QFontMetrics cellMetrics(view_->font());
+    const int count = model_->columnCount();
+    const auto& all = columns();
+    std::vector<int> visible;
+    std::vector<int> need(static_cast<size_t>(count), 0);
+    std::vector<int> floor(static_cast<size_t>(count), 0);
+    for (int c = 0; c < count; ++c) {
+        if (view_->isColumnHidden(c))
+            continue;
+        visible.push_back(c);
+        const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        // The header keeps no section narrower than its minimum.
+        floor[static_cast<size_t>(c)] =
+            std::max(titleMetrics.horizontalAdvance(title) + titleMargins, header->minimumSectionSize());
+        int& n = need[static_cast<size_t>(c)];
+        n = floor[static_cast<size_t>(c)];
+        if (footerVisible_)
+            n = std::max(n, cellMetrics.horizontalAdvance(footerText(c)) + kCellMargins);
+    }
+    if (visible.empty())
+        return;
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        // A group heading spans the row; its text is not one column's.
+        if (model_->rowKind(r) == DataGridModel::RowKind::GroupHeading)
+            continue;
+        for (int c : visible) {
+            const QModelIndex index = model_->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QVariant font = index.data(Qt::FontRole);
+            const int advance = font.isValid() ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
+                                               : cellMetrics.horizontalAdvance(text);
+            int& n = need[static_cast<size_t>(c)];
+            n = std::max(n, advance + kCellMargins);
+        }
+    }
+
+    std::vector<int> width = need;
+    const int available = view_->viewport()->width();
+    int total = 0;
+    for (int c : visible)
+        total += need[static_cast<size_t>(c)];
+    int giving = 0;
+    for (int c : visible)
+        if (all[static_cast<size_t>(c)].givesWay)
+            giving += need[static_cast<size_t>(c)] - floor[static_cast<size_t>(c)];
+    const int content = total + 2 * view_->frameWidth();
+    const bool contentChanged = content != contentWidth_ || content - giving != minimumContentWidth_;
+    contentWidth_ = content;
+    minimumContentWidth_ = content - giving;
+    if (total < available) {
+        // The width left over, in proportion to the columns' own widths.
+        int weights = 0;
+        for (int c : visible)
+            weights += std::max(all[static_cast<size_t>(c)].width, 1);
+        const int extra = available - total;
+        int given = 0;
+        for (int c : visible) {
+            const int share = static_cast<int>(static_cast<qint64>(extra) *
+                                               std::max(all[static_cast<size_t>(c)].width, 1) / weights);
+            width[static_cast<size_t>(c)] += share;
+            given += share;
+        }
+        width[static_cast<size_t>(visible.back())] += extra - given;
+    } else if (total > available) {
+        // Too narrow: the columns that give way are narrowed first, each by its share of the room
+        // they have above their captions.
+        int room = 0;
+        for (int c : visible)
+            if (all[static_cast<size_t>(c)].givesWay)
+                room += need[static_cast<size_t>(c)] - floor[static_cast<size_t>(c)];
+        const int take = std::min(total - available, room);
+        int taken = 0;
+        int last = -1;
+        for (int c : visible) {
+            if (!all[static_cast<size_t>(c)].givesWay || room == 0)
+                continue;
+            const int own = need[static_cast<size_t>(c)] - floor[static_cast<size_t>(c)];
+            const int cut = static_cast<int>(static_cast<qint64>(take) * own / room);
+            width[static_cast<size_t>(c)] -= cut;
+            taken += cut;
+            if (own > 0)
+                last = c;
+        }
+        if (last >= 0)
+            width[static_cast<size_t>(last)] =
+                std::max(floor[static_cast<size_t>(last)], width[static_cast<size_t>(last)] - (take - taken));
+    }
+    for (int c : visible)
+        if (header->sectionSize(c) != width[static_cast<size_t>(c)])
+            header->resizeSection(c, width[static_cast<size_t>(c)]);
+    // Told once the fit is done: a receiver that resizes the grid has it fitted again.
+    if (contentChanged) {
+        fitting_ = false;
+        emit contentWidthChanged();
+    }
 }
 
 void DataGrid::setFooterVisible(bool visible) {
     footerVisible_ = visible;
     footer_->setVisible(visible);
+    fitColumns();
 }
 
 bool DataGrid::isFooterVisible() const {
@@ -333,6 +469,7 @@ void DataGrid::afterReset() {
     bandStrip_->update();
     footer_->update();
     placeEmptyText();
+    fitColumns();
 }
 
 } // namespace ui

@@ -67,9 +67,25 @@ class DataGrid : public QWidget {
     // The text shown over the grid while it has no rows (a grid text, see gridtexts.h).
     QString emptyText() const;
 
-    // Columns share the grid's width (their widths become proportions) instead of keeping them.
-    void setFillWidth(bool fill);
+    // How columns that fill the grid's width share it:
+    // EvenShares   - the visible columns share the width evenly;
+    // ContentFirst - each column is at least as wide as its caption and every text it shows (cells,
+    //                group footers, footer), and the width left over goes to the columns in proportion
+    //                to their widths; where the grid is too narrow for that, the columns that give
+    //                way (GridColumn::givesWay) are narrowed first, down to their caption, and what
+    //                still does not fit scrolls.
+    enum class FillRule { EvenShares, ContentFirst };
+    Q_ENUM(FillRule)
+
+    // Columns share the grid's width by `rule` instead of keeping their widths.
+    void setFillWidth(bool fill, FillRule rule = FillRule::EvenShares);
     bool fillsWidth() const { return fillWidth_; }
+    FillRule fillRule() const { return fillRule_; }
+    // Under ContentFirst: the width the grid needs to show every column whole (the columns' captions
+    // and texts, and the view's frame), and with the columns that give way at their captions; 0
+    // before the first fit.
+    int contentWidth() const { return contentWidth_; }
+    int minimumContentWidth() const { return minimumContentWidth_; }
 
     void setFooterVisible(bool visible);
     bool isFooterVisible() const;
@@ -115,6 +131,8 @@ class DataGrid : public QWidget {
   signals:
     void titleClicked(int column);
     void currentRowChanged(int row);
+    // Under ContentFirst, after the rows, captions or fonts changed the width the grid needs.
+    void contentWidthChanged();
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -125,6 +143,7 @@ class DataGrid : public QWidget {
     void applyColumns();
     void afterReset();
     void placeEmptyText();
+    void fitColumns();
 
     DataGridModel* ownModel_;
     DataGridModel* model_;
@@ -140,6 +159,10 @@ class DataGrid : public QWidget {
     EnterKey enterKey_ = EnterKey::OwnHandling;
     bool footerVisible_ = false;
     bool fillWidth_ = false;
+    FillRule fillRule_ = FillRule::EvenShares;
+    bool fitting_ = false;
+    int contentWidth_ = 0;
+    int minimumContentWidth_ = 0;
 };
 
 } // namespace ui

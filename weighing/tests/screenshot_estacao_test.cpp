@@ -1,6 +1,7 @@
 #include "weighing/tests/estacaoformfixture.h"
 
 #include "forms/datagrid.h"
+#include "forms/languagedispatcher.h"
 #include "guitest/modaldriver.h"
 #include "testsupport/gtest_wait.h"
 #include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
@@ -16,7 +17,8 @@
 
 // Pictures of the weighing station for the documentation, on the seeded SQLite plant: the station
 // mid-weighing (a half identified, a stable weight on the scale, both grids filled) and the reversal
-// dialog on the terminal's latest weighing. Written to $PESAGEM_SCREENSHOT_DIR (docs/screens of the
+// dialog on the terminal's latest weighing, and the station mid-weighing in Spanish and English.
+// Written to $PESAGEM_SCREENSHOT_DIR (docs/screens of the
 // source tree) when that is set, else to a temporary folder.
 
 namespace {
@@ -68,6 +70,31 @@ TEST_P(ScreenshotEstacao, StationMidWeighingAndTheReversalDialog) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &e, Qt::Key_F2,
                     Qt::ControlModifier);
     EXPECT_TRUE(aberto) << "the reversal dialog did not open";
+}
+
+TEST_P(ScreenshotEstacao, StationMidWeighingInSpanishAndEnglish) {
+    ui::LanguageDispatcher dispatcher;
+    struct Caso {
+        int idioma;
+        const char* figura;
+    };
+    const Caso casos[] = {{2, "station_mid_weighing_es.png"}, {3, "station_mid_weighing_en.png"}};
+    QTemporaryDir temporaria;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.figura);
+        estacao_.reset();
+        dispatcher.setLanguage(c.idioma);
+        TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
+        WAIT_TRUE(balanca_.conectada());
+        identifica(kLiberada);
+        ASSERT_TRUE(e.presenter()->Pesando());
+        balanca_.envia(113.0);
+        WAIT_TRUE(e.btnConfirma()->isEnabled());
+        ASSERT_GT(e.cxGridPesagemConfernecia()->model()->rowCount(), 0);
+        ASSERT_GE(e.cxGridResumoCamara()->groupCount(), 1);
+        salva(e, QString::fromLatin1(c.figura), temporaria);
+    }
+    dispatcher.setLanguage(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, ScreenshotEstacao, ::testing::Values(db::Backend::SQLite),

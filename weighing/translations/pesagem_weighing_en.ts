@@ -196,6 +196,14 @@
 <context>
     <name>TF_PesagemConferenciaCarcacaDetalhe</name>
     <message>
+        <source>Liberada</source>
+        <translation>Released</translation>
+    </message>
+    <message>
+        <source>Pendente</source>
+        <translation>Pending</translation>
+    </message>
+    <message>
         <source>Detalhes da Pesagem Conferência Abate</source>
         <translation>Slaughter Check Weighing Details</translation>
     </message>

@@ -196,6 +196,14 @@
 <context>
     <name>TF_PesagemConferenciaCarcacaDetalhe</name>
     <message>
+        <source>Liberada</source>
+        <translation>Liberada</translation>
+    </message>
+    <message>
+        <source>Pendente</source>
+        <translation>Pendiente</translation>
+    </message>
+    <message>
         <source>Detalhes da Pesagem Conferência Abate</source>
         <translation>Detalles del Pesaje Conferencia Faena</translation>
     </message>

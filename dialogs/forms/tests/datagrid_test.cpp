@@ -3,6 +3,7 @@
 #include "forms/datagrid.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
@@ -304,3 +305,74 @@ TEST_F(DataGridTest, BandsAndReloadAfterTheResultChanges) {
 }
 
 } // namespace
+
+// Content first: every column at least as wide as its caption and its texts, the rest of the width
+// shared in proportion to the columns' widths; too narrow, the description gives way first (down to
+// its caption) and what still does not fit scrolls, the label never cut.
+TEST(DataGridFitTest, ColumnsFitTheirTextsAndTheDescriptionGivesWayFirst) {
+    db::ResultSet rs;
+    rs.setColumns({{"CODIGO_CAMARA", db::Type::Text},
+                   {"DESCRICAO", db::Type::Text},
+                   {"ETIQUETA", db::Type::Text},
+                   {"SITUACAO", db::Type::Text}});
+    rs.addRow({"C1", "CAMARA DE RESFRIAMENTO NUMERO UM DO FRIGORIFICO", "R100000000000710", "L"});
+    rs.addRow({"C2", "CAMARA DOIS", "R100000000000920", "P"});
+    std::vector<ui::GridColumn> columns(4);
+    columns[0] = {.caption = "Câmara", .field = "CODIGO_CAMARA", .width = 60};
+    columns[1] = {.caption = "Descrição", .field = "DESCRICAO", .width = 200, .givesWay = true};
+    columns[2] = {.caption = "Serial", .field = "ETIQUETA", .width = 100};
+    columns[3] = {
+        .caption = "Situação", .field = "SITUACAO", .width = 60, .displayText = [](const QString& v) {
+            return v == QLatin1String("L") ? QStringLiteral("Liberada") : QStringLiteral("Pendente");
+        }};
+    ui::DataGrid grid;
+    grid.setColumns(columns);
+    grid.setResultCopy(rs);
+    grid.setFillWidth(true, ui::DataGrid::FillRule::ContentFirst);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.model()->index(0, 3).data().toString(), QStringLiteral("Liberada"));
+
+    QHeaderView* header = grid.view()->horizontalHeader();
+    const QFontMetrics fm(grid.view()->font());
+    const auto whole = [&](int row, int column) {
+        const QModelIndex index = grid.model()->index(row, column);
+        return fm.horizontalAdvance(index.data().toString()) + 6 <= grid.view()->visualRect(index).width();
+    };
+    const int descriptionNeeds =
+        fm.horizontalAdvance(QStringLiteral("CAMARA DE RESFRIAMENTO NUMERO UM DO FRIGORIFICO")) + 8;
+    struct Case {
+        int width;
+        bool descriptionWhole;
+        bool fillsExactly; // the columns take the viewport's width, no more
+    };
+    const Case cases[] = {
+        {descriptionNeeds + 400, true, true},
+        {descriptionNeeds + 120, false, true},
+        {120, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        grid.resize(c.width, 200);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() >= grid.view()->viewport()->width(); }));
+        const int viewport = grid.view()->viewport()->width();
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_TRUE(whole(row, 0));
+            EXPECT_TRUE(whole(row, 2)) << "the label is cut";
+            EXPECT_TRUE(whole(row, 3));
+        }
+        EXPECT_EQ(whole(0, 1), c.descriptionWhole);
+        if (c.fillsExactly)
+            EXPECT_EQ(header->length(), viewport);
+        else
+            EXPECT_GT(header->length(), viewport);
+        // The description is never narrower than its caption.
+        EXPECT_GE(header->sectionSize(1),
+                  QFontMetrics(header->font()).horizontalAdvance(QStringLiteral("Descrição")));
+    }
+    // Wide: the width left over goes in proportion to the columns' widths (the description most).
+    grid.resize(descriptionNeeds + 1200, 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->length() == grid.view()->viewport()->width(); }));
+    EXPECT_GT(header->sectionSize(1) - descriptionNeeds, header->sectionSize(2));
+}
