@@ -125,6 +125,12 @@ QString createSqlitePlant(const QString& folder) {
     const std::unique_ptr<db::Connection> connection =
         db::Connection::open(db::Backend::SQLite, {{QStringLiteral("SERVER NAME"), mainPath}});
     createPlant(*connection);
+    // Write-ahead logging in every file of the plant (kept by the files): a commit appends to the
+    // log instead of rewriting pages through a rollback journal, and readers do not wait for a writer.
+    // Set on the files the plant creates; a database handed over by a host keeps its own mode.
+    connection->executeScript(QStringLiteral("PRAGMA main.journal_mode = WAL"));
+    for (const QString& schema : schemaNames())
+        connection->executeScript(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(schema));
     return mainPath;
 }
 

@@ -14,7 +14,8 @@ namespace erp {
 void createPlant(db::Connection& connection);
 
 // Creates a new SQLite plant in `folder` (created when missing): the main file, one file per schema
-// and the seed. Returns the main file's absolute path. Throws db::Error when a plant is already there.
+// (every file in write-ahead-log mode) and the seed. Returns the main file's absolute path. Throws db::Error
+// when a plant is already there.
 QString createSqlitePlant(const QString& folder);
 
 // Absolute path of the ERP extension for SQLite (zelta_erp_sqlite.so): the environment variable

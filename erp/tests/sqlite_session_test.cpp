@@ -149,6 +149,20 @@ TEST_F(SqliteSession, PlantFilesAreListedRelativeToTheMainFile) {
         << "an existing plant is never overwritten";
 }
 
+// Every file of a new plant logs ahead (a commit appends to the file's log, readers do not wait for
+// the writer), and stays so for every later connection: the mode is kept by the file.
+TEST_F(SqliteSession, EveryFileOfANewPlantIsInWriteAheadLogMode) {
+    auto session = plant_.openAsOperator();
+    QStringList arquivos{QStringLiteral("main")};
+    arquivos << erp::schemaNames();
+    for (const QString& schema : arquivos) {
+        SCOPED_TRACE(schema.toStdString());
+        EXPECT_EQ(
+            scalar(*session, QStringLiteral("PRAGMA %1.journal_mode").arg(schema)).toString().toStdString(),
+            "wal");
+    }
+}
+
 TEST(SqlitePlant, CreatePlantOnAnEmptyMainFileOfTheLayer) {
     QTemporaryDir dir;
     const QString main = QDir(dir.path()).filePath(QStringLiteral("other.db"));

@@ -502,8 +502,13 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     registro_.id_carcaca_pesagem = dados.first(u"id_carcaca_pesagem");
     registro_.data_conferencia = DataHoraServidor(*database_);
     registro_.nome_terminal = contexto_.nomeTerminal;
+    // The stand-in on SQLite keeps its sequences as rows of the plant: a value taken here would be a
+    // commit of its own. There the confirmation takes it inside its transaction (grava), so that a
+    // confirmed half costs one commit and a failed one leaves the sequence as it was.
     registro_.id_carcaca_pesagem_conferencia =
-        db::Value::fromNumber(ProximoSequencial(QString::fromUtf8(pc::kSequenciaConferencia), *database_));
+        sequenciaNaTransacao() ? db::Value()
+                               : db::Value::fromNumber(ProximoSequencial(
+                                     QString::fromUtf8(pc::kSequenciaConferencia), *database_));
     registro_.pesoQuente = dados.first(u"peso_quente");
     registro_.tara_abate = dados.first(u"tara");
     exibicao_.pesoAbate = formataPeso(registro_.pesoQuente.toDouble());
@@ -783,6 +788,9 @@ void ConferenciaCarcacaDetalhePresenter::grava(TCarcacaPesagemConferencia meia, 
             transacao.rollback();
         } else {
             jaLida.close();
+            if (meia.id_carcaca_pesagem_conferencia.isNull())
+                meia.id_carcaca_pesagem_conferencia = db::Value::fromNumber(
+                    ProximoSequencial(QString::fromUtf8(pc::kSequenciaConferencia), *database_));
             meia.peso = peso;
             db::Query& g = q_->grava;
             g.bind(u"id_carcaca_pesagem_conferencia", meia.id_carcaca_pesagem_conferencia)
@@ -818,6 +826,10 @@ void ConferenciaCarcacaDetalhePresenter::grava(TCarcacaPesagemConferencia meia, 
     exibicao_.mensagem = mensagemLinha;
     atualizaExibicao();
     emit pesagemGravada(meia.EtiquetaLida.toString(), meia.peso.toDouble(), situacao);
+}
+
+bool ConferenciaCarcacaDetalhePresenter::sequenciaNaTransacao() const {
+    return database_->connection().backend() == db::Backend::SQLite;
 }
 
 void ConferenciaCarcacaDetalhePresenter::LimpaPesagem() {

@@ -306,6 +306,9 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     // Stores the check weighing of `meia` (the confirmation's copy of the half) with the net weight
     // `peso` in a transaction that locks the half; when another station stored it first, or the
     // database fails, shows its message and stores nothing.
+    // Whether the check weighing's id is taken inside the confirmation's transaction (the sequence
+    // is a row of the plant's database) rather than at identification.
+    bool sequenciaNaTransacao() const;
     void grava(TCarcacaPesagemConferencia meia, double peso, const QString& etiqueta,
                const QString& situacao);
     void atualizaExibicao() { emit exibicaoAlterada(); }

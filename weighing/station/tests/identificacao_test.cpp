@@ -109,7 +109,11 @@ TEST_P(Identificacao, AceitaPreencheORegistroETaraEMostraPesoAbate) {
     EXPECT_DOUBLE_EQ(r.tara_abate.toDouble(), 2.5);
     EXPECT_EQ(r.nome_terminal.toString(), "TESTE");
     EXPECT_EQ(r.data_conferencia.toDateTime().date(), hoje_);
-    EXPECT_GT(r.id_carcaca_pesagem_conferencia.toInt(), 7);
+    // On SQLite the id is taken by the confirmation's transaction (the sequence is a row of the plant).
+    if (GetParam() == Backend::SQLite)
+        EXPECT_TRUE(r.id_carcaca_pesagem_conferencia.isNull());
+    else
+        EXPECT_GT(r.id_carcaca_pesagem_conferencia.toInt(), 7);
     EXPECT_DOUBLE_EQ(r.fatorCarcaca.toDouble(), 0.0) << "the factor switch is off";
     EXPECT_DOUBLE_EQ(estacao.tara(), 2.5);
     EXPECT_FALSE(estacao.taraEditavel());

@@ -6,6 +6,8 @@
 #include "db/query.h"
 #include "testsupport/session_loss.h"
 
+#include <sqlite3.h>
+
 using db::Backend;
 
 namespace {
@@ -116,6 +118,81 @@ TEST_P(Transacao, SessaoEncerradaNaConfirmacao) {
     EXPECT_EQ(conferencias(kMeia1, QStringLiteral("L")), 1);
     estacao_.reset();
     database_.reset();
+}
+
+// Counts the write transactions committed on a SQLite handle while it lives (read transactions do
+// not call the hook).
+class ContaCommits {
+  public:
+    explicit ContaCommits(db::Connection& conexao) : db_(static_cast<sqlite3*>(conexao.nativeHandle())) {
+        sqlite3_commit_hook(db_, &ContaCommits::gancho, this);
+    }
+    ~ContaCommits() { sqlite3_commit_hook(db_, nullptr, nullptr); }
+    ContaCommits(const ContaCommits&) = delete;
+    ContaCommits& operator=(const ContaCommits&) = delete;
+    int commits = 0;
+
+  private:
+    static int gancho(void* contador) {
+        ++static_cast<ContaCommits*>(contador)->commits;
+        return 0; // the commit goes on
+    }
+    sqlite3* db_;
+};
+
+const QString kValorSequencia = QStringLiteral(
+    "select valor from zelta.sequencia where nome = 'zelta_pec.sq_carcaca_pesagem_conferencia'");
+
+// On SQLite the stand-in's sequences are rows of the plant: a weighing from its label to the refreshed
+// grids commits once, the check weighing's id taken inside that commit (the sequence moves by one, to
+// the stored row's id).
+TEST_P(Transacao, UmCommitPorMeiaConfirmadaNoSqlite) {
+    if (GetParam() != Backend::SQLite)
+        GTEST_SKIP() << "the server's sequences are not part of the confirmation's transaction";
+    auto& estacao = abre();
+    estacao.setPesagemAutomatica(true);
+    const qint64 antes = conta(kValorSequencia);
+    ContaCommits contador(*host_);
+    ASSERT_TRUE(identifica(kMeia1));
+    EXPECT_EQ(contador.commits, 0) << "identification writes nothing";
+    le(130.0);
+    EXPECT_EQ(contador.commits, 1);
+    ASSERT_EQ(conferencias(kMeia1, QStringLiteral("L")), 1);
+    EXPECT_EQ(conta(kValorSequencia), antes + 1);
+    EXPECT_EQ(conta(QStringLiteral("select id_carcaca_pesagem_conferencia from "
+                                   "zelta_pec.carcaca_pesagem_conferencia "
+                                   "where etiqueta_rastreabilidade = 'R100000000001010'")),
+              antes + 1);
+}
+
+// A weighing the database refuses rolls back the sequence's value with the row: on SQLite the next
+// stored weighing takes the value the refused one had, no gap. (On a server the sequence moves on
+// regardless, which only leaves an unused id.) A half already stored by another station takes no
+// value either.
+TEST_P(Transacao, ConfirmacaoQueFalhaNaoAvancaASequenciaNoSqlite) {
+    if (GetParam() != Backend::SQLite)
+        GTEST_SKIP() << "a server's sequence is not rolled back";
+    executa(QStringLiteral(
+        "create trigger zelta_pec.tg_peso_teste before insert on carcaca_pesagem_conferencia "
+        "when new.peso_conferencia >= 100 begin select raise(abort, 'peso acima do limite'); end"));
+    auto& estacao = abre();
+    estacao.setPesagemAutomatica(true);
+    const qint64 antes = conta(kValorSequencia);
+    ASSERT_TRUE(identifica(kMeia1));
+    le(130.0);
+    ASSERT_EQ(avisos_.mensagens.size(), 1u) << "refused by the database";
+    EXPECT_EQ(conta(kValorSequencia), antes);
+    EXPECT_EQ(conferencias(kMeia1), 0);
+
+    ASSERT_TRUE(identifica(kMeia2));
+    le(0.0);
+    le(90.0);
+    ASSERT_EQ(conferencias(kMeia2, QStringLiteral("L")), 1);
+    EXPECT_EQ(conta(kValorSequencia), antes + 1);
+    EXPECT_EQ(conta(QStringLiteral("select id_carcaca_pesagem_conferencia from "
+                                   "zelta_pec.carcaca_pesagem_conferencia "
+                                   "where etiqueta_rastreabilidade = 'R100000000001020'")),
+              antes + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Transacao, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
