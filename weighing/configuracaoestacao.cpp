@@ -11,6 +11,15 @@ QString arquivoSomOK() {
     return configurado.isEmpty() ? QString::fromLatin1(kSomOKPadrao) : configurado;
 }
 
+int intervaloGradesMs() {
+    bool ok = false;
+    const int valor =
+        InstallationSettings::value(QString::fromLatin1(kChaveIntervaloGrades), kVariavelIntervaloGrades)
+            .trimmed()
+            .toInt(&ok);
+    return ok && valor >= 0 ? valor : kIntervaloGradesPadraoMs;
+}
+
 QString arquivoPortaImpressora() {
     return DiretorioConfiguracao() + QString::fromLatin1(kArquivoPortaImpressora);
 }

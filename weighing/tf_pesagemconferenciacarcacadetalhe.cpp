@@ -189,6 +189,10 @@ TF_PesagemConferenciaCarcacaDetalhe::TF_PesagemConferenciaCarcacaDetalhe(Databas
 
 TF_PesagemConferenciaCarcacaDetalhe::~TF_PesagemConferenciaCarcacaDetalhe() {
     FormDestroy();
+    // The window's base class hides it as it goes, after the form's members, and the focus it moves
+    // makes fields report (the tare field's end of editing): nothing they report reaches the form.
+    for (QWidget* campo : findChildren<QWidget*>())
+        disconnect(campo, nullptr, this, nullptr);
     dispositivos_->fecha();
     // The devices go with the form's children, after its widgets: nothing they report reaches it.
     disconnect(dispositivos_, nullptr, this, nullptr);
@@ -414,6 +418,7 @@ void TF_PesagemConferenciaCarcacaDetalhe::FormShow() {
     contexto_.tempoEspera = periferico.TempoEspera;
     contexto_.numeroDecimais = periferico.NumeroDecimais;
     contexto_.limiteLeituraMs = devices::limiteSemLeituraMs();
+    contexto_.intervaloGradesMs = configuracao_estacao::intervaloGradesMs();
 
     if (presenter_) {
         cxGridPesagemConfernecia_->setModel(nullptr);

@@ -51,6 +51,21 @@ QString recusaJaLida(const db::Query& jaLida) {
                .arg(jaLida.first(u"data_conferencia").toString(), jaLida.first(u"nome_terminal").toString());
 }
 
+// One row of kQ_PesagemConferenciaAbate.
+PesagemConferenciaLinha linhaPesagem(const db::ResultSet& rp, int r) {
+    return {rp.at(r, u"id_carcaca_pesagem_conferencia").toInt(),
+            rp.at(r, u"data_abate").toDateTime(),
+            rp.at(r, u"id_especie_gado").toInt(),
+            rp.at(r, u"descricao_especie").toString(),
+            rp.at(r, u"numero_lote").toInt(),
+            rp.at(r, u"sequencia").toInt(),
+            rp.at(r, u"banda").toInt(),
+            rp.at(r, u"etiqueta_rastreabilidade").toString(),
+            rp.at(r, u"peso_conferencia").toDouble(),
+            rp.at(r, u"peso_frio_maior").toInt() == 1,
+            rp.at(r, u"situacao").toString()};
+}
+
 std::optional<double> opcional(const db::Value& v) {
     if (v.isNull())
         return std::nullopt;
@@ -69,7 +84,8 @@ struct ConferenciaCarcacaDetalhePresenter::Consultas {
           tara(c, QString::fromUtf8(pc::kQryTaraGrupoEspecie)),
           codigoBarras(c, QString::fromUtf8(pc::kQ_ParametoCodigoBarras)),
           grava(c, QString::fromUtf8(pc::kQ_GravaDados)),
-          parametroPesagem(c, QString::fromUtf8(pc::kParametroPesagem)), pesagens(c), datasResumo(c),
+          parametroPesagem(c, QString::fromUtf8(pc::kParametroPesagem)), pesagens(c), umaPesagem(c),
+          datasResumo(c), dataResumoDaConferencia(c), resumoDaConferencia(c),
           segundaVia(c, QString::fromUtf8(pc::kPermiteSegundaVia)) {}
     db::Query dados;
     db::Query jaLida;
@@ -81,7 +97,10 @@ struct ConferenciaCarcacaDetalhePresenter::Consultas {
     db::Query grava;
     db::Query parametroPesagem;
     db::Query pesagens;
+    db::Query umaPesagem;
     db::Query datasResumo;
+    db::Query dataResumoDaConferencia;
+    db::Query resumoDaConferencia;
     // The chamber summary of each slaughter day of the check date, kept while the day has weighings
     // (its text carries the days, so the server plans it once).
     std::map<QDate, std::unique_ptr<db::Query>> resumoPorDia;
@@ -105,6 +124,7 @@ ConferenciaCarcacaDetalhePresenter::ConferenciaCarcacaDetalhePresenter(Database&
     liberacao_.setInterval(0);
     connect(&liberacao_, &QTimer::timeout, this, [this] { ui::runGuarded([this] { identificaRetida(); }); });
     mostraCaptions(false);
+    connect(&atualizacao_, &QTimer::timeout, this, &ConferenciaCarcacaDetalhePresenter::atualizacaoPeriodica);
     silencio_.setSingleShot(true);
     connect(&silencio_, &QTimer::timeout, this, [this] {
         // No reading for the limit: the weight on screen is no longer confirmable.
@@ -131,9 +151,14 @@ ConferenciaCarcacaDetalhePresenter::Retencao::~Retencao() {
 }
 
 void ConferenciaCarcacaDetalhePresenter::liberaRetencao() noexcept {
-    // The held label is identified from the event loop, once whatever ended the hold has returned.
-    if (--retencao_ == 0 && etiquetaRetida_)
-        liberacao_.start();
+    // The held label is identified from the event loop, once whatever ended the hold has returned;
+    // so is a periodic refresh that fell inside the hold.
+    if (--retencao_ == 0) {
+        if (etiquetaRetida_)
+            liberacao_.start();
+        if (atualizacaoPendente_)
+            atualizacao_.start(0);
+    }
 }
 
 void ConferenciaCarcacaDetalhePresenter::identificaRetida() {
@@ -163,6 +188,8 @@ void ConferenciaCarcacaDetalhePresenter::abre() {
     pesagemAberta_ = false;
     transita(EventoPesagem::Abre);
     manual_ = contexto_.tipoLeitor == QLatin1String("L");
+    if (contexto_.intervaloGradesMs > 0)
+        atualizacao_.start(contexto_.intervaloGradesMs);
     LimpaPesagem();
     q_->parametroPesagem.open();
     if (q_->parametroPesagem.isEmpty()) {
@@ -267,6 +294,8 @@ void ConferenciaCarcacaDetalhePresenter::terminaEstorno() {
 }
 
 void ConferenciaCarcacaDetalhePresenter::fecha() {
+    atualizacao_.stop();
+    atualizacaoPendente_ = false;
     transita(EventoPesagem::Fecha);
     emit estadoAlterado();
 }
@@ -752,19 +781,27 @@ void ConferenciaCarcacaDetalhePresenter::confirma() {
     // No confirmation runs while the reversal does (the state does not allow it), so the close
     // always runs: disarmed (the end of the confirmation leaves the station idle and disarmed), the
     // OK sound, the label field cleared.
+    std::optional<db::Value> gravada;
     if (!erro_)
-        grava(meia, pesoLiquido, etiqueta, situacao);
+        gravada = grava(meia, pesoLiquido, etiqueta, situacao);
 
     avisos_->somOK();
     etiqueta_.clear();
     emit etiquetaAlterada(etiqueta_);
     if (erroCodigoBarras_ || (etiquetaEditavel() && contexto_.tipoLeitor == QLatin1String("L")))
         emit focoEtiqueta();
-    LimpaPesagem();
+    if (gravada) {
+        // The grids take only what this weighing changed.
+        limpaEstado();
+        atualizaGradesAposConfirmacao(*gravada);
+    } else {
+        LimpaPesagem();
+    }
 }
 
-void ConferenciaCarcacaDetalhePresenter::grava(TCarcacaPesagemConferencia meia, double peso,
-                                               const QString& etiqueta, const QString& situacao) {
+std::optional<db::Value> ConferenciaCarcacaDetalhePresenter::grava(TCarcacaPesagemConferencia meia,
+                                                                   double peso, const QString& etiqueta,
+                                                                   const QString& situacao) {
     db::Connection& conexao = database_->connection();
     QString mensagemLinha;
     std::optional<QString> jaConferida;
@@ -815,17 +852,18 @@ void ConferenciaCarcacaDetalhePresenter::grava(TCarcacaPesagemConferencia meia, 
                                               .arg(contexto_.nomeTerminal, etiqueta, db::errorText(e));
         mostraRecusa({MensagemEstacao::Forma::Padrao, db::errorText(e), 12, 0, true});
         LimpaPesagem();
-        return;
+        return std::nullopt;
     }
     if (jaConferida) {
         erro_ = true;
         recusa(*jaConferida, 12, 18);
-        return;
+        return std::nullopt;
     }
     registraConfirmacao(meia, situacao); // before the station shows it stored
     exibicao_.mensagem = mensagemLinha;
     atualizaExibicao();
     emit pesagemGravada(meia.EtiquetaLida.toString(), meia.peso.toDouble(), situacao);
+    return meia.id_carcaca_pesagem_conferencia;
 }
 
 bool ConferenciaCarcacaDetalhePresenter::sequenciaNaTransacao() const {
@@ -859,32 +897,38 @@ void ConferenciaCarcacaDetalhePresenter::limpaEstado() {
         emit focoEtiqueta();
 }
 
-void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
-    const QDate dia = contexto_.dataConferencia;
+qint64 ConferenciaCarcacaDetalhePresenter::limitePesagens() const {
     const int exibir = contexto_.ultimasConferenciasCarcacas;
-    const qint64 limite = exibir == 1   ? std::max<qint64>(contexto_.quantidadePesagensExibicao, 0)
-                          : exibir == 0 ? std::numeric_limits<qint64>::max()
-                                        : 0;
-    // The statements of the station's day: a new day (or count) prepares them anew.
+    return exibir == 1   ? std::max<qint64>(contexto_.quantidadePesagensExibicao, 0)
+           : exibir == 0 ? std::numeric_limits<qint64>::max()
+                         : 0;
+}
+
+QString ConferenciaCarcacaDetalhePresenter::doDia(const char* sql) const {
+    // The statements of the station's day: a new day prepares them anew.
     const db::Dialect& dialeto = database_->connection().dialect();
-    const auto doDia = [&](const char* sql) {
-        return QString::fromUtf8(sql).arg(dialeto.dayStartLiteral(dia),
-                                          dialeto.dayStartLiteral(dia.addDays(1)));
-    };
+    const QDate dia = contexto_.dataConferencia;
+    return QString::fromUtf8(sql).arg(dialeto.dayStartLiteral(dia), dialeto.dayStartLiteral(dia.addDays(1)));
+}
+
+void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
+    // The period of the whole re-read counts from the last one.
+    if (atualizacao_.isActive())
+        atualizacao_.start(contexto_.intervaloGradesMs);
+    atualizacaoPendente_ = false;
+    ++releiturasGrades_;
+    const int exibir = contexto_.ultimasConferenciasCarcacas;
+    const qint64 limite = limitePesagens();
+    const db::Dialect& dialeto = database_->connection().dialect();
 
     db::Query& p = q_->pesagens;
-    p.setSql(dialeto.limitRows(doDia(pc::kQ_PesagemConferenciaAbate), limite));
+    p.setSql(dialeto.limitRows(doDia(pc::kQ_PesagemConferenciaAbate).arg(QString()), limite));
     p.bind(u"id_linha_producao", contexto_.idLinhaProducao).bind(u"exibir_ultimas_pesagens", exibir);
     p.open();
     pesagens_.clear();
     const db::ResultSet& rp = p.result();
     for (int r = 0; r < rp.rowCount(); ++r)
-        pesagens_.push_back(
-            {rp.at(r, u"id_carcaca_pesagem_conferencia").toInt(), rp.at(r, u"data_abate").toDateTime(),
-             rp.at(r, u"id_especie_gado").toInt(), rp.at(r, u"descricao_especie").toString(),
-             rp.at(r, u"numero_lote").toInt(), rp.at(r, u"sequencia").toInt(), rp.at(r, u"banda").toInt(),
-             rp.at(r, u"etiqueta_rastreabilidade").toString(), rp.at(r, u"peso_conferencia").toDouble(),
-             rp.at(r, u"peso_frio_maior").toInt() == 1, rp.at(r, u"situacao").toString()});
+        pesagens_.push_back(linhaPesagem(rp, r));
     p.close();
 
     // The summary one slaughter day at a time, oldest first; each day's rows come by chamber. The
@@ -905,6 +949,7 @@ void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
     for (auto it = porDia.begin(); it != porDia.end();)
         it = diasAbate.count(it->first) ? std::next(it) : porDia.erase(it);
     resumo_.clear();
+    diasResumo_ = diasAbate;
     for (const QDate& diaAbate : diasAbate) {
         std::unique_ptr<db::Query>& s = porDia[diaAbate];
         if (!s)
@@ -923,6 +968,92 @@ void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
         s->close();
     }
     emit gradesAtualizadas();
+}
+
+void ConferenciaCarcacaDetalhePresenter::atualizaGradesAposConfirmacao(const db::Value& id) {
+    const qint64 limite = limitePesagens();
+    if (limite > 0) {
+        db::Query& u = q_->umaPesagem;
+        u.setSql(
+            doDia(pc::kQ_PesagemConferenciaAbate).arg(QString::fromUtf8(pc::kFiltroUmaPesagemConferencia)));
+        u.bind(u"id_carcaca_pesagem_conferencia", id)
+            .bind(u"id_linha_producao", contexto_.idLinhaProducao)
+            .bind(u"exibir_ultimas_pesagens", contexto_.ultimasConferenciasCarcacas);
+        u.open();
+        if (!u.isEmpty()) {
+            // Newest first by id, as the day's read orders them.
+            PesagemConferenciaLinha linha = linhaPesagem(u.result(), 0);
+            const auto antes = std::find_if(pesagens_.begin(), pesagens_.end(), [&](const auto& l) {
+                return l.idCarcacaPesagemConferencia <= linha.idCarcacaPesagemConferencia;
+            });
+            if (antes != pesagens_.end() &&
+                antes->idCarcacaPesagemConferencia == linha.idCarcacaPesagemConferencia)
+                *antes = std::move(linha);
+            else
+                pesagens_.insert(antes, std::move(linha));
+            if (static_cast<qint64>(pesagens_.size()) > limite)
+                pesagens_.resize(static_cast<size_t>(limite));
+        }
+        u.close();
+    }
+    if (!somaAoResumo(id)) {
+        Atualiza_Grids();
+        return;
+    }
+    emit gradesAtualizadas();
+}
+
+bool ConferenciaCarcacaDetalhePresenter::somaAoResumo(const db::Value& id) {
+    // A slaughter day new to the summary brings lines the summary shown does not have.
+    db::Query& d = q_->dataResumoDaConferencia;
+    d.setSql(doDia(pc::kQ_DataResumoDaConferencia));
+    d.bind(u"id_carcaca_pesagem_conferencia", id).bind(u"id_linha_producao", contexto_.idLinhaProducao);
+    d.open();
+    const QDate diaNovo = d.isEmpty() ? QDate() : d.first(u"data_abate").toDateTime().date();
+    d.close();
+    if (diaNovo.isValid() && !diasResumo_.count(diaNovo))
+        return false;
+
+    db::Query& c = q_->resumoDaConferencia;
+    c.setSql(doDia(pc::kQ_ResumoCamaraDaConferencia));
+    c.bind(u"id_carcaca_pesagem_conferencia", id).bind(u"id_linha_producao", contexto_.idLinhaProducao);
+    c.open();
+    const bool conta = !c.isEmpty();
+    const QDate dia = conta ? c.first(u"data_abate").toDateTime().date() : QDate();
+    const QString camara = conta ? c.first(u"codigo_camara").toString() : QString();
+    const QString descricao = conta ? c.first(u"descricao_camara").toString() : QString();
+    c.close();
+    // Counted on a day the summary does not show, or nowhere: nothing changes.
+    if (!conta || !dia.isValid() || !diasResumo_.count(dia))
+        return true;
+    const auto linha = std::find_if(resumo_.begin(), resumo_.end(), [&](const ResumoCamaraLinha& l) {
+        return l.dataAbate.date() == dia && l.codigoCamara == camara && l.descricaoCamara == descricao;
+    });
+    // The chamber's first checked half of the day: its line appears with counts read whole.
+    if (linha == resumo_.end())
+        return false;
+    linha->cabecasPesadas += 1;
+    if (linha->restantes)
+        *linha->restantes -= 1;
+    return true;
+}
+
+void ConferenciaCarcacaDetalhePresenter::atualizacaoPeriodica() {
+    if (ocupada() || Estorno()) {
+        // A message, a dialog or the confirmation is running: once it ends.
+        atualizacaoPendente_ = true;
+        atualizacao_.start(contexto_.intervaloGradesMs);
+        return;
+    }
+    try {
+        Atualiza_Grids();
+    } catch (const std::exception& e) {
+        // The grids keep what they show; the next period tries again.
+        qCWarning(lcEstacao).noquote() << QStringLiteral("Terminal %1: grades não atualizadas: %2")
+                                              .arg(contexto_.nomeTerminal, db::errorText(e));
+    }
+    if (contexto_.intervaloGradesMs > 0)
+        atualizacao_.start(contexto_.intervaloGradesMs);
 }
 
 void ConferenciaCarcacaDetalhePresenter::ExibePesoAbate(bool exibir) {

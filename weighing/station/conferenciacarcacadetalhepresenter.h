@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class Database;
@@ -41,6 +42,9 @@ struct ContextoEstacao {
     // A weight read longer ago than this is never confirmable (a frozen display or a silent scale);
     // 0 or less: no limit.
     int limiteLeituraMs = 2000;
+    // The grids are read whole every this many milliseconds (other stations' weighings appear
+    // within it); 0 or less: only at opening, after a refusal and after a reversal.
+    int intervaloGradesMs = 5000;
 };
 
 // Details of the identified half (Q_DadosEtiqueta) shown in the label group.
@@ -65,6 +69,8 @@ struct PesagemConferenciaLinha {
     double pesoConferencia = 0;
     bool pesoFrioMaior = false;
     QString situacao; // "Liberada" / "Pendente"
+
+    friend bool operator==(const PesagemConferenciaLinha&, const PesagemConferenciaLinha&) = default;
 };
 
 // One row of the chamber summary, by slaughter date then chamber code. `conferir` and `restantes`
@@ -77,6 +83,8 @@ struct ResumoCamaraLinha {
     double cabecasPesadas = 0;
     std::optional<double> restantes;
     std::optional<double> conferir;
+
+    friend bool operator==(const ResumoCamaraLinha&, const ResumoCamaraLinha&) = default;
 };
 
 // What the weighing panel shows. Captions and messages are in the screen language in force when they
@@ -208,10 +216,16 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     void btnConfirmaClick();
     bool confirmando() const { return estado_ == EstadoPesagem::Confirmando; }
 
-    // Reset between halves: grids refreshed, record null, flags false, display zeroed.
+    // Reset between halves: grids refreshed, record null, flags false, display zeroed. After a stored
+    // confirmation the grids take only what it changed (the new weighing's row, its chamber line),
+    // which gives what a whole re-read would; a day or chamber line new to the summary is read whole.
     void LimpaPesagem();
-    // Refreshes the latest weighings and the chamber summary.
+    // Reads the latest weighings and the chamber summary whole: at opening, after a refusal or a
+    // reversal, and every ContextoEstacao::intervaloGradesMs (skipped while the station is held,
+    // and then run when the hold ends; a failure is logged and the grids keep what they show).
     void Atualiza_Grids();
+    // How many times the grids were read whole since the presenter was made.
+    int releiturasGrades() const { return releiturasGrades_; }
     const std::vector<PesagemConferenciaLinha>& pesagens() const { return pesagens_; }
     const std::vector<ResumoCamaraLinha>& resumoCamara() const { return resumo_; }
     // Shows the hot weight when the company parameters allow and `exibir` is true.
@@ -309,8 +323,19 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     // Whether the check weighing's id is taken inside the confirmation's transaction (the sequence
     // is a row of the plant's database) rather than at identification.
     bool sequenciaNaTransacao() const;
-    void grava(TCarcacaPesagemConferencia meia, double peso, const QString& etiqueta,
-               const QString& situacao);
+    // Returns the stored weighing's id; none when nothing was stored.
+    std::optional<db::Value> grava(TCarcacaPesagemConferencia meia, double peso, const QString& etiqueta,
+                                   const QString& situacao);
+    // The grids after the confirmation stored check weighing `id`.
+    void atualizaGradesAposConfirmacao(const db::Value& id);
+    // Adds check weighing `id` to the chamber summary shown; false when the summary must be read whole
+    // to show it (a new slaughter day or chamber line).
+    bool somaAoResumo(const db::Value& id);
+    void atualizacaoPeriodica();
+    // Rows the latest weighings show at most.
+    qint64 limitePesagens() const;
+    // `sql` with %1 and %2 as the check date's day range.
+    QString doDia(const char* sql) const;
     void atualizaExibicao() { emit exibicaoAlterada(); }
     // The panel's captions for the weighing's state: open or closed (F1), and whether the display is
     // blanked by a closing.
@@ -331,6 +356,10 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     std::optional<DadosEtiqueta> dadosEtiqueta_;
     std::vector<PesagemConferenciaLinha> pesagens_;
     std::vector<ResumoCamaraLinha> resumo_;
+    std::set<QDate> diasResumo_; // the slaughter days of the last whole read of the summary
+    QTimer atualizacao_;
+    bool atualizacaoPendente_ = false; // a periodic refresh fell inside a hold
+    int releiturasGrades_ = 0;
     ExibicaoPesagem exibicao_;
 
     QString etiqueta_;

@@ -173,7 +173,7 @@ inline constexpr const char* kQ_PesagemConferenciaAbate =
     "              ,d.situacao\n"
     "          from zelta_pec.carcaca_pesagem_conferencia d\n"
     "         where d.data_conferencia >= %1\n"
-    "           and d.data_conferencia < %2\n"
+    "           and d.data_conferencia < %2%3\n"
     "         order by d.id_carcaca_pesagem_conferencia desc) cpc\n"
     "  join zelta_pec.carcaca_pesagem cp on cp.id_carcaca_pesagem = cpc.id_carcaca_pesagem\n"
     "  join zelta_pec.registro_abate r on r.id_carcaca_pesagem = cp.id_carcaca_pesagem\n"
@@ -185,6 +185,11 @@ inline constexpr const char* kQ_PesagemConferenciaAbate =
     " where oc.id_linha_producao = :id_linha_producao\n"
     "   and (:exibir_ultimas_pesagens = 0 or :exibir_ultimas_pesagens = 1)\n"
     " order by cpc.id_carcaca_pesagem_conferencia desc";
+
+// What kQ_PesagemConferenciaAbate's %3 takes: nothing for the day's weighings, this for the one
+// check weighing a confirmation stored (its row exactly as the day's read gives it).
+inline constexpr const char* kFiltroUmaPesagemConferencia =
+    "\n           and d.id_carcaca_pesagem_conferencia = :id_carcaca_pesagem_conferencia";
 
 // Slaughter dates of the chamber summary: those of the line's lots with any check weighing on the
 // check date, oldest first (as stored: the caller takes their days).
@@ -275,6 +280,43 @@ inline constexpr const char* kQ_ResumoCamara =
     " group by z.codigo_camara, z.descricao_camara\n"
     "having sum(z.cabecas_pesadas) > 0\n"
     " order by z.codigo_camara";
+
+// The chamber summary after one confirmation, read by the stored check weighing's id; each mirrors a
+// part of the summary above (the same joins and conditions), so that adding what it gives to the
+// summary shown equals reading the summary again:
+// - the slaughter date the weighing brings into kQ_DatasResumoCamara (no row when it brings none);
+inline constexpr const char* kQ_DataResumoDaConferencia =
+    "select ll.data data_abate\n"
+    "  from zelta_pec.carcaca_pesagem_conferencia cpcc\n"
+    "  join zelta_pec.registro_abate rr on rr.id_registro_abate = cpcc.id_registro_abate\n"
+    "  join zelta_pec.lote_abate ll on ll.id_lote_abate = rr.id_lote_abate\n"
+    "  join zelta_pec.ordem_compra_gado occ on occ.id_ordem_compra_gado = ll.id_ordem_compra_gado\n"
+    " where cpcc.id_carcaca_pesagem_conferencia = :id_carcaca_pesagem_conferencia\n"
+    "   and occ.id_linha_producao = :id_linha_producao\n"
+    "   and cpcc.data_conferencia >= %1\n"
+    "   and cpcc.data_conferencia < %2";
+// - the chamber line, by its slaughter date, where the weighing counts as checked in kQ_ResumoCamara
+//   (no row when it counts nowhere: pending, another line, no chamber).
+inline constexpr const char* kQ_ResumoCamaraDaConferencia =
+    "select la.data data_abate\n"
+    "      ,c.codigo_camara\n"
+    "      ,c.descricao descricao_camara\n"
+    "  from zelta_pec.carcaca_pesagem_conferencia cpc\n"
+    "  join zelta_pec.carcaca_pesagem cp on cp.id_carcaca_pesagem = cpc.id_carcaca_pesagem\n"
+    "  join zelta_pec.lote_abate la on la.id_lote_abate = cp.id_lote_abate\n"
+    "  join zelta_pec.ordem_compra_gado oc on oc.id_ordem_compra_gado = la.id_ordem_compra_gado\n"
+    "  join zelta_pec.especie_gado eg on eg.id_especie_gado = cp.id_especie_gado\n"
+    "  join zelta_mat.endereco_almoxarifado ea\n"
+    "    on ea.id_endereco_almoxarifado =\n"
+    "       case when cpc.banda = 1 then cp.id_endereco_almoxarifado\n"
+    "            else COALESCE(cp.id_endereco_almoxarifado_b, cp.id_endereco_almoxarifado) end\n"
+    "  join zelta_mat.camara c on c.id_camara = ea.id_camara\n"
+    " where cpc.id_carcaca_pesagem_conferencia = :id_carcaca_pesagem_conferencia\n"
+    "   and cpc.banda in (1, 2)\n"
+    "   and cpc.situacao = 'L'\n"
+    "   and cpc.data_conferencia >= %1\n"
+    "   and cpc.data_conferencia < %2\n"
+    "   and oc.id_linha_producao = :id_linha_producao";
 
 // Whether an employee (by user name) may print the second copy of the hock label.
 inline constexpr const char* kPermiteSegundaVia = "select permite_impressao_2_via\n"
