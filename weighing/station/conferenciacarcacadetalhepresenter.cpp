@@ -912,6 +912,11 @@ QString ConferenciaCarcacaDetalhePresenter::doDia(const char* sql) const {
 }
 
 void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
+    leGrades();
+    emit gradesAtualizadas();
+}
+
+void ConferenciaCarcacaDetalhePresenter::leGrades() {
     // The period of the whole re-read counts from the last one.
     if (atualizacao_.isActive())
         atualizacao_.start(contexto_.intervaloGradesMs);
@@ -967,7 +972,6 @@ void ConferenciaCarcacaDetalhePresenter::Atualiza_Grids() {
                                opcional(rs.at(r, u"conferir"))});
         s->close();
     }
-    emit gradesAtualizadas();
 }
 
 void ConferenciaCarcacaDetalhePresenter::atualizaGradesAposConfirmacao(const db::Value& id) {
@@ -1045,10 +1049,17 @@ void ConferenciaCarcacaDetalhePresenter::atualizacaoPeriodica() {
         atualizacao_.start(contexto_.intervaloGradesMs);
         return;
     }
+    // Shown again only when something changed: the grids keep their selection and scrolling.
+    std::vector<PesagemConferenciaLinha> pesagens = pesagens_;
+    std::vector<ResumoCamaraLinha> resumo = resumo_;
     try {
-        Atualiza_Grids();
+        leGrades();
+        if (pesagens != pesagens_ || resumo != resumo_)
+            emit gradesAtualizadas();
     } catch (const std::exception& e) {
         // The grids keep what they show; the next period tries again.
+        pesagens_ = std::move(pesagens);
+        resumo_ = std::move(resumo);
         qCWarning(lcEstacao).noquote() << QStringLiteral("Terminal %1: grades não atualizadas: %2")
                                               .arg(contexto_.nomeTerminal, db::errorText(e));
     }

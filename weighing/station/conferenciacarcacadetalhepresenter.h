@@ -331,7 +331,10 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     // Adds check weighing `id` to the chamber summary shown; false when the summary must be read whole
     // to show it (a new slaughter day or chamber line).
     bool somaAoResumo(const db::Value& id);
+    // The periodic whole read: the grids are signalled only when it changed them.
     void atualizacaoPeriodica();
+    // Atualiza_Grids without its signal.
+    void leGrades();
     // Rows the latest weighings show at most.
     qint64 limitePesagens() const;
     // `sql` with %1 and %2 as the check date's day range.

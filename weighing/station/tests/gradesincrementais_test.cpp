@@ -5,6 +5,7 @@
 #include "session/database.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -166,6 +167,27 @@ TEST_P(GradesIncrementais, AReleituraDoPeriodoEsperaOFimDeUmaRetencao) {
         EXPECT_EQ(estacao.releiturasGrades(), lidas);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return estacao.releiturasGrades() > lidas; }, 30000));
+}
+
+// The period's read signals the grids only when it changed them (a grid shown again loses its
+// selection and scrolling).
+TEST_P(GradesIncrementais, AReleituraDoPeriodoSoMostraOQueMudou) {
+    ContextoEstacao c = contexto();
+    c.intervaloGradesMs = 50;
+    c.ultimasConferenciasCarcacas = 0;
+    auto& estacao = abre(c);
+    QSignalSpy mostradas(&estacao, &ConferenciaCarcacaDetalhePresenter::gradesAtualizadas);
+    const int lidas = estacao.releiturasGrades();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return estacao.releiturasGrades() >= lidas + 3; }, 30000));
+    EXPECT_EQ(mostradas.size(), 0);
+    // Another station's weighing of today.
+    executa(QStringLiteral(
+        "insert into zelta_pec.carcaca_pesagem_conferencia (id_carcaca_pesagem_conferencia, "
+        "id_carcaca_pesagem, id_registro_abate, banda, data_conferencia, peso_conferencia, "
+        "nome_terminal, etiqueta_rastreabilidade, usuario_conferencia, situacao) values "
+        "(300, 9, 1000000000009, 1, {sysdate}, 100, 'OUTRO', 'R100000000000910', 'OPERADOR', 'L')"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mostradas.size() > 0; }, 30000));
+    EXPECT_EQ(estacao.pesagens().front().idCarcacaPesagemConferencia, 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GradesIncrementais,
