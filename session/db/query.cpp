@@ -122,20 +122,21 @@ Query& Query::bind(QStringView name, const Value& value) {
     };
     // Names are nearly always bound as written, and in the order of the text: the exact match first,
     // starting after the parameter bound last, the case-blind one after.
-    const qsizetype n = names_.size();
+    const QStringList& names = names_; // read only: no detach check per name
+    const qsizetype n = names.size();
     const auto same = [name](const QString& known) {
         return known.size() == name.size() &&
-               std::memcmp(known.utf16(), name.utf16(),
-                           static_cast<size_t>(name.size()) * sizeof(char16_t)) == 0;
+               std::memcmp(known.constData(), name.data(),
+                           static_cast<size_t>(name.size()) * sizeof(QChar)) == 0;
     };
     for (qsizetype i = 0, k = nextBind_ < n ? nextBind_ : 0; i < n; ++i, k = k + 1 < n ? k + 1 : 0)
-        if (same(names_[k])) {
+        if (same(names[k])) {
             store(k);
             nextBind_ = k + 1;
             return *this;
         }
-    for (qsizetype k = 0; k < names_.size(); ++k)
-        if (QStringView(names_[k]).compare(name, Qt::CaseInsensitive) == 0) {
+    for (qsizetype k = 0; k < n; ++k)
+        if (QStringView(names[k]).compare(name, Qt::CaseInsensitive) == 0) {
             store(k);
             return *this;
         }
