@@ -88,7 +88,8 @@ class Connection {
     bool owns_;
 };
 
-// A backend statement: bind by position, run, collect the rows.
+// A backend statement: bind by position, run, collect the rows. A value stays bound for every run
+// after, until that position is bound again (Query gives a statement only the values that changed).
 class Statement {
   public:
     virtual ~Statement() = default;

@@ -3,6 +3,8 @@
 #include "db/error.h"
 #include "db/sql_scanner.h"
 
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace db {
@@ -10,6 +12,27 @@ namespace {
 
 bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+// Whether `a` and `b` give the statement the same value: the same type and the same number (bit for
+// bit: -0.0 is not 0.0) or text. A date-time always counts as new.
+bool sameValue(const Value& a, const Value& b) {
+    if (a.type() != b.type())
+        return false;
+    switch (a.type()) {
+    case Type::Null:
+        return true;
+    case Type::Integer:
+        return std::get<qint64>(a.data()) == std::get<qint64>(b.data());
+    case Type::Float:
+        return std::bit_cast<quint64>(std::get<double>(a.data())) ==
+               std::bit_cast<quint64>(std::get<double>(b.data()));
+    case Type::Text:
+        return std::get<QString>(a.data()) == std::get<QString>(b.data());
+    case Type::DateTime:
+        return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -77,6 +100,7 @@ void Query::setSql(const QString& sql) {
         for (qsizetype o = 0; o < oldNames.size(); ++o)
             if (oldNames[o].compare(names_[k], Qt::CaseInsensitive) == 0)
                 values_[static_cast<size_t>(k)] = std::move(oldValues[static_cast<size_t>(o)]);
+    unsent_.assign(values_.size(), true);
 }
 
 bool Query::hasParameter(QStringView name) const {
@@ -87,24 +111,44 @@ bool Query::hasParameter(QStringView name) const {
 }
 
 Query& Query::bind(QStringView name, const Value& value) {
-    if (name.startsWith(QLatin1Char(':')))
+    if (!name.isEmpty() && name.front() == QLatin1Char(':'))
         name = name.mid(1);
-    // Names are nearly always bound as written: the exact match first, the case-blind one after.
-    for (qsizetype k = 0; k < names_.size(); ++k)
-        if (names_[k] == name) {
-            values_[static_cast<size_t>(k)] = value;
+    const auto store = [&](qsizetype k) {
+        Value& held = values_[static_cast<size_t>(k)];
+        if (!sameValue(held, value)) {
+            held = value;
+            unsent_[static_cast<size_t>(k)] = true;
+        }
+    };
+    // Names are nearly always bound as written, and in the order of the text: the exact match first,
+    // starting after the parameter bound last, the case-blind one after.
+    const QStringList& names = names_; // read only: no detach check per name
+    const qsizetype n = names.size();
+    const auto same = [name](const QString& known) {
+        return known.size() == name.size() &&
+               std::memcmp(known.constData(), name.data(),
+                           static_cast<size_t>(name.size()) * sizeof(QChar)) == 0;
+    };
+    for (qsizetype i = 0, k = nextBind_ < n ? nextBind_ : 0; i < n; ++i, k = k + 1 < n ? k + 1 : 0)
+        if (same(names[k])) {
+            store(k);
+            nextBind_ = k + 1;
             return *this;
         }
-    for (qsizetype k = 0; k < names_.size(); ++k)
-        if (QStringView(names_[k]).compare(name, Qt::CaseInsensitive) == 0) {
-            values_[static_cast<size_t>(k)] = value;
+    for (qsizetype k = 0; k < n; ++k)
+        if (QStringView(names[k]).compare(name, Qt::CaseInsensitive) == 0) {
+            store(k);
             return *this;
         }
     throw Error(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
 }
 
 void Query::clearBindings() {
-    std::fill(values_.begin(), values_.end(), Value());
+    for (size_t k = 0; k < values_.size(); ++k)
+        if (!values_[k].isNull()) {
+            values_[k] = Value();
+            unsent_[k] = true;
+        }
 }
 
 void Query::prepare() {
@@ -123,15 +167,27 @@ void Query::prepare() {
         // A database object that logs in by itself does so while preparing: the statement belongs
         // to the connection of that moment, whose dialect the text was parsed for.
         generation_ = connection_->generation();
+        unsent_.assign(values_.size(), true);
     }
+    // The statement keeps what it was given in the runs before: only changed values are given again.
     for (size_t k = 0; k < values_.size(); ++k)
-        statement_->bind(static_cast<int>(k + 1), values_[k]);
+        if (unsent_[k]) {
+            statement_->bind(static_cast<int>(k + 1), values_[k]);
+            unsent_[k] = false;
+        }
 }
 
 void Query::open() {
-    close();
-    prepare();
-    statement_->execute(&result_);
+    // The statement writes its rows over those of the run before (their storage is kept); a run that
+    // fails leaves no rows.
+    open_ = false;
+    try {
+        prepare();
+        statement_->execute(&result_);
+    } catch (...) {
+        result_.clear();
+        throw;
+    }
     open_ = true;
 }
 

@@ -56,6 +56,10 @@ class Query {
     QString positional_;
     QStringList names_;
     std::vector<Value> values_;
+    // Per parameter: the value changed since it was last given to the statement (a statement keeps
+    // its values from run to run, so an unchanged one is not given again).
+    std::vector<bool> unsent_;
+    qsizetype nextBind_ = 0; // where bind() looks first: after the parameter bound last
     std::unique_ptr<Statement> statement_;
     quint64 generation_ = 0; // connection generation that positional_ (and statement_) belong to
     ResultSet result_;

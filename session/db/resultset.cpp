@@ -22,7 +22,23 @@ namespace {
 constexpr size_t kSpareRows = 16;
 }
 
+void ResultSet::setColumns(const std::vector<Column>& columns) {
+    if (columns_.empty())
+        columns_.swap(spareColumns_);
+    columns_.resize(columns.size());
+    for (size_t c = 0; c < columns.size(); ++c) {
+        Column& mine = columns_[c];
+        const Column& given = columns[c];
+        // The same text (shared, as a statement gives its own names): nothing to copy.
+        if (mine.name.constData() != given.name.constData() || mine.name.size() != given.name.size())
+            mine.name = given.name;
+        mine.type = given.type;
+    }
+}
+
 void ResultSet::clear() {
+    if (spareColumns_.empty())
+        spareColumns_.swap(columns_);
     columns_.clear();
     for (auto& row : rows_) {
         if (spare_.size() >= kSpareRows)
@@ -42,6 +58,48 @@ std::vector<Value>& ResultSet::appendRow(int columns) {
         rows_.back().resize(static_cast<size_t>(columns));
     }
     return rows_.back();
+}
+
+void ResultSet::beginRows(const std::vector<Column>& columns) {
+    filled_ = 0;
+    if (columns_.size() == columns.size()) {
+        size_t c = 0;
+        while (c < columns.size() && columns_[c].name.isSharedWith(columns[c].name))
+            ++c;
+        if (c == columns.size())
+            return; // the same names as last time; the types are settled after the rows
+    }
+    setColumns(columns);
+}
+
+std::vector<Value>& ResultSet::nextRow(int columns) {
+    const auto width = static_cast<size_t>(columns);
+    if (filled_ < rows_.size()) {
+        std::vector<Value>& row = rows_[filled_++];
+        row.clear();
+        if (row.capacity() < width)
+            row.reserve(width);
+        return row;
+    }
+    ++filled_;
+    if (spare_.empty()) {
+        rows_.emplace_back().reserve(width);
+    } else {
+        rows_.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+        rows_.back().reserve(width);
+    }
+    return rows_.back();
+}
+
+void ResultSet::endRows() {
+    while (rows_.size() > filled_) {
+        if (spare_.size() < kSpareRows) {
+            rows_.back().clear();
+            spare_.push_back(std::move(rows_.back()));
+        }
+        rows_.pop_back();
+    }
 }
 
 } // namespace db

@@ -30,13 +30,19 @@ class ResultSet {
     void clear();
     void setColumns(std::vector<Column>&& columns) { columns_ = std::move(columns); }
     // Copies into the storage already held: a statement run again and again gives its columns anew
-    // without allocating.
-    void setColumns(const std::vector<Column>& columns) { columns_ = columns; }
+    // without allocating, and the names it gave last time (the same text) are kept as they are.
+    void setColumns(const std::vector<Column>& columns);
     std::vector<Column>& mutableColumns() { return columns_; }
     void addRow(std::vector<Value> row) { rows_.push_back(std::move(row)); }
     // Appends a row of `columns` null values and gives it to be filled, reusing the storage of rows
     // cleared before.
     std::vector<Value>& appendRow(int columns);
+    // A statement run again writes its rows over those it gave the time before: beginRows takes the
+    // columns (as setColumns) and starts over, nextRow gives the next row emptied with room for
+    // `columns` values (filled with emplace_back), endRows drops the rows left over from before.
+    void beginRows(const std::vector<Column>& columns);
+    std::vector<Value>& nextRow(int columns);
+    void endRows();
     std::vector<std::vector<Value>>& mutableRows() { return rows_; }
 
   private:
@@ -44,6 +50,9 @@ class ResultSet {
     std::vector<std::vector<Value>> rows_;
     // Storage of cleared rows kept for the next appendRow (a few: a large result gives its memory back).
     std::vector<std::vector<Value>> spare_;
+    // Columns of the last clear(), given back by the next setColumns of the same shape.
+    std::vector<Column> spareColumns_;
+    size_t filled_ = 0; // rows written since beginRows
 };
 
 } // namespace db

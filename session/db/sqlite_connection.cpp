@@ -68,16 +68,20 @@ class SqliteStatement final : public Statement {
             sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt_, nullptr);
         if (rc != SQLITE_OK)
             fail(db_, rc);
+        if (stmt_) {
+            parameters_ = sqlite3_bind_parameter_count(stmt_);
+            readShape();
+        }
     }
     ~SqliteStatement() override { sqlite3_finalize(stmt_); }
 
     void bind(int index, const Value& value) override {
         if (!stmt_)
             return; // blank statement: nothing to bind
-        if (index < 1 || index > sqlite3_bind_parameter_count(stmt_))
+        if (index < 1 || index > parameters_)
             throw Error(QStringLiteral("Parâmetro %1 fora do intervalo (o comando tem %2).")
                             .arg(index)
-                            .arg(sqlite3_bind_parameter_count(stmt_)),
+                            .arg(parameters_),
                         QString::number(SQLITE_RANGE));
         int rc = SQLITE_OK;
         switch (value.type()) {
@@ -114,81 +118,115 @@ class SqliteStatement final : public Statement {
         // statement left running elsewhere needs one here.
         if (sqlite3_stmt_busy(stmt_))
             sqlite3_reset(stmt_);
-        const int columns = sqlite3_column_count(stmt_);
-        if (out) {
-            out->clear();
-            if (columns_.empty() && columns > 0) {
-                // The shape of a prepared statement does not change: read it once.
-                columns_.resize(static_cast<size_t>(columns));
-                dateColumns_.assign(static_cast<size_t>(columns), false);
-                for (int c = 0; c < columns; ++c) {
-                    columns_[static_cast<size_t>(c)].name = QString::fromUtf8(sqlite3_column_name(stmt_, c));
-                    dateColumns_[static_cast<size_t>(c)] =
-                        declaredAsDateTime(sqlite3_column_decltype(stmt_, c));
-                }
-            }
-            out->setColumns(columns_);
-        }
-        for (;;) {
+        // The names are the statement's own: a result set that held them last time keeps them, and
+        // the rows are written over the storage of the rows it held.
+        if (out)
+            out->beginRows(columns_);
+        for (bool first = true;; first = false) {
             const int rc = sqlite3_step(stmt_);
+            // A change of the schema (a column added to a "select *", one renamed) prepares the
+            // statement again inside its first step: its columns are read anew.
+            if (first && sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0) != reprepared_) {
+                readShape();
+                if (out)
+                    out->beginRows(columns_);
+            }
             if (rc == SQLITE_DONE)
                 break;
             if (rc != SQLITE_ROW) {
                 sqlite3_reset(stmt_);
+                if (out)
+                    out->clear();
                 fail(db_, rc);
             }
             if (!out)
                 continue;
-            std::vector<Value>& row = out->appendRow(columns);
+            const int columns = static_cast<int>(columns_.size());
+            std::vector<Value>& row = out->nextRow(columns);
             for (int c = 0; c < columns; ++c)
-                row[static_cast<size_t>(c)] = readValue(c, dateColumns_[static_cast<size_t>(c)]);
+                appendValue(row, c, dateColumns_[static_cast<size_t>(c)]);
         }
         const qint64 changed = sqlite3_changes64(db_);
         sqlite3_reset(stmt_);
-        if (out)
+        if (out) {
+            out->endRows();
             settleColumnTypes(*out);
+        }
         return changed;
     }
 
   private:
-    Value readValue(int c, bool dateColumn) {
-        switch (sqlite3_column_type(stmt_, c)) {
+    // The statement's columns: their names and which are declared as date-times. Read when prepared
+    // and again only when SQLite prepared the statement anew.
+    void readShape() {
+        reprepared_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
+        const int columns = sqlite3_column_count(stmt_);
+        columns_.assign(static_cast<size_t>(columns), Column{});
+        dateColumns_.assign(static_cast<size_t>(columns), false);
+        for (int c = 0; c < columns; ++c) {
+            columns_[static_cast<size_t>(c)].name = QString::fromUtf8(sqlite3_column_name(stmt_, c));
+            dateColumns_[static_cast<size_t>(c)] = declaredAsDateTime(sqlite3_column_decltype(stmt_, c));
+        }
+    }
+
+    // Appends the value of column `c` of the current row, built in place.
+    void appendValue(std::vector<Value>& row, int c, bool dateColumn) {
+        // The column's value is looked up once for its type and a number; a number is read from it
+        // without a conversion or an allocation (the connection is used by one thread at a time).
+        // Text is read through the statement, which may convert and allocate under its lock.
+        sqlite3_value* value = sqlite3_column_value(stmt_, c);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
-            return Value(static_cast<qint64>(sqlite3_column_int64(stmt_, c)));
+            row.emplace_back(static_cast<qint64>(sqlite3_value_int64(value)));
+            return;
         case SQLITE_FLOAT:
-            return Value(sqlite3_column_double(stmt_, c));
+            row.emplace_back(sqlite3_value_double(value));
+            return;
         case SQLITE_TEXT: {
             const unsigned char* text = sqlite3_column_text(stmt_, c);
-            const int len = sqlite3_column_bytes(stmt_, c);
+            // The value is UTF-8 text now: its length is read without another conversion.
+            const int len = sqlite3_value_bytes(value);
             // Date-times are text in SQLite: columns declared DATE/TIMESTAMP hold them, and so does the
             // full "YYYY-MM-DD HH:MM:SS[.fff]" shape of computed columns (the server clock, unions).
             // A shorter date-like text in a text column stays text.
             if ((dateColumn || len >= 19) && looksLikeDateTime(text, len))
-                return Value(parseDateTime(text, len));
-            return Value(QString::fromUtf8(reinterpret_cast<const char*>(text), len));
+                row.emplace_back(parseDateTime(text, len));
+            else
+                row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(text), len));
+            return;
         }
-        case SQLITE_BLOB:
-            return Value(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(stmt_, c)),
-                                           sqlite3_column_bytes(stmt_, c)));
+        case SQLITE_BLOB: {
+            const void* blob = sqlite3_column_blob(stmt_, c);
+            row.emplace_back(
+                QString::fromUtf8(static_cast<const char*>(blob), sqlite3_column_bytes(stmt_, c)));
+            return;
+        }
         default:
-            return Value();
+            row.emplace_back();
+            return;
         }
     }
 
     static void settleColumnTypes(ResultSet& rs) {
         auto& cols = rs.mutableColumns();
-        for (size_t c = 0; c < cols.size(); ++c)
-            for (int r = 0; r < rs.rowCount(); ++r)
-                if (!rs.at(r, static_cast<int>(c)).isNull()) {
-                    cols[c].type = rs.at(r, static_cast<int>(c)).type();
+        const auto& rows = rs.mutableRows();
+        for (size_t c = 0; c < cols.size(); ++c) {
+            Type type = Type::Null;
+            for (const auto& row : rows)
+                if (!row[c].isNull()) {
+                    type = row[c].type();
                     break;
                 }
+            cols[c].type = type;
+        }
     }
 
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<Column> columns_;
     std::vector<bool> dateColumns_;
+    int parameters_ = 0;
+    int reprepared_ = 0; // times SQLite had prepared the statement anew when its shape was read
 };
 
 void run(sqlite3* db, const char* sql) {

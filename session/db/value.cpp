@@ -114,7 +114,7 @@ Value Value::fromNumber(double v) {
     return Value(v);
 }
 
-qint64 Value::toInt() const {
+qint64 Value::convertToInt() const {
     return std::visit(Overloaded{[](std::monostate) -> qint64 { return 0; }, [](qint64 v) { return v; },
                                  [](double v) { return static_cast<qint64>(v); },
                                  [](const QString& v) -> qint64 {
@@ -128,7 +128,7 @@ qint64 Value::toInt() const {
                       data_);
 }
 
-double Value::toDouble() const {
+double Value::convertToDouble() const {
     return std::visit(Overloaded{[](std::monostate) { return 0.0; },
                                  [](qint64 v) { return static_cast<double>(v); }, [](double v) { return v; },
                                  [](const QString& v) { return v.trimmed().toDouble(); },
@@ -136,7 +136,7 @@ double Value::toDouble() const {
                       data_);
 }
 
-QString Value::toString() const {
+QString Value::convertToString() const {
     return std::visit(Overloaded{[](std::monostate) { return QString(); },
                                  [](qint64 v) { return QString::number(v); },
                                  [](double v) { return floatText(v); }, [](const QString& v) { return v; },

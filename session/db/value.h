@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <utility>
 #include <variant>
 
 namespace db {
@@ -20,6 +21,7 @@ class Value {
     Value(qint64 v) : data_(v) {}
     Value(double v) : data_(v) {}
     Value(const QString& v) : data_(v) {}
+    Value(QString&& v) : data_(std::move(v)) {}
     Value(const char* v) : data_(QString::fromUtf8(v)) {}
     // Held as a wall-clock value (see wallClock): the date and time as they read, whatever their zone.
     Value(const QDateTime& v);
@@ -35,9 +37,21 @@ class Value {
 
     // Conversions follow the usual rules of a variant: null gives 0 / empty / invalid,
     // text is parsed with '.' as decimal separator, date-times become "dd/MM/yyyy[ hh:mm:ss]".
-    qint64 toInt() const;
-    double toDouble() const;
-    QString toString() const;
+    qint64 toInt() const {
+        if (const auto* v = std::get_if<qint64>(&data_))
+            return *v;
+        return convertToInt();
+    }
+    double toDouble() const {
+        if (const auto* v = std::get_if<double>(&data_))
+            return *v;
+        return convertToDouble();
+    }
+    QString toString() const {
+        if (const auto* v = std::get_if<QString>(&data_))
+            return *v;
+        return convertToString();
+    }
     QDateTime toDateTime() const;
     QVariant toVariant() const;
     static Value fromVariant(const QVariant& v);
@@ -47,6 +61,11 @@ class Value {
     const std::variant<std::monostate, qint64, double, QString, QDateTime>& data() const { return data_; }
 
   private:
+    // The conversions of the types other than the one asked for (the common case is read inline).
+    qint64 convertToInt() const;
+    double convertToDouble() const;
+    QString convertToString() const;
+
     std::variant<std::monostate, qint64, double, QString, QDateTime> data_;
 };
 

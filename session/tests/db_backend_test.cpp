@@ -337,6 +337,85 @@ TEST_P(DatabaseLayer, RerunStatementFollowsItsBinds) {
     }
 }
 
+// A statement keeps the values it was given: a value bound again unchanged, the values cleared and
+// bound again, and values carried over to a new text each select what they say.
+TEST_P(DatabaseLayer, ValuesBoundAgainClearedOrCarriedOverSelectWhatTheySay) {
+    Query insert(*conn_, QStringLiteral("insert into pesagem (id, peso) values (:id, :peso)"));
+    for (int id = 1; id <= 4; ++id)
+        insert.bind(u"id", id).bind(u"peso", 10.5 * id).exec();
+    Query q(*conn_, QStringLiteral("select count(*) n from pesagem where peso > :minimo"));
+    const auto count = [&q] {
+        q.open();
+        return q.first(u"n").toInt();
+    };
+    q.bind(u"minimo", 21);
+    EXPECT_EQ(count(), 2);
+    q.bind(u"minimo", 21);
+    EXPECT_EQ(count(), 2);
+    q.clearBindings();
+    EXPECT_EQ(count(), 0); // compared with null
+    q.bind(u":MINIMO", 21);
+    EXPECT_EQ(count(), 2);
+    q.setSql(QStringLiteral("select count(*) n from pesagem where peso >= :minimo"));
+    EXPECT_EQ(count(), 3);
+    q.bind(u"minimo", -0.0);
+    EXPECT_EQ(count(), 4);
+    q.bind(u"minimo", 0.0);
+    EXPECT_EQ(count(), 4);
+    q.bind(u"minimo", QStringLiteral("42"));
+    EXPECT_EQ(count(), 1);
+}
+
+// A select run again gives the rows of its latest run only, over the storage of the run before: more
+// rows, fewer, none, a column null where it held a value, and a run that fails after its first row
+// (which leaves no rows at all).
+TEST_P(DatabaseLayer, RerunSelectGivesOnlyItsLatestRows) {
+    Query insert(*conn_, QStringLiteral("insert into pesagem (id, peso, nome) values (:id, :peso, :nome)"));
+    insert.bind(u"id", 1).bind(u"peso", 10.5).bind(u"nome", QStringLiteral("A")).exec();
+    insert.bind(u"id", 2).bind(u"peso", Value()).bind(u"nome", QStringLiteral("B")).exec();
+    insert.bind(u"id", 3).bind(u"peso", Value()).bind(u"nome", Value()).exec();
+    const bool lite = GetParam() == Backend::SQLite;
+    struct Case {
+        qint64 from;
+        std::vector<qint64> ids;
+        Type pesoType, nomeType; // SQLite: the type of the values read (null when none is set)
+    };
+    Query q(*conn_, QStringLiteral("select id, peso, nome from pesagem where id >= :de order by id"));
+    for (const Case& c : {Case{1, {1, 2, 3}, Type::Float, Type::Text}, Case{3, {3}, Type::Null, Type::Null},
+                          Case{2, {2, 3}, Type::Null, Type::Text}, Case{4, {}, Type::Null, Type::Null},
+                          Case{1, {1, 2, 3}, Type::Float, Type::Text}}) {
+        SCOPED_TRACE(c.from);
+        q.bind(u"de", c.from).open();
+        ASSERT_EQ(q.rowCount(), static_cast<int>(c.ids.size()));
+        ASSERT_EQ(q.result().columnCount(), 3);
+        EXPECT_EQ(q.result().columns()[2].name.toLower(), "nome");
+        for (int r = 0; r < q.rowCount(); ++r) {
+            const qint64 id = c.ids[static_cast<size_t>(r)];
+            EXPECT_EQ(q.result().at(r, 0).toInt(), id);
+            EXPECT_EQ(q.result().at(r, u"peso").isNull(), id != 1) << id;
+            EXPECT_EQ(q.result().at(r, u"nome").toString(), id == 1 ? "A" : id == 2 ? "B" : "") << id;
+            EXPECT_EQ(q.result().at(r, u"nome").isNull(), id == 3) << id;
+        }
+        if (lite) {
+            EXPECT_EQ(q.result().columns()[1].type, c.pesoType);
+            EXPECT_EQ(q.result().columns()[2].type, c.nomeType);
+        }
+    }
+
+    // abs() of the lowest integer overflows: with x two above it, the run fails at its second row.
+    Query failing(*conn_, QStringLiteral("select id, abs(:x - id) v from pesagem order by id"));
+    failing.bind(u"x", 0).open();
+    ASSERT_EQ(failing.rowCount(), 3);
+    failing.bind(u"x", std::numeric_limits<qint64>::min() + 2);
+    EXPECT_THROW(failing.open(), db::Error);
+    EXPECT_FALSE(failing.isOpen());
+    EXPECT_EQ(failing.rowCount(), 0);
+    EXPECT_EQ(failing.result().columnCount(), 0);
+    failing.bind(u"x", 10).open();
+    ASSERT_EQ(failing.rowCount(), 3);
+    EXPECT_EQ(failing.result().at(2, u"v").toInt(), 7);
+}
+
 TEST_P(DatabaseLayer, AdoptionEntryTakesTheBackendAndTheNativeHandle) {
     std::unique_ptr<db::Connection> adopted = db::Connection::adopt(GetParam(), conn_->nativeHandle());
     EXPECT_EQ(adopted->backend(), GetParam());
@@ -370,6 +449,30 @@ TEST_P(DatabaseLayer, AdoptedHandleSeesHostStateAndIsNeverClosed) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseLayer, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          testsupport::backendLabel);
+
+// SQLite prepares a statement again when the schema changes under it: a kept "select *" gives the
+// column added since its last run, and a column's new name.
+TEST(SqliteStatements, SelectStarFollowsAColumnAddedOrRenamed) {
+    testsupport::ScratchDatabase lite(Backend::SQLite);
+    auto c = lite.open();
+    c->executeScript(QStringLiteral("CREATE TABLE lote (numero INTEGER); INSERT INTO lote VALUES (7)"));
+    Query q(*c, QStringLiteral("select * from lote"));
+    q.open();
+    ASSERT_EQ(q.result().columnCount(), 1);
+    c->executeScript(QStringLiteral("ALTER TABLE lote ADD COLUMN abate TIMESTAMP; "
+                                    "UPDATE lote SET abate = '2026-09-06 10:30:00'"));
+    q.open();
+    ASSERT_EQ(q.result().columnCount(), 2);
+    ASSERT_EQ(q.rowCount(), 1);
+    EXPECT_EQ(q.result().columns()[1].name, "abate");
+    EXPECT_EQ(q.first(u"abate").type(), Type::DateTime);
+    EXPECT_EQ(q.first(u"numero").toInt(), 7);
+    c->executeScript(QStringLiteral("ALTER TABLE lote RENAME COLUMN numero TO codigo"));
+    q.open();
+    ASSERT_EQ(q.result().columnCount(), 2);
+    EXPECT_EQ(q.result().columns()[0].name, "codigo");
+    EXPECT_EQ(q.first(u"codigo").toInt(), 7);
+}
 
 // A query made on a database object keeps working when the object moves to the other backend, before
 // or after its first run: its text is parsed again for the new dialect's markers.
