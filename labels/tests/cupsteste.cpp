@@ -179,18 +179,26 @@ bool executarScript(const QStringList& argumentos, QList<std::pair<QByteArray, Q
 
 } // namespace
 
-ServidorCupsProprio::ServidorCupsProprio() {
+ServidorCupsProprio::ServidorCupsProprio(bool tcp) {
     QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/pesagem-cups-proprio-XXXXXX"));
     pasta.setAutoRemove(false);
     pasta_ = pasta.path();
+    QStringList argumentos{QStringLiteral("start"), pasta_};
+    quint16 porta = 0;
+    if (tcp) {
+        // A port free a moment ago.
+        QTcpServer livre;
+        livre.listen(QHostAddress::LocalHost);
+        porta = livre.serverPort();
+        argumentos << QString::number(porta);
+    }
+    argumentos << QStringLiteral("--stop-with") << QString::number(QCoreApplication::applicationPid());
     QList<std::pair<QByteArray, QByteArray>> exportado;
-    if (!executarScript({QStringLiteral("start"), pasta_, QStringLiteral("--stop-with"),
-                         QString::number(QCoreApplication::applicationPid())},
-                        exportado, motivo_))
+    if (!executarScript(argumentos, exportado, motivo_))
         return;
     for (const auto& [nome, valor] : exportado) {
         if (nome == "CUPS_SERVER")
-            servidor_.emplace("CUPS_SERVER", valor);
+            servidor_.emplace("CUPS_SERVER", tcp ? "127.0.0.1:" + QByteArray::number(porta) : valor);
         else if (nome == "CUPS_SERVERROOT")
             raizCliente_.emplace("CUPS_SERVERROOT", valor);
         else if (nome == "PESAGEM_CUPS_DIR")

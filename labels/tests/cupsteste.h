@@ -78,10 +78,11 @@ class FilaCupsTeste {
 // A CUPS daemon of one test alone, for what would disturb the other tests of the run's daemon (a
 // restart): started through scripts/cups_server.sh in a folder of its own, with a watcher that stops it
 // when the program ends. While the object lives, the process (its environment: this thread's libcups,
-// threads started later and the CUPS commands) goes to it. Check iniciado() (or motivo()) first.
+// threads started later and the CUPS commands) goes to it: over its Unix socket, or with `tcp` over
+// TCP on the loopback (as to a spooler on another machine). Check iniciado() (or motivo()) first.
 class ServidorCupsProprio {
   public:
-    ServidorCupsProprio();
+    explicit ServidorCupsProprio(bool tcp = false);
     ~ServidorCupsProprio();
     ServidorCupsProprio(const ServidorCupsProprio&) = delete;
     ServidorCupsProprio& operator=(const ServidorCupsProprio&) = delete;

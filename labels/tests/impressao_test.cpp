@@ -553,13 +553,15 @@ TEST_F(Spooler, FalhasDoSpoolerMostramSuasMensagensEDevolvemOCodigo) {
 
 // --- A spooler that restarts --------------------------------------------------------------------
 
-// On a daemon of the test's own (a restart of the run's daemon would fail the other tests).
-class SpoolerReiniciado : public ArquivoPorta {
+// On a daemon of the test's own (a restart of the run's daemon would fail the other tests), reached
+// over its Unix socket or over TCP: on a socket whose other end has closed, a write fails at once; on
+// TCP the request goes out and only its response fails.
+class SpoolerReiniciado : public ArquivoPorta, public ::testing::WithParamInterface<bool> {
   protected:
     std::optional<cupsteste::ServidorCupsProprio> servidor;
     void SetUp() override {
         PESAGEM_EXIGE_CUPS();
-        servidor.emplace();
+        servidor.emplace(GetParam());
         ASSERT_TRUE(servidor->iniciado()) << servidor->motivo().toStdString();
         definirImpressoraAtual({});
     }
@@ -571,7 +573,7 @@ class SpoolerReiniciado : public ArquivoPorta {
 // (one request that creates the job with its document) and the label file (Create-Job, then the
 // document), each first on the connection the restart closed. Jobs print in order, one at a time, so
 // that the last label arriving means no earlier job is still to come (a doubled one included).
-TEST_F(SpoolerReiniciado, CadaEtiquetaDepoisDeReiniciarOSpoolerSaiUmaVez) {
+TEST_P(SpoolerReiniciado, CadaEtiquetaDepoisDeReiniciarOSpoolerSaiUmaVez) {
     FilaCupsTeste fila;
     definirImpressoraAtual(fila.nome());
     QList<QByteArray> esperados;
@@ -621,6 +623,11 @@ TEST_F(SpoolerReiniciado, CadaEtiquetaDepoisDeReiniciarOSpoolerSaiUmaVez) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return fila.trabalhosPendentes() == 0; }, 30000))
         << "a job left in the spooler";
 }
+
+INSTANTIATE_TEST_SUITE_P(Spooler, SpoolerReiniciado, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& caso) {
+                             return caso.param ? "tcp" : "socket";
+                         });
 
 // --- Temporary label files -----------------------------------------------------------------------
 
