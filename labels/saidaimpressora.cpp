@@ -127,11 +127,10 @@ struct FecharHttp {
 // The process's one connection to the spooler.
 //
 // Labels are printed from a thread of their run (the generation thread ends with its run), and
-// libcups' default connection is one per thread, so each run made its own connection: most of the
-// cost of a label. Nothing that prints lives longer than a run, so the connection belongs to the
-// process: a function-local object, behind a mutex because an http_t takes one request at a time
-// (a job holds it from Create-Job to the end of its document). It is made on first use, closed when
-// the process ends.
+// libcups' default connection is one per thread, so each run would make its own connection. Nothing
+// that prints lives longer than a run, so the connection belongs to the process: a function-local
+// object, behind a mutex because an http_t takes one request at a time (a job holds it from
+// Create-Job to the end of its document). It is made on first use, closed when the process ends.
 class ConexaoSpooler {
   public:
     static ConexaoSpooler& doProcesso() {
@@ -236,7 +235,7 @@ struct Resposta {
 };
 
 // One request whose repetition cannot print anything twice: a query, a cancellation, a Create-Job (a
-// job whose creation's answer was lost gets no document, so it never prints; the spooler drops it).
+// job whose creation's answer was lost gets no document, so it never prints).
 // `pedido` makes the request. When no response came on a kept connection (the spooler closed it or
 // restarted as the request went), the request is made once more on a fresh connection.
 template <typename FazPedido>
@@ -275,6 +274,28 @@ QStringList nomesImpressoras() {
          a = ippFindNextAttribute(resposta.ipp, "printer-name", IPP_TAG_NAME))
         nomes << QString::fromUtf8(ippGetString(a, 0, nullptr));
     return nomes;
+}
+
+QString impressoraPadraoDoSpooler() {
+    UsoSpooler uso;
+    for (int vez = 0;; ++vez) {
+        http_t* http = uso.http();
+        if (!http)
+            return {};
+        const bool reusada = uso.reusada();
+        cups_dest_t* padrao = cupsGetNamedDest(http, nullptr, nullptr);
+        if (padrao) {
+            const QString nome = QString::fromUtf8(padrao->name);
+            cupsFreeDests(1, padrao);
+            return nome;
+        }
+        // No default is an answer; anything else may be the connection.
+        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+            return {};
+        uso.descartar();
+        if (!reusada || vez > 0)
+            return {};
+    }
 }
 
 bool imprimirTrabalho(const QString& impressora, const QByteArray& dados, const char* formato,

@@ -25,6 +25,9 @@ int esperaEscritaPortaMs();
 // Names of the spooler's queues, in its order (by name).
 QStringList nomesImpressoras();
 
+// The default destination (LPDEST, PRINTER, lpoptions, the spooler's default); empty when none.
+QString impressoraPadraoDoSpooler();
+
 // A queue of the spooler: unknown; stopped or refusing jobs (a job would not print, or not be taken);
 // ready.
 enum class EstadoFila { inexistente, parada, pronta };
