@@ -148,14 +148,14 @@ bool ImprimirArquivoPorta(const QString& arquivo, const QString& porta, const Mo
 int ImprimirArquivoSpool(const QString& arquivo, const MostraMensagem& mostra) {
     const auto avisar = [&](const QString& texto) { mostra(texto, fonteSpool, true); };
     const QString impressora = impressoraAtual();
-    const EstadoFila estado = TrabalhoCups::estadoFila(impressora);
+    int codigoFila = 0;
+    const EstadoFila estado = TrabalhoCups::estadoFila(impressora, &codigoFila);
     if (estado == EstadoFila::inexistente) {
         avisar(QStringLiteral(
             "Impressora Padrão não localizada !\rCaso não exista impressora Padrão Instale uma "
             "ou use impressão diretamente para porta da Impressora selecionando por exemplo "
             "a porta \"LPT1\"!"));
-        const int codigo = static_cast<int>(cupsLastError());
-        return codigo > IPP_STATUS_OK_EVENTS_COMPLETE ? codigo : static_cast<int>(IPP_STATUS_ERROR_NOT_FOUND);
+        return codigoFila;
     }
     const QString adicionar = QStringLiteral("Problemas ao adicionar a impressão na fila de Impressão!");
     // A stopped queue would keep the label without printing it: the label is refused at once, so

@@ -27,15 +27,6 @@ ImpressoraAtual& atual() {
     return instancia;
 }
 
-QString padraoDoSpooler() {
-    cups_dest_t* padrao = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (!padrao)
-        return {};
-    const QString nome = QString::fromUtf8(padrao->name);
-    cupsFreeDests(1, padrao);
-    return nome;
-}
-
 ErroPortaImpressora erroPorta(const QString& porta) {
     return ErroPortaImpressora(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
                                QStringLiteral(" da impressora !"));
@@ -162,7 +153,7 @@ QString impressoraAtual() {
         if (!atual().nome.isEmpty())
             return atual().nome;
     }
-    return padraoDoSpooler();
+    return impressoraPadraoDoSpooler();
 }
 
 void definirImpressoraAtual(const QString& nome) {

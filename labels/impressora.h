@@ -10,8 +10,9 @@
 // "TSPRN", "GENERIC", a device path or a file path. Device names map to device files through the
 // printer port map (see caminhoPortaImpressora); anything else is a file name.
 //
-// The spooler is CUPS, reached through libcups on the calling thread's own connection (CUPS_SERVER,
-// client.conf). "Printers" are its queues; the current printer is one per process.
+// The spooler is CUPS, reached through libcups on one connection of the process (CUPS_SERVER,
+// client.conf; see saidaimpressora.h). "Printers" are its queues; the current printer is one per
+// process.
 
 // Device or file path of printer port `porta` under the printer port map in force: environment
 // PESAGEM_PRINTER_PORT_MAP, else the key "printers/port_map" of the installation settings, read at each

@@ -12,11 +12,15 @@
 #include <cups/cups.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <utility>
 
 int esperaEscritaPortaMs() {
     bool ok = false;
@@ -102,10 +106,6 @@ FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados) {
     return falha;
 }
 
-TrabalhoCups::~TrabalhoCups() {
-    cancelar();
-}
-
 namespace {
 
 // Resource and URI of a queue of the spooler.
@@ -120,22 +120,153 @@ QByteArray uriFila(const QByteArray& impressora) {
     return QByteArray(uri);
 }
 
-// One request on the thread's default connection; the response, or nullptr when it failed.
+struct FecharHttp {
+    void operator()(http_t* http) const { httpClose(http); }
+};
+
+// The process's one connection to the spooler.
+//
+// Labels are printed from a thread of their run (the generation thread ends with its run), and
+// libcups' default connection is one per thread, so each run would make its own connection. Nothing
+// that prints lives longer than a run, so the connection belongs to the process: a function-local
+// object, behind a mutex because an http_t takes one request at a time (a job holds it from
+// Create-Job to the end of its document). It is made on first use, closed when the process ends.
+class ConexaoSpooler {
+  public:
+    static ConexaoSpooler& doProcesso() {
+        static ConexaoSpooler conexao;
+        return conexao;
+    }
+
+    std::mutex mutex;
+
+    // Under the mutex. The connection for the next request: the kept one while the spooler holds it
+    // open, else a fresh one; nullptr when the spooler cannot be reached. `reusada`: whether it was
+    // kept from an earlier request (a failure on it may be the spooler having closed it meanwhile).
+    http_t* abrir(bool& reusada) {
+        const char* servidor = cupsServer();
+        const int porta = ippPort();
+        const http_encryption_t cifra = cupsEncryption();
+        // Another server (CUPS_SERVER, cupsSetServer() on this thread): the kept connection is not its.
+        if (http_ && (servidor_ != servidor || porta_ != porta || cifra_ != cifra))
+            http_.reset();
+        reusada = false;
+        if (http_ && !fechadaPeloServidor()) {
+            reusada = true;
+            return http_.get();
+        }
+        if (http_ && httpReconnect2(http_.get(), kEsperaConexaoMs, nullptr) != 0)
+            http_.reset();
+        if (!http_) {
+            http_.reset(
+                httpConnect2(servidor, porta, nullptr, AF_UNSPEC, cifra, 1, kEsperaConexaoMs, nullptr));
+            servidor_ = servidor;
+            porta_ = porta;
+            cifra_ = cifra;
+        }
+        return http_.get();
+    }
+
+    // Under the mutex: the connection may be out of step (a request cut off, no response read); the
+    // next request makes a fresh one.
+    void descartar() { http_.reset(); }
+
+  private:
+    static constexpr int kEsperaConexaoMs = 30000;
+
+    ConexaoSpooler() = default;
+
+    // Between requests nothing is due from the spooler: anything to read (the end of the stream
+    // above all), a hang-up or an error means it has closed the connection, on a restart, on its
+    // idle timeout, or after an answer that ended with "Connection: close".
+    bool fechadaPeloServidor() const {
+        if (httpGetReady(http_.get()) > 0)
+            return true;
+        pollfd pronto{httpGetFd(http_.get()), POLLIN, 0};
+        int r = 0;
+        do
+            r = ::poll(&pronto, 1, 0);
+        while (r < 0 && errno == EINTR);
+        return r != 0;
+    }
+
+    std::unique_ptr<http_t, FecharHttp> http_;
+    QByteArray servidor_;
+    int porta_ = 0;
+    http_encryption_t cifra_ = HTTP_ENCRYPTION_IF_REQUESTED;
+};
+
+// The process's connection to the spooler to oneself while the object lives.
+class UsoSpooler {
+  public:
+    UsoSpooler() : conexao_(ConexaoSpooler::doProcesso()), trava_(conexao_.mutex) {}
+
+    // The connection for the next request (see ConexaoSpooler::abrir); nullptr when the spooler
+    // cannot be reached.
+    http_t* http() {
+        http_t* http = conexao_.abrir(reusada_);
+        if (!http)
+            falhaConexao_ = true;
+        return http;
+    }
+    // Whether the connection http() gave last was kept from an earlier request.
+    bool reusada() const { return reusada_; }
+    // Whether http() found no spooler.
+    bool semConexao() const { return falhaConexao_; }
+    void descartar() { conexao_.descartar(); }
+
+  private:
+    ConexaoSpooler& conexao_;
+    std::lock_guard<std::mutex> trava_;
+    bool reusada_ = false;
+    bool falhaConexao_ = false;
+};
+
+// One response, or nullptr when the request failed.
 struct Resposta {
     ipp_t* ipp = nullptr;
     explicit Resposta(ipp_t* r) : ipp(r) {}
     ~Resposta() { ippDelete(ipp); }
     Resposta(const Resposta&) = delete;
     Resposta& operator=(const Resposta&) = delete;
+    Resposta(Resposta&& outra) noexcept : ipp(std::exchange(outra.ipp, nullptr)) {}
+    Resposta& operator=(Resposta&&) = delete;
     bool ok() const { return ipp && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 };
+
+// One request whose repetition cannot print anything twice: a query, a cancellation, a Create-Job (a
+// job whose creation's answer was lost gets no document, so it never prints).
+// `pedido` makes the request. When no response came on a kept connection (the spooler closed it or
+// restarted as the request went), the request is made once more on a fresh connection.
+template <typename FazPedido>
+Resposta pedirRepetivel(UsoSpooler& uso, const FazPedido& pedido, const char* recurso) {
+    for (int vez = 0;; ++vez) {
+        http_t* http = uso.http();
+        if (!http)
+            return Resposta(nullptr);
+        const bool reusada = uso.reusada();
+        Resposta resposta(cupsDoRequest(http, pedido(), recurso));
+        if (resposta.ipp)
+            return resposta;
+        uso.descartar();
+        if (!reusada || vez > 0)
+            return resposta;
+    }
+}
 
 } // namespace
 
 QStringList nomesImpressoras() {
-    ipp_t* pedido = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-name");
-    const Resposta resposta(cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, "/"));
+    UsoSpooler uso;
+    const Resposta resposta = pedirRepetivel(
+        uso,
+        [] {
+            ipp_t* pedido = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                         "printer-name");
+            return pedido;
+        },
+        "/");
     QStringList nomes;
     if (!resposta.ok())
         return nomes;
@@ -145,41 +276,94 @@ QStringList nomesImpressoras() {
     return nomes;
 }
 
+QString impressoraPadraoDoSpooler() {
+    UsoSpooler uso;
+    for (int vez = 0;; ++vez) {
+        http_t* http = uso.http();
+        if (!http)
+            return {};
+        const bool reusada = uso.reusada();
+        cups_dest_t* padrao = cupsGetNamedDest(http, nullptr, nullptr);
+        if (padrao) {
+            const QString nome = QString::fromUtf8(padrao->name);
+            cupsFreeDests(1, padrao);
+            return nome;
+        }
+        // No default is an answer; anything else may be the connection.
+        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND || cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+            return {};
+        uso.descartar();
+        if (!reusada || vez > 0)
+            return {};
+    }
+}
+
 bool imprimirTrabalho(const QString& impressora, const QByteArray& dados, const char* formato,
                       const QString& titulo) {
     if (impressora.isEmpty())
         return false;
     const QByteArray nome = impressora.toUtf8();
+    const QByteArray uri = uriFila(nome);
     const QByteArray recurso = recursoFila(nome);
     const QByteArray nomeTrabalho = titulo.toUtf8();
-    ipp_t* pedido = ippNewRequest(IPP_OP_PRINT_JOB);
-    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uriFila(nome).constData());
-    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, nomeTrabalho.constData());
-    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, formato);
-    // The length of the whole body: the request's attributes, then the document.
-    http_status_t status = cupsSendRequest(CUPS_HTTP_DEFAULT, pedido, recurso.constData(),
-                                           ippLength(pedido) + static_cast<size_t>(dados.size()));
-    ippDelete(pedido);
-    if (status == HTTP_STATUS_CONTINUE && !dados.isEmpty())
-        status =
-            cupsWriteRequestData(CUPS_HTTP_DEFAULT, dados.constData(), static_cast<size_t>(dados.size()));
-    // The response is read also after a failed write, so that the connection can take the next request.
-    const Resposta resposta(cupsGetResponse(CUPS_HTTP_DEFAULT, recurso.constData()));
-    return status == HTTP_STATUS_CONTINUE && resposta.ok();
+    UsoSpooler uso;
+    for (int vez = 0;; ++vez) {
+        http_t* http = uso.http();
+        if (!http)
+            return false;
+        const bool reusada = uso.reusada();
+        ipp_t* pedido = ippNewRequest(IPP_OP_PRINT_JOB);
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, nomeTrabalho.constData());
+        ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, formato);
+        // The length of the whole body: the request's attributes, then the document.
+        http_status_t status = cupsSendRequest(http, pedido, recurso.constData(),
+                                               ippLength(pedido) + static_cast<size_t>(dados.size()));
+        ippDelete(pedido);
+        if (status == HTTP_STATUS_CONTINUE && !dados.isEmpty())
+            status = cupsWriteRequestData(http, dados.constData(), static_cast<size_t>(dados.size()));
+        // The response is read also after a failed write, so that the connection can take the next
+        // request.
+        const Resposta resposta(cupsGetResponse(http, recurso.constData()));
+        if (resposta.ipp)
+            return status == HTTP_STATUS_CONTINUE && resposta.ok();
+        uso.descartar();
+        // Without a response the job may exist only when the whole request went out: then it is not
+        // sent again. A request cut off before its end creates nothing.
+        if (status == HTTP_STATUS_CONTINUE || !reusada || vez > 0)
+            return false;
+    }
 }
 
-EstadoFila TrabalhoCups::estadoFila(const QString& impressora) {
+EstadoFila TrabalhoCups::estadoFila(const QString& impressora, int* codigo) {
+    const auto desconhecida = [codigo](ipp_status_t status) {
+        if (codigo)
+            *codigo = static_cast<int>(status);
+        return EstadoFila::inexistente;
+    };
     if (impressora.isEmpty())
-        return EstadoFila::inexistente;
+        return desconhecida(IPP_STATUS_ERROR_NOT_FOUND);
     const QByteArray nome = impressora.toUtf8();
-    ipp_t* pedido = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uriFila(nome).constData());
-    static const char* const atributos[] = {"printer-state", "printer-is-accepting-jobs"};
-    ippAddStrings(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, atributos);
-    const Resposta resposta(cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, recursoFila(nome).constData()));
-    if (!resposta.ok())
-        return EstadoFila::inexistente;
+    const QByteArray uri = uriFila(nome);
+    UsoSpooler uso;
+    const Resposta resposta = pedirRepetivel(
+        uso,
+        [&] {
+            ipp_t* pedido = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+            static const char* const atributos[] = {"printer-state", "printer-is-accepting-jobs"};
+            ippAddStrings(pedido, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                          atributos);
+            return pedido;
+        },
+        recursoFila(nome).constData());
+    if (uso.semConexao())
+        return desconhecida(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
+    if (!resposta.ok()) {
+        const ipp_status_t status = cupsLastError();
+        return desconhecida(status > IPP_STATUS_OK_EVENTS_COMPLETE ? status : IPP_STATUS_ERROR_NOT_FOUND);
+    }
     ipp_attribute_t* estado = ippFindAttribute(resposta.ipp, "printer-state", IPP_TAG_ENUM);
     ipp_attribute_t* aceita = ippFindAttribute(resposta.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     if ((estado && ippGetInteger(estado, 0) == IPP_PSTATE_STOPPED) || (aceita && !ippGetBoolean(aceita, 0)))
@@ -187,45 +371,72 @@ EstadoFila TrabalhoCups::estadoFila(const QString& impressora) {
     return EstadoFila::pronta;
 }
 
+struct TrabalhoCups::Uso {
+    UsoSpooler uso;
+    http_t* documento = nullptr; // the connection the job's document goes on
+};
+
+TrabalhoCups::TrabalhoCups() = default;
+
+TrabalhoCups::~TrabalhoCups() {
+    cancelar();
+}
+
 void TrabalhoCups::registrarFalha() {
-    const ipp_status_t status = cupsLastError();
+    const ipp_status_t status =
+        uso_ && uso_->uso.semConexao() ? IPP_STATUS_ERROR_SERVICE_UNAVAILABLE : cupsLastError();
     codigo_ = status <= IPP_STATUS_OK_EVENTS_COMPLETE ? static_cast<int>(IPP_STATUS_ERROR_INTERNAL)
                                                       : static_cast<int>(status);
+}
+
+void TrabalhoCups::liberar() {
+    uso_.reset();
 }
 
 bool TrabalhoCups::criar(const QString& impressora, const QString& titulo) {
     cancelar();
     impressora_ = impressora.toUtf8();
     titulo_ = titulo.toUtf8();
+    const QByteArray uri = uriFila(impressora_);
+    uso_ = std::make_unique<Uso>();
     // Create-Job by hand: one request, where the library's helper first reads all of the queue's
     // attributes.
-    ipp_t* pedido = ippNewRequest(IPP_OP_CREATE_JOB);
-    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 uriFila(impressora_).constData());
-    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, titulo_.constData());
-    const Resposta resposta(cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, recursoFila(impressora_).constData()));
+    const Resposta resposta = pedirRepetivel(
+        uso_->uso,
+        [&] {
+            ipp_t* pedido = ippNewRequest(IPP_OP_CREATE_JOB);
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                         cupsUser());
+            ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, titulo_.constData());
+            return pedido;
+        },
+        recursoFila(impressora_).constData());
     ipp_attribute_t* id = resposta.ok() ? ippFindAttribute(resposta.ipp, "job-id", IPP_TAG_INTEGER) : nullptr;
     job_ = id ? ippGetInteger(id, 0) : 0;
     if (job_ <= 0) {
         job_ = 0;
         registrarFalha();
+        liberar();
         return false;
     }
     return true;
 }
 
 bool TrabalhoCups::enviar(const QByteArray& dados, const char* formato) {
-    if (job_ <= 0 || documentoAberto_)
+    if (job_ <= 0 || documentoAberto_ || !uso_)
         return false;
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, impressora_.constData(), job_, titulo_.constData(), formato,
-                          1) != HTTP_STATUS_CONTINUE) {
+    // The connection that created the job, or a fresh one when the spooler has closed it since.
+    http_t* http = uso_->uso.http();
+    uso_->documento = http;
+    if (!http || cupsStartDocument(http, impressora_.constData(), job_, titulo_.constData(), formato, 1) !=
+                     HTTP_STATUS_CONTINUE) {
         registrarFalha();
         cancelar();
         return false;
     }
     documentoAberto_ = true;
-    if (!dados.isEmpty() && cupsWriteRequestData(CUPS_HTTP_DEFAULT, dados.constData(),
+    if (!dados.isEmpty() && cupsWriteRequestData(http, dados.constData(),
                                                  static_cast<size_t>(dados.size())) != HTTP_STATUS_CONTINUE) {
         registrarFalha();
         cancelar();
@@ -233,18 +444,18 @@ bool TrabalhoCups::enviar(const QByteArray& dados, const char* formato) {
     }
     return true;
 }
-
 bool TrabalhoCups::concluir() {
-    if (!documentoAberto_)
+    if (!documentoAberto_ || !uso_)
         return false;
     documentoAberto_ = false;
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, impressora_.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    if (cupsFinishDocument(uso_->documento, impressora_.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         qCWarning(lcEtiquetas).noquote() << terminalParaRegistro()
                                          << QStringLiteral("Fila %1: trabalho %2 recusado (%3)")
                                                 .arg(QString::fromUtf8(impressora_))
                                                 .arg(job_)
                                                 .arg(QString::fromUtf8(cupsLastErrorString()));
         registrarFalha();
+        uso_->uso.descartar();
         cancelar();
         return false;
     }
@@ -252,16 +463,38 @@ bool TrabalhoCups::concluir() {
         << terminalParaRegistro()
         << QStringLiteral("Fila %1: trabalho %2 concluído").arg(QString::fromUtf8(impressora_)).arg(job_);
     job_ = 0;
+    liberar();
     return true;
 }
 
 void TrabalhoCups::cancelar() {
-    if (documentoAberto_) {
-        // The request under way must be ended before the connection takes another one.
+    if (!uso_) {
+        job_ = 0;
         documentoAberto_ = false;
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, impressora_.constData());
+        return;
     }
-    if (job_ > 0)
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, impressora_.constData(), job_, 0);
+    if (documentoAberto_) {
+        // The request under way is ended (its response read) before the connection is let go.
+        documentoAberto_ = false;
+        cupsFinishDocument(uso_->documento, impressora_.constData());
+    }
+    if (job_ > 0) {
+        // After a failed step the connection may be out of step: the cancellation goes on a fresh one.
+        uso_->uso.descartar();
+        const QByteArray uri = uriFila(impressora_);
+        const int job = job_;
+        pedirRepetivel(
+            uso_->uso,
+            [&] {
+                ipp_t* pedido = ippNewRequest(IPP_OP_CANCEL_JOB);
+                ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+                ippAddInteger(pedido, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+                ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                             cupsUser());
+                return pedido;
+            },
+            "/jobs/");
+    }
     job_ = 0;
+    liberar();
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The ways out of label printing, used by impressora.cpp and arquivoimpressao.cpp.
 
 // Where writing to a printer port failed.
@@ -23,9 +25,18 @@ int esperaEscritaPortaMs();
 // Names of the spooler's queues, in its order (by name).
 QStringList nomesImpressoras();
 
+// The default destination (LPDEST, PRINTER, lpoptions, the spooler's default); empty when none.
+QString impressoraPadraoDoSpooler();
+
 // A queue of the spooler: unknown; stopped or refusing jobs (a job would not print, or not be taken);
 // ready.
 enum class EstadoFila { inexistente, parada, pronta };
+
+// Every request to the spooler goes over one connection of the process (to cupsServer(), ippPort(),
+// with cupsEncryption(): what libcups' default connection would use), one request or job at a time,
+// kept across jobs and threads and made anew when the spooler closed it or was restarted. A request
+// that failed on a kept connection before a job could have been created is made once more on a fresh
+// one; nothing that may have created a job is repeated.
 
 // One job of one document in one request (Print-Job): `dados` of MIME type `formato` on the queue
 // `impressora`, named `titulo`. False when the spooler refused it or the request failed.
@@ -33,17 +44,19 @@ bool imprimirTrabalho(const QString& impressora, const QByteArray& dados, const 
                       const QString& titulo);
 
 // One spooler job of one document through libcups, step by step, so that callers can tell which step
-// failed. Works on the calling thread's default connection to the spooler (CUPS_SERVER, client.conf).
+// failed. The job has the process's connection to itself from its creation to its end (finished,
+// failed or cancelled): make no other spooler request on the same thread in between.
 // A job created and not finished is cancelled when the object ends.
 class TrabalhoCups {
   public:
-    TrabalhoCups() = default;
+    TrabalhoCups();
     ~TrabalhoCups();
     TrabalhoCups(const TrabalhoCups&) = delete;
     TrabalhoCups& operator=(const TrabalhoCups&) = delete;
 
-    // What the spooler says of the queue `impressora`.
-    static EstadoFila estadoFila(const QString& impressora);
+    // What the spooler says of the queue `impressora`. When it is not known, `codigo` (if given) takes
+    // the spooler's status (IPP_STATUS_ERROR_SERVICE_UNAVAILABLE when it could not be reached).
+    static EstadoFila estadoFila(const QString& impressora, int* codigo = nullptr);
 
     // Creates the job on `impressora`.
     bool criar(const QString& impressora, const QString& titulo);
@@ -59,11 +72,15 @@ class TrabalhoCups {
     int codigo() const { return codigo_; }
 
   private:
+    struct Uso; // the process's connection, held from Create-Job to the job's end
+
     void registrarFalha();
+    void liberar();
 
     QByteArray impressora_;
     QByteArray titulo_;
     int job_ = 0;
     bool documentoAberto_ = false;
     int codigo_ = 0;
+    std::unique_ptr<Uso> uso_;
 };

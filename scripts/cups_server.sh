@@ -6,6 +6,8 @@
 #                                     (and on 127.0.0.1:PORT when a port is given). With --stop-with,
 #                                     a watcher stops the daemon and removes DIR as soon as process PID
 #                                     ends, however it ends (a test program that aborts included).
+#   cups_server.sh restart DIR        stop it and start it again on the same configuration and state
+#                                     (queues and held jobs stay; a watcher of --stop-with stays too)
 #   cups_server.sh stop DIR           stop it (DIR is left for the caller)
 # Prints the environment to export (eval "$(cups_server.sh start ...)"):
 #   CUPS_SERVER        the daemon's socket, where libcups and the lp/lpadmin commands go
@@ -43,6 +45,37 @@ daemon_pid() {
   [[ "$pid" =~ ^[0-9]+$ ]] || return 1
   tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "-c $dir/d/etc/cupsd.conf" || return 1
   echo "$pid"
+}
+
+# Starts cupsd on the configuration of $d; its pid goes to $pid and DIR/cupsd.pid.
+launch() {
+  # -f: in the foreground of its own session, so that the pid of the process started here is the
+  # daemon's (setsid, setpriv and sh each replace themselves). Its output file is opened by the
+  # daemon's user.
+  setsid "${as_daemon[@]}" /bin/sh -c 'exec "$0" -f -c "$1" -s "$2" </dev/null >>"$3" 2>&1' \
+    "$cupsd" "$d/etc/cupsd.conf" "$d/etc/cups-files.conf" "$d/log/cupsd.out" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  echo "$pid" >"$dir/cupsd.pid"
+}
+
+# Waits until the daemon of launch answers and prints the environment; fails (the daemon stopped) when
+# it does not.
+wait_ready() {
+  for _ in $(seq 1 100); do
+    if [ -S "$d/cups.sock" ] && CUPS_SERVER="$d/cups.sock" CUPS_SERVERROOT="$dir/client" \
+      lpstat -r >/dev/null 2>&1; then
+      echo "export CUPS_SERVER='$d/cups.sock'"
+      echo "export CUPS_SERVERROOT='$dir/client'"
+      echo "export PESAGEM_CUPS_DIR='$dir'"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "cupsd did not start; its log:" >&2
+  "${as_daemon[@]}" cat "$d/log/cupsd.out" "$d/log/error_log" >&2 2>/dev/null || true
+  bash "$script" stop "$dir" || true
+  return 1
 }
 
 case "$cmd" in
@@ -112,33 +145,24 @@ CONF
     chown -R nobody:nogroup "$d"
   fi
   chmod 755 "$d"
-  # -f: in the foreground of its own session, so that the pid of the process started here is the
-  # daemon's (setsid, setpriv and sh each replace themselves). Its output file is opened by the
-  # daemon's user.
-  setsid "${as_daemon[@]}" /bin/sh -c 'exec "$0" -f -c "$1" -s "$2" </dev/null >>"$3" 2>&1' \
-    "$cupsd" "$d/etc/cupsd.conf" "$d/etc/cups-files.conf" "$d/log/cupsd.out" </dev/null >/dev/null 2>&1 &
-  pid=$!
-  echo "$pid" >"$dir/cupsd.pid"
+  launch
   if [ -n "$stop_with" ]; then
     # The watcher's trap stops the daemon when the owner ends, whatever way it ends.
     setsid bash -c 'trap "bash \"\$0\" stop \"\$1\"; rm -rf \"\$1\"" EXIT; tail --pid="$2" -f /dev/null' \
       "$script" "$dir" "$stop_with" </dev/null >/dev/null 2>&1 &
   fi
-  for _ in $(seq 1 100); do
-    if [ -S "$d/cups.sock" ] && CUPS_SERVER="$d/cups.sock" CUPS_SERVERROOT="$dir/client" \
-      lpstat -r >/dev/null 2>&1; then
-      echo "export CUPS_SERVER='$d/cups.sock'"
-      echo "export CUPS_SERVERROOT='$dir/client'"
-      echo "export PESAGEM_CUPS_DIR='$dir'"
-      exit 0
-    fi
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "cupsd did not start; its log:" >&2
-  "${as_daemon[@]}" cat "$d/log/cupsd.out" "$d/log/error_log" >&2 2>/dev/null || true
-  bash "$script" stop "$dir" || true
-  exit 1
+  wait_ready
+  ;;
+restart)
+  # The daemon of DIR stopped and started again on the same configuration and state: its queues and
+  # the jobs it still holds stay, as when the spooler of a workstation restarts.
+  own_folder "$dir"
+  dir=$(cd "$dir" && pwd -P)
+  d="$dir/d"
+  [ -f "$d/etc/cupsd.conf" ] && [ ! -L "$d/etc/cupsd.conf" ] || { echo "no daemon configured in $dir" >&2; exit 1; }
+  bash "$script" stop "$dir"
+  launch
+  wait_ready
   ;;
 stop)
   [ -d "$dir" ] || exit 0
@@ -153,5 +177,5 @@ stop)
     rm -f "$dir/cupsd.pid"
   fi
   ;;
-*) echo "usage: $0 start DIR [PORT] [--stop-with PID] | stop DIR" >&2; exit 2 ;;
+*) echo "usage: $0 start DIR [PORT] [--stop-with PID] | restart DIR | stop DIR" >&2; exit 2 ;;
 esac

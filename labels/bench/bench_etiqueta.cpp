@@ -4,7 +4,8 @@
 // or to the spooler (GENERIC: a raw
 // queue of a CUPS daemon whose device is a listener of this program), on an SQLite plant and, when
 // PESAGEM_PG_ADMIN names a cluster, a PostgreSQL one. Then the hand-over alone: the label text and a
-// label file to the port and to the spooler, and the temporary label file. Each case prints the median
+// label file to the port and to the spooler (the spooler's also each from a thread of its own, as each
+// label run prints from its own thread), and the temporary label file. Each case prints the median
 // and the 99th percentile of single calls, in milliseconds.
 #include "db/dialect.h"
 #include "db/query.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,20 +111,43 @@ struct Ambiente {
 
 Ambiente* ambiente = nullptr;
 
+double msDe(const std::function<void()>& passo) {
+    const auto inicio = std::chrono::steady_clock::now();
+    passo();
+    const auto fim = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(fim - inicio).count();
+}
+
+void registrarQuantis(benchmark::State& state, std::vector<double>& ms);
+
 // Times each call of `passo` itself; the benchmark's own time also counts the event loop run between
 // calls (where this program's listener takes the printed jobs).
 void medir(benchmark::State& state, const std::function<void()>& passo,
            const std::function<void()>& depois = {}) {
     std::vector<double> ms;
     for (auto _ : state) {
-        const auto inicio = std::chrono::steady_clock::now();
-        passo();
-        const auto fim = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(fim - inicio).count());
+        ms.push_back(msDe(passo));
         QCoreApplication::processEvents();
         if (depois)
             depois();
     }
+    registrarQuantis(state, ms);
+}
+
+// As medir, each call on a thread of its own, started for it and ended after it (as each label run
+// prints from its own thread); the thread's start and end are not timed.
+void medirEmThreadPropria(benchmark::State& state, const std::function<void()>& passo) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        double duracao = 0;
+        std::thread([&] { duracao = msDe(passo); }).join();
+        ms.push_back(duracao);
+        QCoreApplication::processEvents();
+    }
+    registrarQuantis(state, ms);
+}
+
+void registrarQuantis(benchmark::State& state, std::vector<double>& ms) {
     std::sort(ms.begin(), ms.end());
     const auto quantil = [&](double q) {
         const auto posicao = static_cast<size_t>(std::lround(q * static_cast<double>(ms.size() - 1)));
@@ -234,6 +259,30 @@ BENCHMARK(BM_TextoParaSpoolerGeneric)
     ->ArgName("parada")
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(300)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One label per label run: each from a thread of its own.
+void BM_TextoParaSpoolerGenericCadaUmNaSuaThread(benchmark::State& state) {
+    if (!exigeCups(state))
+        return;
+    const QString texto = textoEtiqueta();
+    medirEmThreadPropria(state, [&] { EnviarTextoPorta(texto, QStringLiteral("GENERIC")); });
+}
+BENCHMARK(BM_TextoParaSpoolerGenericCadaUmNaSuaThread)
+    ->Iterations(300)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ArquivoParaSpoolerCadaUmNaSuaThread(benchmark::State& state) {
+    if (!exigeCups(state))
+        return;
+    definirImpressoraAtual(ambiente->fila->nome());
+    const MostraMensagem mostra = [](const QString&, int, bool) {};
+    medirEmThreadPropria(state, [&] { ImprimirArquivoSpool(ambiente->arquivo, mostra); });
+}
+BENCHMARK(BM_ArquivoParaSpoolerCadaUmNaSuaThread)
     ->Iterations(300)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -154,6 +154,78 @@ int FilaCupsTeste::trabalhosPendentes() const {
     return quantidade;
 }
 
+namespace {
+
+// Runs the daemon script with `argumentos`; its exports, or the reason it failed.
+bool executarScript(const QStringList& argumentos, QList<std::pair<QByteArray, QByteArray>>& exportado,
+                    QString& motivo) {
+    QProcess processo;
+    processo.start(QStringLiteral("bash"),
+                   QStringList{QStringLiteral(PESAGEM_FONTES "/scripts/cups_server.sh")} + argumentos);
+    const bool terminou = processo.waitForFinished(60000);
+    const QString saida = QString::fromLocal8Bit(processo.readAllStandardOutput());
+    static const QRegularExpression exportacao(QStringLiteral("^export ([A-Z_]+)='([^']*)'$"),
+                                               QRegularExpression::MultilineOption);
+    for (auto it = exportacao.globalMatch(saida); it.hasNext();) {
+        const auto m = it.next();
+        exportado.append({m.captured(1).toLocal8Bit(), m.captured(2).toLocal8Bit()});
+    }
+    if (terminou && processo.exitStatus() == QProcess::NormalExit && processo.exitCode() == 0)
+        return true;
+    motivo = QStringLiteral("cups_server.sh %1: ").arg(argumentos.join(QLatin1Char(' '))) +
+             QString::fromLocal8Bit(processo.readAllStandardError());
+    return false;
+}
+
+} // namespace
+
+ServidorCupsProprio::ServidorCupsProprio(bool tcp) {
+    QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/pesagem-cups-proprio-XXXXXX"));
+    pasta.setAutoRemove(false);
+    pasta_ = pasta.path();
+    QStringList argumentos{QStringLiteral("start"), pasta_};
+    quint16 porta = 0;
+    if (tcp) {
+        // A port free a moment ago.
+        QTcpServer livre;
+        livre.listen(QHostAddress::LocalHost);
+        porta = livre.serverPort();
+        argumentos << QString::number(porta);
+    }
+    argumentos << QStringLiteral("--stop-with") << QString::number(QCoreApplication::applicationPid());
+    QList<std::pair<QByteArray, QByteArray>> exportado;
+    if (!executarScript(argumentos, exportado, motivo_))
+        return;
+    for (const auto& [nome, valor] : exportado) {
+        if (nome == "CUPS_SERVER")
+            servidor_.emplace("CUPS_SERVER", tcp ? "127.0.0.1:" + QByteArray::number(porta) : valor);
+        else if (nome == "CUPS_SERVERROOT")
+            raizCliente_.emplace("CUPS_SERVERROOT", valor);
+        else if (nome == "PESAGEM_CUPS_DIR")
+            pastaServidor_.emplace("PESAGEM_CUPS_DIR", valor);
+    }
+    if (!servidor_ || !pastaServidor_)
+        motivo_ = QStringLiteral("cups_server.sh start printed no CUPS_SERVER");
+    // This thread's libcups read the server once; it reads it again from the environment.
+    cupsSetServer(nullptr);
+}
+
+ServidorCupsProprio::~ServidorCupsProprio() {
+    QList<std::pair<QByteArray, QByteArray>> exportado;
+    QString motivo;
+    executarScript({QStringLiteral("stop"), pasta_}, exportado, motivo);
+    servidor_.reset();
+    raizCliente_.reset();
+    pastaServidor_.reset();
+    cupsSetServer(nullptr);
+    QDir(pasta_).removeRecursively();
+}
+
+bool ServidorCupsProprio::reiniciar() {
+    QList<std::pair<QByteArray, QByteArray>> exportado;
+    return executarScript({QStringLiteral("restart"), pasta_}, exportado, motivo_);
+}
+
 void FilaCupsTeste::rejeitar() {
     comando(QStringLiteral("cupsreject"), {nome_});
 }

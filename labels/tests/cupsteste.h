@@ -75,6 +75,32 @@ class FilaCupsTeste {
     std::optional<testsupport::ScopedEnvironment> padrao_;
 };
 
+// A CUPS daemon of one test alone, for what would disturb the other tests of the run's daemon (a
+// restart): started through scripts/cups_server.sh in a folder of its own, with a watcher that stops it
+// when the program ends. While the object lives, the process (its environment: this thread's libcups,
+// threads started later and the CUPS commands) goes to it: over its Unix socket, or with `tcp` over
+// TCP on the loopback (as to a spooler on another machine). Check iniciado() (or motivo()) first.
+class ServidorCupsProprio {
+  public:
+    explicit ServidorCupsProprio(bool tcp = false);
+    ~ServidorCupsProprio();
+    ServidorCupsProprio(const ServidorCupsProprio&) = delete;
+    ServidorCupsProprio& operator=(const ServidorCupsProprio&) = delete;
+
+    bool iniciado() const { return motivo_.isEmpty(); }
+    const QString& motivo() const { return motivo_; }
+    // Stops the daemon and starts it again on the same state (its queues stay); its clients'
+    // connections end.
+    bool reiniciar();
+
+  private:
+    QString pasta_;
+    QString motivo_;
+    std::optional<testsupport::ScopedEnvironment> servidor_;
+    std::optional<testsupport::ScopedEnvironment> raizCliente_;
+    std::optional<testsupport::ScopedEnvironment> pastaServidor_;
+};
+
 // Runs a CUPS command (lpadmin, cupsreject, ...) against the daemon; fails the test when it fails.
 void comando(const QString& programa, const QStringList& argumentos);
 

@@ -3,6 +3,7 @@
 #include "devices/pseudoterminal.h"
 #include "labels/arquivoimpressao.h"
 #include "labels/impressora.h"
+#include "labels/saidaimpressora.h"
 #include "labels/tests/cupsteste.h"
 #include "testsupport/scoped_environment.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cups/ipp.h>
 #include <gtest/gtest.h>
@@ -23,6 +25,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -380,21 +384,40 @@ TEST_F(Spooler, ImprimirRawEscolheAPrimeiraQueContemONomeOuFicaComAAtual) {
     EXPECT_TRUE(outra.trabalhos().isEmpty());
 }
 
-TEST_F(Spooler, VariasThreadsImprimemAoMesmoTempoCadaUmaComSuaConexao) {
+// Every request goes over the process's one connection: two threads printing at once take turns on
+// it, a whole job each (a raw job in one request, a label file in Create-Job and Send-Document), and
+// every label arrives whole. The labels are large, so that a job written over another's would show.
+TEST_F(Spooler, VariasThreadsImprimemAoMesmoTempoNaConexaoDoProcesso) {
     FilaCupsTeste fila;
-    constexpr size_t porThread = 5;
+    definirImpressoraAtual(fila.nome());
+    constexpr size_t porThread = 6;
     std::vector<QByteArray> enviados;
     for (size_t t = 0; t < 2; ++t)
         for (size_t i = 0; i < porThread; ++i)
-            enviados.push_back(QStringLiteral("^XA^FDthread %1 etiqueta %2^FS^XZ").arg(t).arg(i).toUtf8());
+            enviados.push_back(QStringLiteral("^XA^FDthread %1 etiqueta %2^FS").arg(t).arg(i).toUtf8() +
+                               QByteArray(256 * 1024, static_cast<char>('a' + t * porThread + i)) + "^XZ");
     std::atomic<int> aceitos{0};
     {
         std::vector<std::jthread> threads;
         for (size_t t = 0; t < 2; ++t)
             threads.emplace_back([&, t] {
-                for (size_t i = 0; i < porThread; ++i)
-                    if (ImprimirRaw("GENERIC", enviados[t * porThread + i]))
+                for (size_t i = 0; i < porThread; ++i) {
+                    const QByteArray& etiqueta = enviados[t * porThread + i];
+                    if (i % 2 == 0) {
+                        if (ImprimirRaw("GENERIC", etiqueta))
+                            ++aceitos;
+                        continue;
+                    }
+                    const QString arquivoThread =
+                        pasta.filePath(QStringLiteral("thread_%1_%2").arg(t).arg(i));
+                    QFile f(arquivoThread);
+                    if (!f.open(QIODevice::WriteOnly) || f.write(etiqueta) != etiqueta.size())
+                        continue;
+                    f.close();
+                    const MostraMensagem semMensagem = [](const QString&, int, bool) {};
+                    if (ImprimirArquivoSpool(arquivoThread, semMensagem) == 0)
                         ++aceitos;
+                }
             });
     }
     EXPECT_EQ(aceitos.load(), static_cast<int>(2 * porThread));
@@ -402,7 +425,7 @@ TEST_F(Spooler, VariasThreadsImprimemAoMesmoTempoCadaUmaComSuaConexao) {
     std::vector<QByteArray> recebidos(fila.trabalhos().begin(), fila.trabalhos().end());
     std::sort(recebidos.begin(), recebidos.end());
     std::sort(enviados.begin(), enviados.end());
-    EXPECT_EQ(recebidos, enviados);
+    EXPECT_TRUE(recebidos == enviados) << "labels mixed, cut or lost";
     EXPECT_EQ(impressoraAtual(), fila.nome());
 }
 
@@ -527,6 +550,84 @@ TEST_F(Spooler, FalhasDoSpoolerMostramSuasMensagensEDevolvemOCodigo) {
     EXPECT_EQ(fila.trabalhosPendentes(), 0) << "a job whose document failed is cancelled";
     EXPECT_TRUE(fila.trabalhos().isEmpty());
 }
+
+// --- A spooler that restarts --------------------------------------------------------------------
+
+// On a daemon of the test's own (a restart of the run's daemon would fail the other tests), reached
+// over its Unix socket or over TCP: on a socket whose other end has closed, a write fails at once; on
+// TCP the request goes out and only its response fails.
+class SpoolerReiniciado : public ArquivoPorta, public ::testing::WithParamInterface<bool> {
+  protected:
+    std::optional<cupsteste::ServidorCupsProprio> servidor;
+    void SetUp() override {
+        PESAGEM_EXIGE_CUPS();
+        servidor.emplace(GetParam());
+        ASSERT_TRUE(servidor->iniciado()) << servidor->motivo().toStdString();
+        definirImpressoraAtual({});
+    }
+    void TearDown() override { definirImpressoraAtual({}); }
+};
+
+// The process keeps its connection to the spooler between jobs; when the spooler restarts, that
+// connection is closed under it. Each label after a restart still prints, and only once: the raw job
+// (one request that creates the job with its document) and the label file (Create-Job, then the
+// document), each first on the connection the restart closed. Jobs print in order, one at a time, so
+// that the last label arriving means no earlier job is still to come (a doubled one included).
+TEST_P(SpoolerReiniciado, CadaEtiquetaDepoisDeReiniciarOSpoolerSaiUmaVez) {
+    FilaCupsTeste fila;
+    definirImpressoraAtual(fila.nome());
+    QList<QByteArray> esperados;
+    const MostraMensagem semMensagem = [](const QString&, int, bool) {};
+    const auto raw = [&](const QByteArray& etiqueta) {
+        EXPECT_TRUE(ImprimirRaw("GENERIC", etiqueta)) << etiqueta.toStdString();
+        esperados << etiqueta;
+    };
+    const auto arquivoSpool = [&](const QByteArray& etiqueta) {
+        gravar(arquivo, etiqueta);
+        EXPECT_EQ(ImprimirArquivoSpool(arquivo, semMensagem), 0) << etiqueta.toStdString();
+        esperados << etiqueta;
+    };
+    // The spooler restarts between jobs, not during one (a job cut off while printing is printed
+    // again by the spooler itself).
+    const auto reiniciarSemTrabalhos = [&] {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return fila.trabalhos().size() >= esperados.size() && fila.trabalhosPendentes() == 0; },
+            30000));
+        ASSERT_TRUE(servidor->reiniciar()) << servidor->motivo().toStdString();
+    };
+    const auto textos = [](const QList<QByteArray>& etiquetas) {
+        std::vector<std::string> lista;
+        for (const QByteArray& etiqueta : etiquetas)
+            lista.push_back(etiqueta.toStdString());
+        return lista;
+    };
+    raw("^XA^FDantes raw^FS^XZ");
+    arquivoSpool("^XA^FDantes arquivo^FS^XZ");
+
+    reiniciarSemTrabalhos();
+    raw("^XA^FDdepois do 1o reinicio raw^FS^XZ");
+    arquivoSpool("^XA^FDdepois do 1o reinicio arquivo^FS^XZ");
+
+    reiniciarSemTrabalhos();
+    arquivoSpool("^XA^FDdepois do 2o reinicio arquivo^FS^XZ");
+    raw("^XA^FDdepois do 2o reinicio raw^FS^XZ");
+
+    reiniciarSemTrabalhos();
+    EXPECT_EQ(TrabalhoCups::estadoFila(fila.nome()), EstadoFila::pronta);
+    arquivoSpool("^XA^FDdepois do 3o reinicio arquivo^FS^XZ");
+
+    const QByteArray ultima = "^XA^FDultima^FS^XZ";
+    raw(ultima);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fila.trabalhos().contains(ultima); }, 30000));
+    EXPECT_EQ(textos(fila.trabalhos()), textos(esperados));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fila.trabalhosPendentes() == 0; }, 30000))
+        << "a job left in the spooler";
+}
+
+INSTANTIATE_TEST_SUITE_P(Spooler, SpoolerReiniciado, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& caso) {
+                             return caso.param ? "tcp" : "socket";
+                         });
 
 // --- Temporary label files -----------------------------------------------------------------------
 
