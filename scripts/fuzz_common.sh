@@ -44,7 +44,7 @@ fuzz_run() {
     local log="$work/$name.log"
     [ "$n" -gt 1 ] && log="$work/$name.$n.log"
     logs+=("$log")
-    nice -n "${PESAGEM_FUZZ_NICE:-0}" "$build_dir/$folder/$name" "$corpus" -max_len=4096 -timeout=10 \
+    nice -n "${PESAGEM_FUZZ_NICE:-0}" "$build_dir/$folder/$name" "$corpus" -max_len=4096 -timeout="${PESAGEM_FUZZ_TIMEOUT:-10}" \
       -print_final_stats=1 -artifact_prefix="$artifacts/" "${own[@]}" "$@" >"$log" 2>&1 &
     pids+=("$!")
   done

@@ -19,6 +19,10 @@ set -euo pipefail
 # keep the store small; every error is still found, and a reproducer run again without this option
 # gives the full allocation stack.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1:detect_leaks=1:malloc_context_size=2}"
+# A worker runs at a low priority beside whatever else the machine does, so an input that takes
+# 100 ms alone can wait many times that for a core: an input counts as hung (libFuzzer -timeout)
+# after $PESAGEM_FUZZ_TIMEOUT seconds, 60 unless set (the bounded run of the tests keeps 10).
+export PESAGEM_FUZZ_TIMEOUT="${PESAGEM_FUZZ_TIMEOUT:-60}"
 source "$(dirname "${BASH_SOURCE[0]}")/fuzz_common.sh"
 
 runs="${1:-10000000}"
