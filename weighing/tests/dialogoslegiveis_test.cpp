@@ -285,4 +285,5 @@ TEST_P(EstacaoFormTest, ReversalAndSecondCopyShowEveryCaptionAndValueWholeInEach
         }
     }
     dispatcher.setLanguage(1);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
