@@ -21,6 +21,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLabel* rotulo(QWidget* parent, const char* nome, bool negrito = false) {
@@ -32,6 +34,12 @@ QLabel* rotulo(QWidget* parent, const char* nome, bool negrito = false) {
         l->setFont(f);
     }
     return l;
+}
+
+// A tool bar button at least its nominal width and as wide as its caption needs in the screen's
+// language (the bar's nominal 76 pixels elide "<F4> &Cancel").
+void larguraDaLegenda(QToolButton* botao, int nominal) {
+    botao->setFixedWidth(std::max(nominal, botao->sizeHint().width()));
 }
 
 } // namespace
@@ -290,6 +298,8 @@ void TF_PesagemConferenciaCarcacaDetalheEstorno::translateTexts() {
     setWindowTitle(tr("Estorno Pesagem"));
     SpeedButton2()->setText(tr("<F5> &OK"));
     SpeedButton1()->setText(tr("<F4> &Cancel"));
+    larguraDaLegenda(SpeedButton2(), 76);
+    larguraDaLegenda(SpeedButton1(), 76);
     grpEntrada_->setTitle(tr("Entrada"));
     rdbEntradaLeitor_->setText(tr("Leitor"));
     rdbEntradaManual_->setText(tr("Manual"));

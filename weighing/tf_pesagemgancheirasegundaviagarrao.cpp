@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kAmareloClaro(255, 255, 128);
@@ -54,6 +56,12 @@ QCheckBox* caixa(QWidget* parent, const char* nome) {
     f.setBold(true);
     c->setFont(f);
     return c;
+}
+
+// A tool bar button at least its nominal width and as wide as its caption needs in the screen's
+// language (the bar's nominal 65 pixels leave "&Confirmar" no margin).
+void larguraDaLegenda(QToolButton* botao, int nominal) {
+    botao->setFixedWidth(std::max(nominal, botao->sizeHint().width()));
 }
 
 QString secao() {
@@ -210,6 +218,7 @@ void TF_PesagemGancheiraSegundaViaGarrao::retranslateUi() {
 void TF_PesagemGancheiraSegundaViaGarrao::translateTexts() {
     setWindowTitle(tr("Impressão 2ª Via Etiqueta Garrão"));
     B_Confirmar_->setText(tr("&Confirmar"));
+    larguraDaLegenda(B_Confirmar_, 65);
     B_Confirmar_->setToolTip(tr("Fechar a tela"));
     lblDataAbate_->setText(tr("Data Abate"));
     lblSequencia_->setText(tr("Sequência"));
