@@ -8,6 +8,7 @@
 #include "guitest/modaldriver.h"
 #include "password/tf_verificasenha.h"
 #include "testsupport/gtest_wait.h"
+#include "testsupport/scoped_environment.h"
 #include "weighing/tf_pesagemconferenciacarcacadetalheestorno.h"
 #include "weighing/tf_quarteioimpressora.h"
 
@@ -164,6 +165,20 @@ TEST_P(EstacaoFormTest, TypedLabelAndEnterIdentifyTheHalfAndF5StoresItReleased) 
     EXPECT_EQ(e.txtPesoBruto()->text(), QStringLiteral("0.000"));
     EXPECT_EQ(feedback_.wavesPlayed, QStringList{arquivoSomOK_});
     EXPECT_EQ(e.cxGridPesagemConfernecia()->model()->rowCount(), 8) << "the grids were refreshed";
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
+}
+
+// Another station's weighing reaches the open station's grid by itself, within the period of the
+// installation setting.
+TEST_P(EstacaoFormTest, AnotherStationsWeighingAppearsWithinTheRefreshPeriod) {
+    testsupport::ScopedEnvironment periodo("PESAGEM_GRID_REFRESH_MS", "100");
+    auto& e = abreEstacao();
+    const int antes = e.cxGridPesagemConfernecia()->model()->rowCount();
+    // Half 9/1 of the station's day, weighed at the other station "BALANCA01".
+    insertCheck(300, 9, 1, QDateTime(e.presenter()->contexto().dataConferencia, QTime(0, 0, 1)), "L");
+    WAIT_EQ(e.cxGridPesagemConfernecia()->model()->rowCount(), antes + 1);
+    ASSERT_FALSE(e.presenter()->pesagens().empty());
+    EXPECT_EQ(e.presenter()->pesagens().front().idCarcacaPesagemConferencia, 300);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join('\n').toStdString();
 }
 
