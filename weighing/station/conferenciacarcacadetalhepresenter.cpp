@@ -1063,8 +1063,6 @@ void ConferenciaCarcacaDetalhePresenter::atualizacaoPeriodica() {
         qCWarning(lcEstacao).noquote() << QStringLiteral("Terminal %1: grades não atualizadas: %2")
                                               .arg(contexto_.nomeTerminal, db::errorText(e));
     }
-    if (contexto_.intervaloGradesMs > 0)
-        atualizacao_.start(contexto_.intervaloGradesMs);
 }
 
 void ConferenciaCarcacaDetalhePresenter::ExibePesoAbate(bool exibir) {

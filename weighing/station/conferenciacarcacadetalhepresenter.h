@@ -226,6 +226,8 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
     void Atualiza_Grids();
     // How many times the grids were read whole since the presenter was made.
     int releiturasGrades() const { return releiturasGrades_; }
+    // Whether a period's whole read fell inside a hold and waits for its end.
+    bool atualizacaoPendente() const { return atualizacaoPendente_; }
     const std::vector<PesagemConferenciaLinha>& pesagens() const { return pesagens_; }
     const std::vector<ResumoCamaraLinha>& resumoCamara() const { return resumo_; }
     // Shows the hot weight when the company parameters allow and `exibir` is true.

@@ -2,10 +2,12 @@
 
 #include "db/query.h"
 #include "devices/dispositivobalanca.h"
+#include "forms/datagrid.h"
 #include "messages/captionpanel.h"
 #include "messages/tf_impressaoetiquetasmensagem.h"
 #include "messages/tf_mensagem.h"
 #include "messages/tf_mensagempadrao.h"
+#include "testsupport/gtest_wait.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -96,6 +98,16 @@ TF_PesagemConferenciaCarcacaDetalhe& EstacaoFormTest::abreEstacao() {
     estacao_->show();
     EXPECT_TRUE(QTest::qWaitForWindowActive(estacao_.get()));
     return *estacao_;
+}
+
+void EstacaoFormTest::pesaAteConfirmar(TF_PesagemConferenciaCarcacaDetalhe& e, const QString& etiqueta) {
+    WAIT_TRUE(balanca_.conectada());
+    identifica(etiqueta);
+    ASSERT_TRUE(e.presenter()->Pesando());
+    balanca_.envia(113.0);
+    WAIT_TRUE(e.btnConfirma()->isEnabled());
+    ASSERT_GT(e.cxGridPesagemConfernecia()->model()->rowCount(), 0);
+    ASSERT_GE(e.cxGridResumoCamara()->groupCount(), 1);
 }
 
 void EstacaoFormTest::identifica(const QString& etiqueta) {

@@ -42,6 +42,9 @@ class EstacaoFormTest : public CheckListTest {
     TF_PesagemConferenciaCarcacaDetalhe& abreEstacao();
     // F1 (when the weighing is closed), the label typed into the label field and Enter.
     void identifica(const QString& etiqueta);
+    // The open station mid-weighing: the scale connected, `etiqueta` identified and a stable 113 kg
+    // offered for confirmation, both grids filled.
+    void pesaAteConfirmar(TF_PesagemConferenciaCarcacaDetalhe& e, const QString& etiqueta);
     qint64 conferencias(const QString& etiqueta, const QString& situacao = {});
     // The scale sends `texto`; returns once the station's network client received all of it.
     void pesa(const QByteArray& texto);

@@ -120,13 +120,7 @@ TEST_P(EstacaoFormTest, GridsShowEveryCaptionAndLabelWholeInEachLanguage) {
         dispatcher.setLanguage(i.idioma);
         // The station mid-weighing: a half identified, a stable weight on the scale.
         TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-        WAIT_TRUE(balanca_.conectada());
-        identifica(kLiberada);
-        ASSERT_TRUE(e.presenter()->Pesando());
-        balanca_.envia(113.0);
-        WAIT_TRUE(e.btnConfirma()->isEnabled());
-        ASSERT_GT(e.cxGridPesagemConfernecia()->model()->rowCount(), 0);
-        ASSERT_GE(e.cxGridResumoCamara()->groupCount(), 1);
+        ASSERT_NO_FATAL_FAILURE(pesaAteConfirmar(e, kLiberada));
         ASSERT_GT(form_->grdConferenciaCarcaca()->model()->rowCount(), 0);
 
         for (const Grade& g : grades) {

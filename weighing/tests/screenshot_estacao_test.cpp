@@ -43,13 +43,7 @@ class ScreenshotEstacao : public EstacaoFormTest {};
 
 TEST_P(ScreenshotEstacao, StationMidWeighingAndTheReversalDialog) {
     TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-    WAIT_TRUE(balanca_.conectada());
-    identifica(kLiberada);
-    ASSERT_TRUE(e.presenter()->Pesando());
-    balanca_.envia(113.0);
-    WAIT_TRUE(e.btnConfirma()->isEnabled());
-    ASSERT_GT(e.cxGridPesagemConfernecia()->model()->rowCount(), 0);
-    ASSERT_GE(e.cxGridResumoCamara()->groupCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(pesaAteConfirmar(e, kLiberada));
     QTemporaryDir temporaria;
     salva(e, QStringLiteral("station_mid_weighing.png"), temporaria);
 
@@ -85,13 +79,7 @@ TEST_P(ScreenshotEstacao, StationMidWeighingInSpanishAndEnglish) {
         estacao_.reset();
         dispatcher.setLanguage(c.idioma);
         TF_PesagemConferenciaCarcacaDetalhe& e = abreEstacao();
-        WAIT_TRUE(balanca_.conectada());
-        identifica(kLiberada);
-        ASSERT_TRUE(e.presenter()->Pesando());
-        balanca_.envia(113.0);
-        WAIT_TRUE(e.btnConfirma()->isEnabled());
-        ASSERT_GT(e.cxGridPesagemConfernecia()->model()->rowCount(), 0);
-        ASSERT_GE(e.cxGridResumoCamara()->groupCount(), 1);
+        ASSERT_NO_FATAL_FAILURE(pesaAteConfirmar(e, kLiberada));
         salva(e, QString::fromLatin1(c.figura), temporaria);
     }
     dispatcher.setLanguage(1);

@@ -162,8 +162,8 @@ TEST_P(GradesIncrementais, AReleituraDoPeriodoEsperaOFimDeUmaRetencao) {
     {
         const auto retencao = estacao.retem();
         lidas = estacao.releiturasGrades();
-        // Several periods pass inside the hold (its events run as a modal message's would).
-        QTest::qWait(300);
+        // A period ends inside the hold (its events run as a modal message's would): nothing read.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return estacao.atualizacaoPendente(); }, 30000));
         EXPECT_EQ(estacao.releiturasGrades(), lidas);
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return estacao.releiturasGrades() > lidas; }, 30000));
