@@ -44,6 +44,8 @@ class Database::SerialisedStatement final : public db::Statement {
         return changed;
     }
 
+    db::Statement* inner() const { return inner_.get(); }
+
   private:
     std::unique_ptr<db::Statement> inner_;
     std::shared_ptr<Shared> shared_;
@@ -92,6 +94,19 @@ class Database::Link final : public db::Connection {
     std::unique_ptr<db::Statement> prepare(const QString& sql) override {
         Guard guard(owner_.shared_->mutex);
         return std::make_unique<SerialisedStatement>(owner_.active().prepare(sql), owner_.shared_);
+    }
+    // The whole run under the object's lock: another thread's statement never lands in the middle.
+    std::vector<bool> runTogether(std::span<db::Statement* const> statements,
+                                  std::span<db::ResultSet* const> results) override {
+        Guard guard(owner_.shared_->mutex);
+        std::vector<db::Statement*> inner(statements.size(), nullptr);
+        for (size_t i = 0; i < statements.size(); ++i)
+            if (auto* s = dynamic_cast<SerialisedStatement*>(statements[i]))
+                inner[i] = s->inner();
+        const bool before = owner_.transactionOpen();
+        std::vector<bool> ran = owner_.active().runTogether(inner, results);
+        owner_.followTransaction(before);
+        return ran;
     }
 
   private:

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct sqlite3;
@@ -72,6 +73,17 @@ class Connection {
     // Prepared statement for `sql` whose parameters are already positional (see Query).
     // Parameter markers are the dialect's placeholder().
     virtual std::unique_ptr<Statement> prepare(const QString& positionalSql) = 0;
+
+    // Runs `statements` (selects of this connection, their values given) one after another with as
+    // few round trips as the backend allows, outside a transaction only, each one's rows into
+    // `results` at the same place. Returns, per statement, whether it ran and succeeded here; one that
+    // did not is for its caller to run again the usual way, which reports whatever fails. Each run is
+    // a read of its own, as if run alone. By default none runs here (a local file gains nothing).
+    virtual std::vector<bool> runTogether(std::span<Statement* const> statements,
+                                          std::span<ResultSet* const> results) {
+        (void)results;
+        return std::vector<bool>(statements.size(), false);
+    }
 
     // PostgreSQL: a connection whose session was lost (terminated by the server, server restarted,
     // network cut) gets a new session in place (PQreset: the same handle, a host's handle stays the

@@ -10,6 +10,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <utility>
@@ -156,13 +157,8 @@ struct PostgresSession {
                 throw Error(kConexaoPerdida, {}, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
             }
             qCInfo(lcDb).noquote() << QStringLiteral("PostgreSQL: sessão restabelecida na mesma conexão");
-            ++epoch;
-            prepared.clear(); // gone with the old session
-            stale.clear();
-            if (PQclientEncoding(conn) != pg_char_to_encoding("UTF8"))
-                PQsetClientEncoding(conn, "UTF8");
-            setUpPending = static_cast<bool>(afterReset);
-            before = lastStatus = PQtransactionStatus(conn);
+            renewed();
+            before = lastStatus;
         }
         if (setUpPending && !settingUp) {
             // A set-up that fails (the session lost again, say) is tried again at the next statement.
@@ -177,6 +173,18 @@ struct PostgresSession {
             setUpPending = false;
         }
         return before;
+    }
+
+    // A new session on the same handle (PQreset): what was prepared went with the old one, and the
+    // log-in's set-up runs again before the next statement.
+    void renewed() {
+        ++epoch;
+        prepared.clear();
+        stale.clear();
+        if (PQclientEncoding(conn) != pg_char_to_encoding("UTF8"))
+            PQsetClientEncoding(conn, "UTF8");
+        setUpPending = static_cast<bool>(afterReset);
+        lastStatus = PQtransactionStatus(conn);
     }
 
     // Before a statement: whether the session ended while the connection was idle (the server's last
@@ -343,6 +351,26 @@ class PostgresStatement final : public Statement {
             readRows(result.ptr, *out);
         const char* changed = PQcmdTuples(result.ptr);
         return (changed && *changed) ? QByteArray(changed).toLongLong() : 0;
+    }
+
+    // Whether it can be run by the name it was prepared under in this session, with the types it
+    // holds now (what runTogether sends).
+    bool preparedAsBound() const {
+        return runs_ > 0 && !name_.isEmpty() && epoch_ == session_->epoch && preparedTypes_ == types_;
+    }
+    const PostgresSession* session() const { return session_.get(); }
+    // Queues a run by name in the connection's pipeline; false when libpq refused it.
+    bool send() {
+        const auto n = texts_.size();
+        for (size_t i = 0; i < n; ++i)
+            values_[i] = nulls_[i] ? nullptr : texts_[i].constData();
+        return PQsendQueryPrepared(session_->conn, name_.constData(), static_cast<int>(n), values_.data(),
+                                   nullptr, nullptr, 0) == 1;
+    }
+    // The rows of a run that came back whole from the pipeline.
+    void received(const PGresult* result, ResultSet& out) {
+        ++runs_;
+        readRows(result, out);
     }
 
   private:
@@ -615,6 +643,75 @@ void PostgresConnection::setAfterReset(std::function<void()> afterReset) {
 
 std::unique_ptr<Statement> PostgresConnection::prepare(const QString& positionalSql) {
     return std::make_unique<PostgresStatement>(session_, positionalSql);
+}
+
+// The statements go out in one pipeline with one Sync: one message each way. Each still reads with a
+// snapshot of its own, as when run alone. One that fails ends the pipeline: it and those after it did
+// not run here, and their callers run them alone, which reports what fails. Only statements already
+// prepared on the server under the types they hold go (the others are run by their callers, which
+// prepares them), and only on an idle session in blocking mode, with nothing else in flight.
+std::vector<bool> PostgresConnection::runTogether(std::span<Statement* const> statements,
+                                                  std::span<ResultSet* const> results) {
+    std::vector<bool> ran(statements.size(), false);
+    try {
+        session_->ready();
+    } catch (const std::exception&) {
+        return ran; // the callers' own runs report it
+    }
+    PGconn* conn = session_->conn;
+    if (PQstatus(conn) != CONNECTION_OK || PQtransactionStatus(conn) != PQTRANS_IDLE ||
+        PQpipelineStatus(conn) != PQ_PIPELINE_OFF || PQisnonblocking(conn))
+        return ran;
+    std::vector<size_t> batch;
+    for (size_t i = 0; i < statements.size() && i < results.size(); ++i) {
+        auto* s = dynamic_cast<PostgresStatement*>(statements[i]);
+        if (s && results[i] && s->session() == session_.get() && s->preparedAsBound())
+            batch.push_back(i);
+    }
+    if (batch.size() < 2 || !PQenterPipelineMode(conn))
+        return ran;
+    // A pipeline that cannot be ended cleanly (a Sync that did not go out, results that never came)
+    // leaves a session nobody can use: it is given up for a new one, as after a loss outside a
+    // transaction, and the callers run their statements on that.
+    const auto abandon = [&] {
+        std::fill(ran.begin(), ran.end(), false);
+        if (PQpipelineStatus(conn) == PQ_PIPELINE_OFF || PQexitPipelineMode(conn)) {
+            session_->lastStatus = PQtransactionStatus(conn);
+            return;
+        }
+        qCWarning(lcDb).noquote() << QStringLiteral("PostgreSQL: leituras em conjunto interrompidas (%1)")
+                                         .arg(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        PQreset(conn);
+        if (PQstatus(conn) == CONNECTION_OK)
+            session_->renewed();
+        else
+            session_->noteLoss(PQTRANS_IDLE);
+    };
+    size_t sent = 0;
+    while (sent < batch.size() && static_cast<PostgresStatement*>(statements[batch[sent]])->send())
+        ++sent;
+    if (!PQpipelineSync(conn)) {
+        abandon();
+        return ran;
+    }
+    for (size_t k = 0; k < sent; ++k) {
+        ResultHandle result(PQgetResult(conn));
+        if (!result.ptr)
+            break;
+        while (PGresult* more = PQgetResult(conn)) // the end of this statement's results
+            PQclear(more);
+        if (PQresultStatus(result.ptr) == PGRES_TUPLES_OK) {
+            static_cast<PostgresStatement*>(statements[batch[k]])->received(result.ptr, *results[batch[k]]);
+            ran[batch[k]] = true;
+        }
+    }
+    const ResultHandle sync(PQgetResult(conn));
+    if (!PQexitPipelineMode(conn)) {
+        abandon();
+        return ran;
+    }
+    session_->lastStatus = PQtransactionStatus(conn);
+    return ran;
 }
 
 } // namespace db

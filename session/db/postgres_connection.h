@@ -24,6 +24,8 @@ class PostgresConnection final : public Connection {
     bool authenticatedByPassword() const override;
     void executeScript(const QString& script) override;
     std::unique_ptr<Statement> prepare(const QString& positionalSql) override;
+    std::vector<bool> runTogether(std::span<Statement* const> statements,
+                                  std::span<ResultSet* const> results) override;
     void setAfterReset(std::function<void()> afterReset) override;
 
   private:

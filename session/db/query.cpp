@@ -3,6 +3,7 @@
 #include "db/error.h"
 #include "db/sql_scanner.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -177,10 +178,22 @@ void Query::prepare() {
         }
 }
 
+bool Query::aheadStillHolds() const {
+    return aheadRead_ && statement_ && generation_ == connection_->generation() &&
+           std::none_of(unsent_.begin(), unsent_.end(), [](bool changed) { return changed; });
+}
+
 void Query::open() {
     // The statement writes its rows over those of the run before (their storage is kept); a run that
     // fails leaves no rows.
     open_ = false;
+    if (aheadStillHolds()) {
+        aheadRead_ = false;
+        std::swap(result_, ahead_);
+        open_ = true;
+        return;
+    }
+    aheadRead_ = false;
     try {
         prepare();
         statement_->execute(&result_);
@@ -200,6 +213,42 @@ qint64 Query::exec() {
 void Query::close() {
     result_.clear();
     open_ = false;
+    aheadRead_ = false;
+}
+
+ReadAhead::ReadAhead(std::initializer_list<Query*> queries) {
+    std::vector<Statement*> statements;
+    std::vector<ResultSet*> results;
+    for (Query* q : queries) {
+        if (!q || (!queries_.empty() && q->connection_ != queries_.front()->connection_))
+            continue;
+        q->aheadRead_ = false;
+        try {
+            q->prepare();
+        } catch (const std::exception&) {
+            continue; // its open() reports it
+        }
+        queries_.push_back(q);
+        statements.push_back(q->statement_.get());
+        results.push_back(&q->ahead_);
+    }
+    if (queries_.size() < 2)
+        return;
+    std::vector<bool> ran;
+    try {
+        ran = queries_.front()->connection_->runTogether(statements, results);
+    } catch (const std::exception&) {
+        return; // each open() runs its query and reports what fails
+    }
+    for (size_t i = 0; i < queries_.size() && i < ran.size(); ++i)
+        queries_[i]->aheadRead_ = ran[i];
+}
+
+ReadAhead::~ReadAhead() {
+    for (Query* q : queries_) {
+        q->aheadRead_ = false;
+        q->ahead_.clear();
+    }
 }
 
 const Value& Query::first(QStringView column) const {

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -48,7 +50,10 @@ class Query {
     const Value& first(QStringView column) const;
 
   private:
+    friend class ReadAhead;
     void prepare();
+    // Whether the rows read ahead are what open() would read now.
+    bool aheadStillHolds() const;
 
     Connection* connection_;
     QString sql_;
@@ -64,6 +69,26 @@ class Query {
     quint64 generation_ = 0; // connection generation that positional_ (and statement_) belong to
     ResultSet result_;
     bool open_ = false;
+    ResultSet ahead_; // rows read ahead by a ReadAhead, valid while aheadRead_
+    bool aheadRead_ = false;
+};
+
+// Selects that a routine opens one after another, with their values bound, and that depend on one
+// another's rows only to decide whether to go on: read ahead together, on a server in one round trip
+// (each still a read of its own, as if run alone), then opened in turn as before. A query's open()
+// takes the rows read here when nothing was bound anew since; a query that could not be read here (a
+// transaction open, a statement not prepared yet, a failure) runs at its open() as usual, and reports
+// what fails there. What no open() took is dropped at the end of the scope: rows read ahead never
+// outlive the routine that asked for them.
+class ReadAhead {
+  public:
+    explicit ReadAhead(std::initializer_list<Query*> queries);
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+  private:
+    std::vector<Query*> queries_;
 };
 
 // Splits `sql` into the positional form of `dialect` and the parameter names in order of first use.

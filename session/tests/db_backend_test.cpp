@@ -447,6 +447,83 @@ TEST_P(DatabaseLayer, AdoptedHandleSeesHostStateAndIsNeverClosed) {
     EXPECT_EQ(count(), 1);
 }
 
+// Selects read ahead together: on the server all at once (so their rows are those of that moment,
+// however the table changes before their open()), on SQLite each at its open(). Each query's open()
+// then gives its own rows; one that fails fails at its own open(), and those after it run at theirs;
+// a value bound anew after the read-ahead is read anew; rows no open() took are gone at the end of
+// the scope; inside a transaction every query runs at its open() and sees the transaction's work.
+// Directly on a connection and through the database object that several threads share.
+TEST_P(DatabaseLayer, ReadAheadGivesEachOpenItsOwnRowsOfThatMoment) {
+    Database database(QStringLiteral("leitura_antecipada"));
+    database.setHandle(GetParam(), conn_->nativeHandle());
+    const bool server = GetParam() == Backend::PostgreSQL;
+    for (db::Connection* c : {conn_.get(), &database.connection()}) {
+        SCOPED_TRACE(c == conn_.get() ? "connection" : "database object");
+        Query(*c, QStringLiteral("delete from pesagem")).exec();
+        Query insert(*c, QStringLiteral("insert into pesagem (id, peso, nome) values (:id, :peso, :nome)"));
+        for (int id = 1; id <= 4; ++id)
+            insert.bind(u"id", id)
+                .bind(u"peso", 10.5 * id)
+                .bind(u"nome", QStringLiteral("N%1").arg(id))
+                .exec();
+        Query rename(*c, QStringLiteral("update pesagem set nome = :nome where id = 2"));
+        Query heavier(*c, QStringLiteral("select count(*) n from pesagem where peso > :minimo"));
+        Query name(*c, QStringLiteral("select nome from pesagem where id = :id"));
+        Query failing(*c, QStringLiteral("select abs(:x) n")); // the lowest integer has no absolute value
+        heavier.bind(u"minimo", 21);
+        name.bind(u"id", 2);
+        failing.bind(u"x", 1);
+        for (int run = 0; run < 2; ++run) // what the statements are once a routine has run a few times
+            for (Query* q : {&heavier, &name, &failing}) {
+                q->open();
+                q->close();
+            }
+        failing.bind(u"x", std::numeric_limits<qint64>::min());
+
+        {
+            const db::ReadAhead together{&heavier, &name, &failing};
+            insert.bind(u"id", 5).bind(u"peso", 100.0).bind(u"nome", QStringLiteral("N5")).exec();
+            rename.bind(u"nome", QStringLiteral("B")).exec();
+            heavier.open();
+            EXPECT_EQ(heavier.first(u"n").toInt(), server ? 2 : 3);
+            name.open();
+            EXPECT_EQ(name.first(u"nome").toString(), server ? "N2" : "B");
+            EXPECT_THROW(failing.open(), db::Error);
+            EXPECT_TRUE(failing.isEmpty());
+        }
+        {
+            // One that fails in the middle: those after it run at their open().
+            const db::ReadAhead together{&name, &failing, &heavier};
+            rename.bind(u"nome", QStringLiteral("B2")).exec();
+            insert.bind(u"id", 6).bind(u"peso", 60.0).bind(u"nome", QStringLiteral("N6")).exec();
+            name.open();
+            EXPECT_EQ(name.first(u"nome").toString(), server ? "B" : "B2");
+            EXPECT_THROW(failing.open(), db::Error);
+            heavier.open();
+            EXPECT_EQ(heavier.first(u"n").toInt(), 4);
+        }
+        {
+            const db::ReadAhead together{&heavier, &name};
+            heavier.bind(u"minimo", 50).open();
+            EXPECT_EQ(heavier.first(u"n").toInt(), 2);
+        } // name's rows read ahead were never opened
+        rename.bind(u"nome", QStringLiteral("C")).exec();
+        name.open();
+        EXPECT_EQ(name.first(u"nome").toString(), "C");
+
+        db::Transaction transaction(*c);
+        {
+            const db::ReadAhead together{&heavier, &name};
+            rename.bind(u"nome", QStringLiteral("D")).exec();
+            name.open();
+            EXPECT_EQ(name.first(u"nome").toString(), "D");
+        }
+        transaction.rollback();
+        name.open();
+        EXPECT_EQ(name.first(u"nome").toString(), "C");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseLayer, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          testsupport::backendLabel);
 

@@ -438,8 +438,18 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
         return false;
     }
 
+    // The four checks read the half's rows independently of one another: read together, then judged
+    // in turn (a refusal stops at its own).
     db::Query& jaLida = q_->jaLida;
+    db::Query& linha = q_->linha;
+    db::Query& dados = q_->dados;
+    db::Query& lote = q_->lote;
     jaLida.bind(u"id_registro_abate", registro_.id_registro_abate).bind(u"banda", banda);
+    linha.bind(u"id_registro_abate", registro_.id_registro_abate);
+    dados.bind(u"id_registro_abate", registro_.id_registro_abate).bind(u"banda", banda);
+    lote.bind(u"id_registro_abate", registro_.id_registro_abate);
+    const db::ReadAhead verificacoes{&jaLida, &linha, &dados, &lote};
+
     jaLida.open();
     if (!jaLida.isEmpty()) {
         const QString texto = recusaJaLida(jaLida);
@@ -449,8 +459,6 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     }
     jaLida.close();
 
-    db::Query& linha = q_->linha;
-    linha.bind(u"id_registro_abate", registro_.id_registro_abate);
     linha.open();
     if (!linha.isEmpty() && linha.first(u"id_linha_producao").toInt() != contexto_.idLinhaProducao) {
         const QString texto = kNovaLinha + QCoreApplication::translate(
@@ -464,8 +472,6 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
     }
     linha.close();
 
-    db::Query& dados = q_->dados;
-    dados.bind(u"id_registro_abate", registro_.id_registro_abate).bind(u"banda", banda);
     dados.open();
     if (dados.isEmpty()) {
         dadosEtiqueta_.reset();
@@ -510,8 +516,6 @@ bool ConferenciaCarcacaDetalhePresenter::IdentificaCarcaca(const QString& etique
         return false;
     }
 
-    db::Query& lote = q_->lote;
-    lote.bind(u"id_registro_abate", registro_.id_registro_abate);
     lote.open();
     if (!lote.isEmpty()) {
         const QString texto =
@@ -975,14 +979,26 @@ void ConferenciaCarcacaDetalhePresenter::leGrades() {
 }
 
 void ConferenciaCarcacaDetalhePresenter::atualizaGradesAposConfirmacao(const db::Value& id) {
+    // The weighing's three reads by its id (its latest-weighings row, its slaughter date, its chamber
+    // line) go out together.
     const qint64 limite = limitePesagens();
+    db::Query& u = q_->umaPesagem;
     if (limite > 0) {
-        db::Query& u = q_->umaPesagem;
         u.setSql(
             doDia(pc::kQ_PesagemConferenciaAbate).arg(QString::fromUtf8(pc::kFiltroUmaPesagemConferencia)));
         u.bind(u"id_carcaca_pesagem_conferencia", id)
             .bind(u"id_linha_producao", contexto_.idLinhaProducao)
             .bind(u"exibir_ultimas_pesagens", contexto_.ultimasConferenciasCarcacas);
+    }
+    db::Query& d = q_->dataResumoDaConferencia;
+    d.setSql(doDia(pc::kQ_DataResumoDaConferencia));
+    d.bind(u"id_carcaca_pesagem_conferencia", id).bind(u"id_linha_producao", contexto_.idLinhaProducao);
+    db::Query& c = q_->resumoDaConferencia;
+    c.setSql(doDia(pc::kQ_ResumoCamaraDaConferencia));
+    c.bind(u"id_carcaca_pesagem_conferencia", id).bind(u"id_linha_producao", contexto_.idLinhaProducao);
+    const db::ReadAhead leituras{limite > 0 ? &u : nullptr, &d, &c};
+
+    if (limite > 0) {
         u.open();
         if (!u.isEmpty()) {
             // Newest first by id, as the day's read orders them.
@@ -1000,18 +1016,16 @@ void ConferenciaCarcacaDetalhePresenter::atualizaGradesAposConfirmacao(const db:
         }
         u.close();
     }
-    if (!somaAoResumo(id)) {
+    if (!somaAoResumo()) {
         Atualiza_Grids();
         return;
     }
     emit gradesAtualizadas();
 }
 
-bool ConferenciaCarcacaDetalhePresenter::somaAoResumo(const db::Value& id) {
+bool ConferenciaCarcacaDetalhePresenter::somaAoResumo() {
     // A slaughter day new to the summary brings lines the summary shown does not have.
     db::Query& d = q_->dataResumoDaConferencia;
-    d.setSql(doDia(pc::kQ_DataResumoDaConferencia));
-    d.bind(u"id_carcaca_pesagem_conferencia", id).bind(u"id_linha_producao", contexto_.idLinhaProducao);
     d.open();
     const QDate diaNovo = d.isEmpty() ? QDate() : d.first(u"data_abate").toDateTime().date();
     d.close();
@@ -1019,8 +1033,6 @@ bool ConferenciaCarcacaDetalhePresenter::somaAoResumo(const db::Value& id) {
         return false;
 
     db::Query& c = q_->resumoDaConferencia;
-    c.setSql(doDia(pc::kQ_ResumoCamaraDaConferencia));
-    c.bind(u"id_carcaca_pesagem_conferencia", id).bind(u"id_linha_producao", contexto_.idLinhaProducao);
     c.open();
     const bool conta = !c.isEmpty();
     const QDate dia = conta ? c.first(u"data_abate").toDateTime().date() : QDate();

@@ -330,9 +330,10 @@ class ConferenciaCarcacaDetalhePresenter : public QObject {
                                    const QString& situacao);
     // The grids after the confirmation stored check weighing `id`.
     void atualizaGradesAposConfirmacao(const db::Value& id);
-    // Adds check weighing `id` to the chamber summary shown; false when the summary must be read whole
-    // to show it (a new slaughter day or chamber line).
-    bool somaAoResumo(const db::Value& id);
+    // Adds the check weighing that the summary's two reads by id are bound to (its slaughter date,
+    // its chamber line) to the chamber summary shown; false when the summary must be read whole to
+    // show it (a new slaughter day or chamber line).
+    bool somaAoResumo();
     // The periodic whole read: the grids are signalled only when it changed them.
     void atualizacaoPeriodica();
     // Atualiza_Grids without its signal.

@@ -61,21 +61,27 @@ TEST_P(Identificacao, RecusasNaOrdemDasVerificacoesComSeusTextos) {
          }},
     };
     auto& estacao = abre();
-    for (const Recusa& caso : recusas) {
-        SCOPED_TRACE(caso.etiqueta);
-        avisos_.mensagens.clear();
-        EXPECT_FALSE(identifica(QString::fromUtf8(caso.etiqueta)));
-        ASSERT_EQ(avisos_.mensagens.size(), 1u);
-        const MensagemEstacao& m = avisos_.mensagens.front();
-        EXPECT_EQ(m.texto, caso.texto());
-        EXPECT_EQ(m.forma, MensagemEstacao::Forma::VariasLinhas);
-        EXPECT_EQ(m.tamanhoPainel, caso.tamanhoPainel);
-        EXPECT_EQ(m.tamanhoTexto, caso.tamanhoTexto);
-        // The refusal reset the station.
-        EXPECT_FALSE(estacao.Pesando());
-        EXPECT_TRUE(estacao.CarcacaPesagemConferencia().id_registro_abate.isNull());
-        EXPECT_FALSE(estacao.dadosEtiqueta().has_value());
-    }
+    // The second round with the station's statements as a working day has them (prepared on the
+    // server, its checks read together).
+    for (int rodada = 1; rodada <= 2; ++rodada)
+        for (const Recusa& caso : recusas) {
+            SCOPED_TRACE(QStringLiteral("%1, round %2")
+                             .arg(QString::fromUtf8(caso.etiqueta))
+                             .arg(rodada)
+                             .toStdString());
+            avisos_.mensagens.clear();
+            EXPECT_FALSE(identifica(QString::fromUtf8(caso.etiqueta)));
+            ASSERT_EQ(avisos_.mensagens.size(), 1u);
+            const MensagemEstacao& m = avisos_.mensagens.front();
+            EXPECT_EQ(m.texto, caso.texto());
+            EXPECT_EQ(m.forma, MensagemEstacao::Forma::VariasLinhas);
+            EXPECT_EQ(m.tamanhoPainel, caso.tamanhoPainel);
+            EXPECT_EQ(m.tamanhoTexto, caso.tamanhoTexto);
+            // The refusal reset the station.
+            EXPECT_FALSE(estacao.Pesando());
+            EXPECT_TRUE(estacao.CarcacaPesagemConferencia().id_registro_abate.isNull());
+            EXPECT_FALSE(estacao.dadosEtiqueta().has_value());
+        }
 }
 
 TEST_P(Identificacao, ParametrosDaEmpresaEConfiguracaoDecidemMarcacaoEQuarteio) {
