@@ -38,8 +38,9 @@ class ResultSet {
     // cleared before.
     std::vector<Value>& appendRow(int columns);
     // A statement run again writes its rows over those it gave the time before: beginRows takes the
-    // columns (as setColumns) and starts over, nextRow gives the next row emptied with room for
-    // `columns` values (filled with emplace_back), endRows drops the rows left over from before.
+    // columns (as setColumns) and starts over, nextRow gives the next row with `columns` values that
+    // still hold what that row held before (or null), each to be overwritten (Value::setInteger, ...,
+    // which reuse the storage of text), endRows drops the rows left over from before.
     void beginRows(const std::vector<Column>& columns);
     std::vector<Value>& nextRow(int columns);
     void endRows();

@@ -2,7 +2,9 @@
 
 #include <QLocale>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace db {
 namespace {
@@ -27,6 +29,62 @@ bool digits(QStringView s, qsizetype from, qsizetype count, int* value) {
     }
     *value = v;
     return true;
+}
+
+// How far decodeShortUtf8 got: all of the text, up to the end of the room given, or to a byte it
+// does not take.
+enum class Decoded { All, Full, Other };
+
+// Writes the eight bytes of `word` (read from memory on a little-endian machine) as eight UTF-16
+// code units at `out`.
+void widenEight(quint64 word, char16_t* out) {
+    const auto spread = [](quint64 four) {
+        four = (four | (four << 16)) & 0x0000FFFF0000FFFFULL;
+        return (four | (four << 8)) & 0x00FF00FF00FF00FFULL;
+    };
+    const quint64 low = spread(word & 0xFFFFFFFFULL);
+    const quint64 high = spread(word >> 32);
+    std::memcpy(out, &low, sizeof low);
+    std::memcpy(out + 4, &high, sizeof high);
+}
+
+// Decodes UTF-8 text made only of characters of one or two bytes (U+0000 to U+07FF: a lead byte
+// C2-DF, C0 and C1 being overlong, and a continuation byte) into `out`, which it moves on, up to
+// `limit`. ASCII goes eight bytes at a time where the text and the room allow.
+Decoded decodeShortUtf8(const unsigned char* in, qsizetype size, char16_t*& out, const char16_t* limit) {
+    const unsigned char* p = in;
+    const unsigned char* const end = in + size;
+    char16_t* o = out;
+    while (p != end) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (end - p >= 8 && limit - o >= 8) {
+                quint64 word;
+                std::memcpy(&word, p, sizeof word);
+                const quint64 nonAscii = word & 0x8080808080808080ULL;
+                // All eight written; those up to the first byte that is not ASCII are kept.
+                widenEight(word, o);
+                const int ascii = nonAscii ? std::countr_zero(nonAscii) / 8 : 8;
+                p += ascii;
+                o += ascii;
+                if (ascii == 8)
+                    continue;
+            }
+        }
+        if (o == limit) {
+            out = o;
+            return Decoded::Full;
+        }
+        const unsigned char c = *p++;
+        if (c < 0x80) {
+            *o++ = c;
+            continue;
+        }
+        if (c < 0xC2 || c > 0xDF || p == end || (*p & 0xC0) != 0x80)
+            return Decoded::Other;
+        *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (*p++ & 0x3F));
+    }
+    out = o;
+    return Decoded::All;
 }
 
 } // namespace
@@ -97,6 +155,34 @@ QDateTime parseWallClock(QStringView text) {
 }
 
 Value::Value(const QDateTime& v) : data_(wallClock(v)) {}
+
+void Value::setUtf8(const char* text, qsizetype size) {
+    // Text over text held by this value alone, in storage that fits it and is not far too large
+    // (a copy handed out keeps that storage alive): written in place when it is made of characters
+    // of one or two bytes (the Latin scripts), whose decoding has no choice to make. It is written
+    // over the text held first (most texts of a column are as long as the one before) and given
+    // the most room it can need only when that was too short. Anything else (longer sequences,
+    // malformed bytes) is read by QString::fromUtf8.
+    auto* held = std::get_if<QString>(&data_);
+    if (held && text && held->isDetached() && held->capacity() >= size && held->capacity() <= 4 * size + 64) {
+        const auto* in = reinterpret_cast<const unsigned char*>(text);
+        auto* begin = reinterpret_cast<char16_t*>(held->data());
+        char16_t* out = begin;
+        Decoded decoded = decodeShortUtf8(in, size, out, begin + held->size());
+        if (decoded == Decoded::Full) {
+            held->resize(size);
+            begin = reinterpret_cast<char16_t*>(held->data());
+            out = begin;
+            decoded = decodeShortUtf8(in, size, out, begin + size);
+        }
+        if (decoded == Decoded::All) {
+            if (out - begin != held->size())
+                held->resize(out - begin);
+            return;
+        }
+    }
+    data_.emplace<QString>(QString::fromUtf8(text, size));
+}
 
 QString formatDateTime(const QDateTime& dt) {
     if (!dt.isValid())
