@@ -162,8 +162,9 @@ TEST(Value, TextWrittenOverAValueReadsAsFromUtf8) {
         }
 
     db::Value overwritten(QStringLiteral("início"));
-    std::vector<std::pair<QString, QString>> copies; // a copy taken of each text, and that text
-    for (const QByteArray& bytes : texts) {
+    std::vector<std::pair<QString, QString>> copies; // a copy taken of a text, and that text
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QByteArray& bytes = texts[i];
         const QString expected = QString::fromUtf8(bytes);
         const std::string shown = bytes.toHex(' ').toStdString();
         for (db::Value before : {db::Value(QString(expected.size(), QLatin1Char('z'))),
@@ -178,9 +179,9 @@ TEST(Value, TextWrittenOverAValueReadsAsFromUtf8) {
         ASSERT_EQ(overwritten.type(), db::Type::Text) << shown;
         EXPECT_EQ(overwritten.toString(), expected) << shown;
         EXPECT_EQ(overwritten.toString().isNull(), expected.isNull()) << shown;
-        copies.emplace_back(overwritten.toString(), expected);
-        if (copies.size() % 2 == 0)
-            copies.pop_back(); // every other copy is let go: that storage is free to take again
+        // A copy of every other text is kept; the others are let go, their storage free to take again.
+        if (i % 2 == 0)
+            copies.emplace_back(overwritten.toString(), expected);
     }
     for (const auto& [copy, text] : copies)
         EXPECT_EQ(copy, text) << text.toStdString();
