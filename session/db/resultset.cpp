@@ -72,7 +72,7 @@ void ResultSet::beginRows(const std::vector<Column>& columns) {
     setColumns(columns);
 }
 
-std::vector<Value>& ResultSet::nextRow(int columns) {
+std::vector<Value>& ResultSet::addRowToFill(int columns) {
     std::vector<Value>* row = nullptr;
     if (filled_ < rows_.size()) {
         row = &rows_[filled_];
@@ -90,7 +90,7 @@ std::vector<Value>& ResultSet::nextRow(int columns) {
     return *row;
 }
 
-void ResultSet::endRows() {
+void ResultSet::dropRowsLeftOver() {
     while (rows_.size() > filled_) {
         if (spare_.size() < kSpareRows) {
             rows_.back().clear();

@@ -2,6 +2,10 @@
 
 #include <QLocale>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -35,9 +39,13 @@ bool digits(QStringView s, qsizetype from, qsizetype count, int* value) {
 // does not take.
 enum class Decoded { All, Full, Other };
 
-// Writes the eight bytes of `word` (read from memory on a little-endian machine) as eight UTF-16
-// code units at `out`.
-void widenEight(quint64 word, char16_t* out) {
+// Writes the eight bytes of `word` (read from memory at `in` on a little-endian machine) as eight
+// UTF-16 code units at `out`.
+void widenEight([[maybe_unused]] const unsigned char* in, [[maybe_unused]] quint64 word, char16_t* out) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
     const auto spread = [](quint64 four) {
         four = (four | (four << 16)) & 0x0000FFFF0000FFFFULL;
         return (four | (four << 8)) & 0x00FF00FF00FF00FFULL;
@@ -46,42 +54,58 @@ void widenEight(quint64 word, char16_t* out) {
     const quint64 high = spread(word >> 32);
     std::memcpy(out, &low, sizeof low);
     std::memcpy(out + 4, &high, sizeof high);
+#endif
 }
 
-// Decodes UTF-8 text made only of characters of one or two bytes (U+0000 to U+07FF: a lead byte
-// C2-DF, C0 and C1 being overlong, and a continuation byte) into `out`, which it moves on, up to
-// `limit`. ASCII goes eight bytes at a time where the text and the room allow.
+// A character of two UTF-8 bytes at `p` (before `end`): a lead byte C2-DF (C0 and C1 would be
+// overlong) and a continuation byte, U+0080 to U+07FF.
+bool twoByteCharacter(const unsigned char* p, const unsigned char* end) {
+    return p[0] >= 0xC2 && p[0] <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80;
+}
+
+char16_t twoByteValue(const unsigned char* p) {
+    return static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+}
+
+// Decodes UTF-8 text made only of characters of one or two bytes into `out`, which it moves on, up
+// to `limit`. ASCII goes eight bytes at a time while the text and the room allow, the rest one
+// character at a time.
 Decoded decodeShortUtf8(const unsigned char* in, qsizetype size, char16_t*& out, const char16_t* limit) {
     const unsigned char* p = in;
     const unsigned char* const end = in + size;
     char16_t* o = out;
-    while (p != end) {
-        if constexpr (std::endian::native == std::endian::little) {
-            if (end - p >= 8 && limit - o >= 8) {
-                quint64 word;
-                std::memcpy(&word, p, sizeof word);
-                const quint64 nonAscii = word & 0x8080808080808080ULL;
-                // All eight written; those up to the first byte that is not ASCII are kept.
-                widenEight(word, o);
-                const int ascii = nonAscii ? std::countr_zero(nonAscii) / 8 : 8;
-                p += ascii;
-                o += ascii;
-                if (ascii == 8)
-                    continue;
-            }
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8 && limit - o >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            const quint64 nonAscii = word & 0x8080808080808080ULL;
+            // All eight written; those up to the first byte that is not ASCII are kept.
+            widenEight(p, word, o);
+            const int ascii = nonAscii ? std::countr_zero(nonAscii) / 8 : 8;
+            p += ascii;
+            o += ascii;
+            if (ascii == 8)
+                continue;
+            // The byte at p is no ASCII; there is room for one more (at most seven were kept).
+            if (!twoByteCharacter(p, end))
+                return Decoded::Other;
+            *o++ = twoByteValue(p);
+            p += 2;
         }
+    }
+    while (p != end) {
         if (o == limit) {
             out = o;
             return Decoded::Full;
         }
-        const unsigned char c = *p++;
-        if (c < 0x80) {
-            *o++ = c;
-            continue;
-        }
-        if (c < 0xC2 || c > 0xDF || p == end || (*p & 0xC0) != 0x80)
+        if (*p < 0x80) {
+            *o++ = *p++;
+        } else if (twoByteCharacter(p, end)) {
+            *o++ = twoByteValue(p);
+            p += 2;
+        } else {
             return Decoded::Other;
-        *o++ = static_cast<char16_t>(((c & 0x1F) << 6) | (*p++ & 0x3F));
+        }
     }
     out = o;
     return Decoded::All;
