@@ -101,7 +101,7 @@ void Query::setSql(const QString& sql) {
         for (qsizetype o = 0; o < oldNames.size(); ++o)
             if (oldNames[o].compare(names_[k], Qt::CaseInsensitive) == 0)
                 values_[static_cast<size_t>(k)] = std::move(oldValues[static_cast<size_t>(o)]);
-    unsent_.assign(values_.size(), true);
+    unsent_.assign(values_.size(), 1);
 }
 
 bool Query::hasParameter(QStringView name) const {
@@ -111,44 +111,60 @@ bool Query::hasParameter(QStringView name) const {
     return false;
 }
 
-Query& Query::bind(QStringView name, const Value& value) {
-    if (!name.isEmpty() && name.front() == QLatin1Char(':'))
-        name = name.mid(1);
-    const auto store = [&](qsizetype k) {
-        Value& held = values_[static_cast<size_t>(k)];
-        if (!sameValue(held, value)) {
-            held = value;
-            unsent_[static_cast<size_t>(k)] = true;
-        }
-    };
+qsizetype Query::parameterIndex(QStringView name) const {
     // Names are nearly always bound as written, and in the order of the text: the exact match first,
     // starting after the parameter bound last, the case-blind one after.
     const QStringList& names = names_; // read only: no detach check per name
     const qsizetype n = names.size();
-    const auto same = [name](const QString& known) {
-        return known.size() == name.size() &&
-               std::memcmp(known.constData(), name.data(),
-                           static_cast<size_t>(name.size()) * sizeof(QChar)) == 0;
+    const qsizetype size = name.size();
+    const QChar* const wanted = name.data();
+    const auto same = [&](const QString& known) {
+        if (known.size() != size)
+            return false;
+        // Four characters at a time, then the rest.
+        const QChar* const have = known.constData();
+        qsizetype i = 0;
+        for (; size - i >= 4; i += 4) {
+            quint64 a, b;
+            std::memcpy(&a, have + i, sizeof a);
+            std::memcpy(&b, wanted + i, sizeof b);
+            if (a != b)
+                return false;
+        }
+        for (; i < size; ++i)
+            if (have[i] != wanted[i])
+                return false;
+        return true;
     };
     for (qsizetype i = 0, k = nextBind_ < n ? nextBind_ : 0; i < n; ++i, k = k + 1 < n ? k + 1 : 0)
-        if (same(names[k])) {
-            store(k);
-            nextBind_ = k + 1;
-            return *this;
-        }
+        if (same(names[k]))
+            return k;
     for (qsizetype k = 0; k < n; ++k)
-        if (QStringView(names[k]).compare(name, Qt::CaseInsensitive) == 0) {
-            store(k);
-            return *this;
-        }
-    throw Error(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
+        if (QStringView(names[k]).compare(name, Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
+}
+
+Query& Query::bind(QStringView name, const Value& value) {
+    if (!name.isEmpty() && name.front() == QLatin1Char(':'))
+        name = name.mid(1);
+    const qsizetype k = parameterIndex(name);
+    if (k < 0)
+        throw Error(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
+    nextBind_ = k + 1;
+    Value& held = values_[static_cast<size_t>(k)];
+    if (!sameValue(held, value)) {
+        held = value;
+        unsent_[static_cast<size_t>(k)] = 1;
+    }
+    return *this;
 }
 
 void Query::clearBindings() {
     for (size_t k = 0; k < values_.size(); ++k)
         if (!values_[k].isNull()) {
             values_[k] = Value();
-            unsent_[k] = true;
+            unsent_[k] = 1;
         }
 }
 
@@ -168,19 +184,19 @@ void Query::prepare() {
         // A database object that logs in by itself does so while preparing: the statement belongs
         // to the connection of that moment, whose dialect the text was parsed for.
         generation_ = connection_->generation();
-        unsent_.assign(values_.size(), true);
+        unsent_.assign(values_.size(), 1);
     }
     // The statement keeps what it was given in the runs before: only changed values are given again.
     for (size_t k = 0; k < values_.size(); ++k)
         if (unsent_[k]) {
             statement_->bind(static_cast<int>(k + 1), values_[k]);
-            unsent_[k] = false;
+            unsent_[k] = 0;
         }
 }
 
 bool Query::aheadStillHolds() const {
     return aheadRead_ && statement_ && generation_ == connection_->generation() &&
-           std::none_of(unsent_.begin(), unsent_.end(), [](bool changed) { return changed; });
+           std::none_of(unsent_.begin(), unsent_.end(), [](unsigned char changed) { return changed != 0; });
 }
 
 void Query::open() {

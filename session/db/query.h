@@ -54,6 +54,8 @@ class Query {
     void prepare();
     // Whether the rows read ahead are what open() would read now.
     bool aheadStillHolds() const;
+    // Index of the parameter `name` (without the colon) in names_, -1 when there is none.
+    qsizetype parameterIndex(QStringView name) const;
 
     Connection* connection_;
     QString sql_;
@@ -62,8 +64,9 @@ class Query {
     QStringList names_;
     std::vector<Value> values_;
     // Per parameter: the value changed since it was last given to the statement (a statement keeps
-    // its values from run to run, so an unchanged one is not given again).
-    std::vector<bool> unsent_;
+    // its values from run to run, so an unchanged one is not given again). Bytes, not bits: read
+    // and written on every run.
+    std::vector<unsigned char> unsent_;
     qsizetype nextBind_ = 0; // where bind() looks first: after the parameter bound last
     std::unique_ptr<Statement> statement_;
     quint64 generation_ = 0; // connection generation that positional_ (and statement_) belong to

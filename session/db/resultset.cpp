@@ -72,27 +72,25 @@ void ResultSet::beginRows(const std::vector<Column>& columns) {
     setColumns(columns);
 }
 
-std::vector<Value>& ResultSet::nextRow(int columns) {
-    const auto width = static_cast<size_t>(columns);
+std::vector<Value>& ResultSet::addRowToFill(int columns) {
+    std::vector<Value>* row = nullptr;
     if (filled_ < rows_.size()) {
-        std::vector<Value>& row = rows_[filled_++];
-        row.clear();
-        if (row.capacity() < width)
-            row.reserve(width);
-        return row;
-    }
-    ++filled_;
-    if (spare_.empty()) {
-        rows_.emplace_back().reserve(width);
+        row = &rows_[filled_];
+    } else if (spare_.empty()) {
+        row = &rows_.emplace_back();
     } else {
         rows_.push_back(std::move(spare_.back()));
         spare_.pop_back();
-        rows_.back().reserve(width);
+        row = &rows_.back();
     }
-    return rows_.back();
+    ++filled_;
+    const auto width = static_cast<size_t>(columns);
+    if (row->size() != width)
+        row->resize(width);
+    return *row;
 }
 
-void ResultSet::endRows() {
+void ResultSet::dropRowsLeftOver() {
     while (rows_.size() > filled_) {
         if (spare_.size() < kSpareRows) {
             rows_.back().clear();

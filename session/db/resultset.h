@@ -38,14 +38,26 @@ class ResultSet {
     // cleared before.
     std::vector<Value>& appendRow(int columns);
     // A statement run again writes its rows over those it gave the time before: beginRows takes the
-    // columns (as setColumns) and starts over, nextRow gives the next row emptied with room for
-    // `columns` values (filled with emplace_back), endRows drops the rows left over from before.
+    // columns (as setColumns) and starts over, nextRow gives the next row with `columns` values that
+    // still hold what that row held before (or null), each to be overwritten (Value::setInteger, ...,
+    // which reuse the storage of text), endRows drops the rows left over from before.
     void beginRows(const std::vector<Column>& columns);
-    std::vector<Value>& nextRow(int columns);
-    void endRows();
+    std::vector<Value>& nextRow(int columns) {
+        // The common case inline: a row of the run before, as wide.
+        if (filled_ < rows_.size() && rows_[filled_].size() == static_cast<size_t>(columns))
+            return rows_[filled_++];
+        return addRowToFill(columns);
+    }
+    void endRows() {
+        if (rows_.size() > filled_)
+            dropRowsLeftOver();
+    }
     std::vector<std::vector<Value>>& mutableRows() { return rows_; }
 
   private:
+    std::vector<Value>& addRowToFill(int columns);
+    void dropRowsLeftOver();
+
     std::vector<Column> columns_;
     std::vector<std::vector<Value>> rows_;
     // Storage of cleared rows kept for the next appendRow (a few: a large result gives its memory back).

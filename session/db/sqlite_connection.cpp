@@ -142,9 +142,9 @@ class SqliteStatement final : public Statement {
             if (!out)
                 continue;
             const int columns = static_cast<int>(columns_.size());
-            std::vector<Value>& row = out->nextRow(columns);
+            Value* row = out->nextRow(columns).data();
             for (int c = 0; c < columns; ++c)
-                appendValue(row, c, dateColumns_[static_cast<size_t>(c)]);
+                readValue(row[c], c, dateColumns_[static_cast<size_t>(c)] != 0);
         }
         const qint64 changed = sqlite3_changes64(db_);
         sqlite3_reset(stmt_);
@@ -162,25 +162,27 @@ class SqliteStatement final : public Statement {
         reprepared_ = sqlite3_stmt_status(stmt_, SQLITE_STMTSTATUS_REPREPARE, 0);
         const int columns = sqlite3_column_count(stmt_);
         columns_.assign(static_cast<size_t>(columns), Column{});
-        dateColumns_.assign(static_cast<size_t>(columns), false);
+        dateColumns_.assign(static_cast<size_t>(columns), 0);
         for (int c = 0; c < columns; ++c) {
             columns_[static_cast<size_t>(c)].name = QString::fromUtf8(sqlite3_column_name(stmt_, c));
-            dateColumns_[static_cast<size_t>(c)] = declaredAsDateTime(sqlite3_column_decltype(stmt_, c));
+            dateColumns_[static_cast<size_t>(c)] =
+                declaredAsDateTime(sqlite3_column_decltype(stmt_, c)) ? 1 : 0;
         }
     }
 
-    // Appends the value of column `c` of the current row, built in place.
-    void appendValue(std::vector<Value>& row, int c, bool dateColumn) {
+    // Writes the value of column `c` of the current row over `out` (the value the row held in the
+    // run before: a number is stored over it, text reuses its storage).
+    void readValue(Value& out, int c, bool dateColumn) {
         // The column's value is looked up once for its type and a number; a number is read from it
         // without a conversion or an allocation (the connection is used by one thread at a time).
         // Text is read through the statement, which may convert and allocate under its lock.
         sqlite3_value* value = sqlite3_column_value(stmt_, c);
         switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
-            row.emplace_back(static_cast<qint64>(sqlite3_value_int64(value)));
+            out.setInteger(static_cast<qint64>(sqlite3_value_int64(value)));
             return;
         case SQLITE_FLOAT:
-            row.emplace_back(sqlite3_value_double(value));
+            out.setFloat(sqlite3_value_double(value));
             return;
         case SQLITE_TEXT: {
             const unsigned char* text = sqlite3_column_text(stmt_, c);
@@ -190,19 +192,18 @@ class SqliteStatement final : public Statement {
             // full "YYYY-MM-DD HH:MM:SS[.fff]" shape of computed columns (the server clock, unions).
             // A shorter date-like text in a text column stays text.
             if ((dateColumn || len >= 19) && looksLikeDateTime(text, len))
-                row.emplace_back(parseDateTime(text, len));
+                out = Value(parseDateTime(text, len));
             else
-                row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(text), len));
+                out.setUtf8(reinterpret_cast<const char*>(text), len);
             return;
         }
         case SQLITE_BLOB: {
             const void* blob = sqlite3_column_blob(stmt_, c);
-            row.emplace_back(
-                QString::fromUtf8(static_cast<const char*>(blob), sqlite3_column_bytes(stmt_, c)));
+            out.setUtf8(static_cast<const char*>(blob), sqlite3_column_bytes(stmt_, c));
             return;
         }
         default:
-            row.emplace_back();
+            out.setNull();
             return;
         }
     }
@@ -224,7 +225,7 @@ class SqliteStatement final : public Statement {
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<Column> columns_;
-    std::vector<bool> dateColumns_;
+    std::vector<unsigned char> dateColumns_; // per column: declared as a date-time (bytes, not bits)
     int parameters_ = 0;
     int reprepared_ = 0; // times SQLite had prepared the statement anew when its shape was read
 };

@@ -2,7 +2,13 @@
 
 #include <QLocale>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace db {
 namespace {
@@ -27,6 +33,82 @@ bool digits(QStringView s, qsizetype from, qsizetype count, int* value) {
     }
     *value = v;
     return true;
+}
+
+// How far decodeShortUtf8 got: all of the text, up to the end of the room given, or to a byte it
+// does not take.
+enum class Decoded { All, Full, Other };
+
+// Writes the eight bytes of `word` (read from memory at `in` on a little-endian machine) as eight
+// UTF-16 code units at `out`.
+void widenEight([[maybe_unused]] const unsigned char* in, [[maybe_unused]] quint64 word, char16_t* out) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+    const auto spread = [](quint64 four) {
+        four = (four | (four << 16)) & 0x0000FFFF0000FFFFULL;
+        return (four | (four << 8)) & 0x00FF00FF00FF00FFULL;
+    };
+    const quint64 low = spread(word & 0xFFFFFFFFULL);
+    const quint64 high = spread(word >> 32);
+    std::memcpy(out, &low, sizeof low);
+    std::memcpy(out + 4, &high, sizeof high);
+#endif
+}
+
+// A character of two UTF-8 bytes at `p` (before `end`): a lead byte C2-DF (C0 and C1 would be
+// overlong) and a continuation byte, U+0080 to U+07FF.
+bool twoByteCharacter(const unsigned char* p, const unsigned char* end) {
+    return p[0] >= 0xC2 && p[0] <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80;
+}
+
+char16_t twoByteValue(const unsigned char* p) {
+    return static_cast<char16_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F));
+}
+
+// Decodes UTF-8 text made only of characters of one or two bytes into `out`, which it moves on, up
+// to `limit`. ASCII goes eight bytes at a time while the text and the room allow, the rest one
+// character at a time.
+Decoded decodeShortUtf8(const unsigned char* in, qsizetype size, char16_t*& out, const char16_t* limit) {
+    const unsigned char* p = in;
+    const unsigned char* const end = in + size;
+    char16_t* o = out;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - p >= 8 && limit - o >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            const quint64 nonAscii = word & 0x8080808080808080ULL;
+            // All eight written; those up to the first byte that is not ASCII are kept.
+            widenEight(p, word, o);
+            const int ascii = nonAscii ? std::countr_zero(nonAscii) / 8 : 8;
+            p += ascii;
+            o += ascii;
+            if (ascii == 8)
+                continue;
+            // The byte at p is no ASCII; there is room for one more (at most seven were kept).
+            if (!twoByteCharacter(p, end))
+                return Decoded::Other;
+            *o++ = twoByteValue(p);
+            p += 2;
+        }
+    }
+    while (p != end) {
+        if (o == limit) {
+            out = o;
+            return Decoded::Full;
+        }
+        if (*p < 0x80) {
+            *o++ = *p++;
+        } else if (twoByteCharacter(p, end)) {
+            *o++ = twoByteValue(p);
+            p += 2;
+        } else {
+            return Decoded::Other;
+        }
+    }
+    out = o;
+    return Decoded::All;
 }
 
 } // namespace
@@ -97,6 +179,34 @@ QDateTime parseWallClock(QStringView text) {
 }
 
 Value::Value(const QDateTime& v) : data_(wallClock(v)) {}
+
+void Value::setUtf8(const char* text, qsizetype size) {
+    // Text over text held by this value alone, in storage that fits it and is not far too large
+    // (a copy handed out keeps that storage alive): written in place when it is made of characters
+    // of one or two bytes (the Latin scripts), whose decoding has no choice to make. It is written
+    // over the text held first (most texts of a column are as long as the one before) and given
+    // the most room it can need only when that was too short. Anything else (longer sequences,
+    // malformed bytes) is read by QString::fromUtf8.
+    auto* held = std::get_if<QString>(&data_);
+    if (held && text && held->isDetached() && held->capacity() >= size && held->capacity() <= 4 * size + 64) {
+        const auto* in = reinterpret_cast<const unsigned char*>(text);
+        auto* begin = reinterpret_cast<char16_t*>(held->data());
+        char16_t* out = begin;
+        Decoded decoded = decodeShortUtf8(in, size, out, begin + held->size());
+        if (decoded == Decoded::Full) {
+            held->resize(size);
+            begin = reinterpret_cast<char16_t*>(held->data());
+            out = begin;
+            decoded = decodeShortUtf8(in, size, out, begin + size);
+        }
+        if (decoded == Decoded::All) {
+            if (out - begin != held->size())
+                held->resize(out - begin);
+            return;
+        }
+    }
+    data_.emplace<QString>(QString::fromUtf8(text, size));
+}
 
 QString formatDateTime(const QDateTime& dt) {
     if (!dt.isValid())

@@ -60,6 +60,25 @@ class Value {
 
     const std::variant<std::monostate, qint64, double, QString, QDateTime>& data() const { return data_; }
 
+    // Overwrite the value in place (a statement writing a row over the row of its run before): a
+    // number over a number is stored as it is, and text over text that no copy shares reuses its
+    // storage when it fits.
+    void setNull() { data_.emplace<std::monostate>(); }
+    void setInteger(qint64 v) {
+        if (auto* held = std::get_if<qint64>(&data_))
+            *held = v;
+        else
+            data_.emplace<qint64>(v);
+    }
+    void setFloat(double v) {
+        if (auto* held = std::get_if<double>(&data_))
+            *held = v;
+        else
+            data_.emplace<double>(v);
+    }
+    // Text given as UTF-8 (read as QString::fromUtf8 reads it).
+    void setUtf8(const char* text, qsizetype size);
+
   private:
     // The conversions of the types other than the one asked for (the common case is read inline).
     qint64 convertToInt() const;

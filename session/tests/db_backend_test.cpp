@@ -416,6 +416,44 @@ TEST_P(DatabaseLayer, RerunSelectGivesOnlyItsLatestRows) {
     EXPECT_EQ(failing.result().at(2, u"v").toInt(), 7);
 }
 
+// A select run again writes its rows over those of the run before: the values and copies a caller
+// took from earlier runs keep what they read, while the rerun gives its own texts (longer, shorter,
+// empty, null, other scripts).
+TEST_P(DatabaseLayer, RerunSelectLeavesWhatWasTakenFromEarlierRuns) {
+    const std::vector<QString> nomes = {QStringLiteral("meia carcaça 1"),
+                                        QStringLiteral("meia carcaça 10"),
+                                        QStringLiteral("A"),
+                                        QString(),
+                                        QStringLiteral("Ωμέγα"),
+                                        QStringLiteral("€ 10 🐄"),
+                                        QStringLiteral("meia carcaça 2"),
+                                        QString(40, QLatin1Char('x')),
+                                        QStringLiteral("ç")};
+    Query insert(*conn_, QStringLiteral("insert into pesagem (id, nome) values (:id, :nome)"));
+    for (size_t i = 0; i < nomes.size(); ++i)
+        insert.bind(u"id", static_cast<qint64>(i))
+            .bind(u"nome", nomes[i].isNull() ? Value() : Value(nomes[i]))
+            .exec();
+    Query q(*conn_, QStringLiteral("select nome from pesagem where id = :id"));
+    std::vector<QString> texts;
+    std::vector<Value> values;
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < nomes.size(); ++i) {
+            q.bind(u"id", static_cast<qint64>(i)).open();
+            ASSERT_EQ(q.rowCount(), 1);
+            EXPECT_EQ(q.first(u"nome").toString(), nomes[i]) << i;
+            EXPECT_EQ(q.first(u"nome").isNull(), nomes[i].isNull()) << i;
+            if (round == 0) {
+                texts.push_back(q.first(u"nome").toString());
+                values.push_back(q.first(u"nome"));
+            }
+        }
+    for (size_t i = 0; i < nomes.size(); ++i) {
+        EXPECT_EQ(texts[i], nomes[i]) << i;
+        EXPECT_EQ(values[i].toString(), nomes[i]) << i;
+    }
+}
+
 TEST_P(DatabaseLayer, AdoptionEntryTakesTheBackendAndTheNativeHandle) {
     std::unique_ptr<db::Connection> adopted = db::Connection::adopt(GetParam(), conn_->nativeHandle());
     EXPECT_EQ(adopted->backend(), GetParam());
@@ -549,6 +587,59 @@ TEST(SqliteStatements, SelectStarFollowsAColumnAddedOrRenamed) {
     ASSERT_EQ(q.result().columnCount(), 2);
     EXPECT_EQ(q.result().columns()[0].name, "codigo");
     EXPECT_EQ(q.first(u"codigo").toInt(), 7);
+}
+
+// A column of SQLite holds any type from row to row: a select run again over rows of other types
+// gives each value its own type, whatever the row held in the run before; text as the bytes stored
+// read (malformed UTF-8 and blobs as QString::fromUtf8 reads them).
+TEST(SqliteStatements, RerunSelectGivesEachValueItsOwnType) {
+    testsupport::ScratchDatabase lite(Backend::SQLite);
+    auto c = lite.open();
+    c->executeScript(QStringLiteral("CREATE TABLE misto (id INTEGER PRIMARY KEY, v, quando TIMESTAMP)"));
+    struct Case {
+        const char* literal; // SQL literal of v
+        Type type;
+        Value value;
+    };
+    const QDateTime dia(QDate(2026, 9, 6), QTime(10, 30));
+    const Case cases[] = {
+        {"7", Type::Integer, Value(7)},
+        {"'meia carcaça 1'", Type::Text, Value(QStringLiteral("meia carcaça 1"))},
+        {"2.5", Type::Float, Value(2.5)},
+        {"NULL", Type::Null, Value()},
+        {"'abc'", Type::Text, Value(QStringLiteral("abc"))},
+        {"'2026-09-06 10:30:00'", Type::DateTime, Value(dia)},
+        {"'ç'", Type::Text, Value(QStringLiteral("ç"))},
+        {"-3", Type::Integer, Value(-3)},
+        {"CAST(x'6361C3A7C3' AS TEXT)", Type::Text, Value(QString::fromUtf8("ca\xC3\xA7\xC3"))},
+        {"CAST(x'C080ED' AS TEXT)", Type::Text, Value(QString::fromUtf8("\xC0\x80\xED"))},
+        {"x'C3A7612062'", Type::Text,
+         Value(QString::fromUtf8("\xC3\xA7"
+                                 "a b"))},
+        {"x''", Type::Text, Value(QString::fromUtf8(QByteArray()))},
+        {"CAST(x'610062' AS TEXT)", Type::Text, Value(QString::fromUtf8(QByteArray("a\0b", 3)))},
+        {"0.0", Type::Float, Value(0.0)},
+    };
+    // The date-time column alternates between a date and nothing.
+    const auto dated = [](int id) { return id % 2 == 0; };
+    const int n = static_cast<int>(std::size(cases));
+    for (int id = 0; id < n; ++id)
+        c->executeScript(QStringLiteral("INSERT INTO misto VALUES (%1, %2, %3)")
+                             .arg(QString::number(id), QString::fromUtf8(cases[id].literal),
+                                  dated(id) ? QStringLiteral("'2026-09-06'") : QStringLiteral("NULL")));
+    Query q(*c, QStringLiteral("select v, quando from misto where id = :id"));
+    for (int round = 0; round < 2; ++round)
+        for (int id = 0; id < n; ++id) {
+            const Case& k = cases[id];
+            SCOPED_TRACE(k.literal);
+            q.bind(u"id", id).open();
+            ASSERT_EQ(q.rowCount(), 1);
+            EXPECT_EQ(q.first(u"v").type(), k.type);
+            EXPECT_EQ(q.first(u"v"), k.value);
+            EXPECT_EQ(q.result().columns()[0].type, k.type);
+            EXPECT_EQ(q.first(u"quando"),
+                      dated(id) ? Value(QDateTime(QDate(2026, 9, 6), QTime(0, 0))) : Value());
+        }
 }
 
 // A query made on a database object keeps working when the object moves to the other backend, before

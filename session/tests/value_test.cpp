@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -118,6 +121,88 @@ TEST(Value, NumberFromAVariant) {
     for (const Case& c : cases) {
         EXPECT_EQ(db::isNullVariant(c.variant), c.null) << c.variant.toString().toStdString();
         EXPECT_EQ(db::numberFromVariant(c.variant), c.value) << c.variant.toString().toStdString();
+    }
+}
+
+// A statement writes each column over the value the row held in the run before (Value::setUtf8 and
+// friends): whatever the value held (text shorter, as long, longer, or far roomier than the new one, a
+// number, nothing), the text reads as QString::fromUtf8 reads its bytes, malformed ones included, and a
+// copy taken before keeps its own text.
+TEST(Value, TextWrittenOverAValueReadsAsFromUtf8) {
+    std::vector<QByteArray> texts = {
+        "meia carcaça 1",
+        "meia carcaça 12",
+        "meia carcaça 9",
+        "",
+        "ç",
+        "Ωμέγα and ASCII after the Greek",
+        "abc",
+        "€ 10",                 // three bytes
+        "\xF0\x9F\x90\x84 boi", // four bytes
+        "\xEF\xBB\xBF"
+        "bom",  // a byte order mark
+        "\xC3", // a lead byte at the end
+        "caç\xC3",
+        "\xC0\x80 overlong",
+        "\xC1\xBF",
+        "\xED\xA0\x80", // an encoded surrogate
+        "\x80 alone",
+        "\xFF\xFE",
+        "a\xC3(b",             // a lead byte without its continuation
+        QByteArray("a\0b", 3), // a zero inside
+        QByteArray(300, 'x'),  // longer than any storage before
+        "x",                   // far shorter than the storage it would land in
+    };
+    // A two-byte character, a lone lead byte and a lone continuation byte at every place around the
+    // eight-byte blocks the decoder reads.
+    for (int at = 0; at <= 18; ++at)
+        for (const char* odd : {"ç", "\xC3", "\x80", "\xDF\xBF", "\xC2\x80"}) {
+            texts.push_back(QByteArray(at, 'a') + odd + QByteArray(17 - at, 'b'));
+            texts.push_back(QByteArray(at, 'a') + odd);
+        }
+
+    db::Value overwritten(QStringLiteral("início"));
+    std::vector<std::pair<QString, QString>> copies; // a copy taken of a text, and that text
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QByteArray& bytes = texts[i];
+        const QString expected = QString::fromUtf8(bytes);
+        const std::string shown = bytes.toHex(' ').toStdString();
+        for (db::Value before : {db::Value(QString(expected.size(), QLatin1Char('z'))),
+                                 db::Value(QString(expected.size() + 3, QLatin1Char('z'))),
+                                 db::Value(QString(1000, QLatin1Char('z'))), db::Value(qint64{5}),
+                                 db::Value(2.5), db::Value()}) {
+            before.setUtf8(bytes.constData(), bytes.size());
+            EXPECT_EQ(before.type(), db::Type::Text) << shown;
+            EXPECT_EQ(before.toString(), expected) << shown;
+        }
+        overwritten.setUtf8(bytes.constData(), bytes.size());
+        ASSERT_EQ(overwritten.type(), db::Type::Text) << shown;
+        EXPECT_EQ(overwritten.toString(), expected) << shown;
+        EXPECT_EQ(overwritten.toString().isNull(), expected.isNull()) << shown;
+        // A copy of every other text is kept; the others are let go, their storage free to take again.
+        if (i % 2 == 0)
+            copies.emplace_back(overwritten.toString(), expected);
+    }
+    for (const auto& [copy, text] : copies)
+        EXPECT_EQ(copy, text) << text.toStdString();
+}
+
+// Numbers and nothing written over a value of any type.
+TEST(Value, NumbersAndNullWrittenOverAValue) {
+    const std::vector<db::Value> before = {db::Value(), db::Value(qint64{-1}), db::Value(0.25),
+                                           db::Value(QStringLiteral("texto")),
+                                           db::Value(QDateTime(QDate(2026, 9, 6), QTime(10, 30)))};
+    for (const db::Value& held : before) {
+        const std::string shown = held.toString().toStdString();
+        db::Value v = held;
+        v.setInteger(42);
+        EXPECT_EQ(v, db::Value(qint64{42})) << shown;
+        v = held;
+        v.setFloat(-0.5);
+        EXPECT_EQ(v, db::Value(-0.5)) << shown;
+        v = held;
+        v.setNull();
+        EXPECT_TRUE(v.isNull()) << shown;
     }
 }
 
