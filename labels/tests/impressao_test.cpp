@@ -629,6 +629,62 @@ INSTANTIATE_TEST_SUITE_P(Spooler, SpoolerReiniciado, ::testing::Values(false, tr
                              return caso.param ? "tcp" : "socket";
                          });
 
+// --- Queues added and removed between labels --------------------------------------------------
+
+// On a daemon of the test's own, whose queues no other test adds or removes.
+class SpoolerProprio : public ArquivoPorta {
+  protected:
+    std::optional<cupsteste::ServidorCupsProprio> servidor;
+    void SetUp() override {
+        PESAGEM_EXIGE_CUPS();
+        servidor.emplace();
+        ASSERT_TRUE(servidor->iniciado()) << servidor->motivo().toStdString();
+        definirImpressoraAtual({});
+    }
+    void TearDown() override { definirImpressoraAtual({}); }
+};
+
+// A raw job goes to the first queue whose name has the name asked for, as the spooler's queues are at
+// that moment, however recently the previous label listed them: a queue added since is used as soon as
+// it is the first such queue, one removed since is not asked for; nothing is printed twice.
+TEST_F(SpoolerProprio, FilaIncluidaOuRemovidaEntreEtiquetasEhUsadaOuDeixadaComoAntes) {
+    FilaCupsTeste outra(QStringLiteral("OUTRA"));
+    definirImpressoraAtual(outra.nome());
+    // No queue has the name: the current printer.
+    EXPECT_TRUE(ImprimirRaw("ETIQ", "1"));
+    ASSERT_TRUE(outra.esperarTrabalhos(1));
+
+    // Added: it has the name, it takes the next label.
+    std::optional<FilaCupsTeste> a(std::in_place, QStringLiteral("ETIQ_A"));
+    EXPECT_TRUE(ImprimirRaw("ETIQ", "2"));
+    EXPECT_EQ(impressoraAtual().toStdString(), a->nome().toStdString());
+    // Another one after it by name: the first stays the one.
+    std::optional<FilaCupsTeste> b(std::in_place, QStringLiteral("ETIQ_B"));
+    EXPECT_TRUE(ImprimirRaw("ETIQ", "3"));
+    ASSERT_TRUE(a->esperarTrabalhos(2));
+    EXPECT_EQ(a->trabalhos(), (QList<QByteArray>{"2", "3"}));
+
+    // The first removed: the next one with the name.
+    a.reset();
+    EXPECT_TRUE(ImprimirRaw("ETIQ", "4"));
+    EXPECT_EQ(impressoraAtual().toStdString(), b->nome().toStdString());
+    ASSERT_TRUE(b->esperarTrabalhos(1));
+    EXPECT_EQ(b->trabalhos(), (QList<QByteArray>{"4"}));
+
+    // None left with the name: the current printer, the one removed last, which fails.
+    const QString removida = b->nome();
+    b.reset();
+    EXPECT_FALSE(ImprimirRaw("ETIQ", "5"));
+    EXPECT_EQ(impressoraAtual().toStdString(), removida.toStdString());
+
+    definirImpressoraAtual(outra.nome());
+    EXPECT_TRUE(ImprimirRaw("ETIQ", "6"));
+    ASSERT_TRUE(outra.esperarTrabalhos(2));
+    EXPECT_EQ(outra.trabalhos(), (QList<QByteArray>{"1", "6"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outra.trabalhosPendentes() == 0; }, 30000))
+        << "a job left in the spooler";
+}
+
 // --- Temporary label files -----------------------------------------------------------------------
 
 class ArquivoTemporario : public ::testing::Test {
