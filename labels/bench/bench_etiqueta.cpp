@@ -265,6 +265,26 @@ BENCHMARK(BM_TextoParaSpoolerGeneric)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// Each label handed over with the spooler idle, as between the labels of a run (the confirmation pause
+// between them): the previous label printed and its job ended before the next one is timed. Back to
+// back (above), a label also waits for the spooler to start the previous label's printing (a process
+// of its own) and to end it.
+void BM_TextoParaSpoolerGenericOcioso(benchmark::State& state) {
+    if (!exigeCups(state))
+        return;
+    const QString texto = textoEtiqueta();
+    qsizetype impressos = ambiente->fila->trabalhos().size();
+    medir(
+        state, [&] { EnviarTextoPorta(texto, QStringLiteral("GENERIC")); },
+        [&] {
+            ++impressos;
+            ambiente->fila->esperarTrabalhos(impressos);
+            while (ambiente->fila->trabalhosPendentes() > 0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        });
+}
+BENCHMARK(BM_TextoParaSpoolerGenericOcioso)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // A label after the kept listing of the queues has aged (the first label of a run after a pause): the
 // queues listed anew, then the raw job on the first GENERIC one, as ImprimirRaw does then.
 void BM_ListagemETrabalhoRawNoSpooler(benchmark::State& state) {

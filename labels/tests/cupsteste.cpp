@@ -136,6 +136,11 @@ FilaCupsTeste::FilaCupsTeste(const QString& parteDoNome) {
 }
 
 FilaCupsTeste::~FilaCupsTeste() {
+    // A job's connection still open (a device connection the spooler has not closed yet) is closed
+    // with the listener, after the jobs list has ended: its handlers must not run then.
+    for (QTcpSocket* conexao : servidor_.findChildren<QTcpSocket*>())
+        QObject::disconnect(conexao, nullptr, nullptr, nullptr);
+    servidor_.close();
     padrao_.reset();
     QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-x"), nome_});
     if (trava_ >= 0)
