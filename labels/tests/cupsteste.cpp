@@ -184,7 +184,7 @@ bool executarScript(const QStringList& argumentos, QList<std::pair<QByteArray, Q
 
 } // namespace
 
-ServidorCupsProprio::ServidorCupsProprio(bool tcp) {
+ServidorCupsProprio::ServidorCupsProprio(bool tcp, bool autenticacao) {
     QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/pesagem-cups-proprio-XXXXXX"));
     pasta.setAutoRemove(false);
     pasta_ = pasta.path();
@@ -197,6 +197,8 @@ ServidorCupsProprio::ServidorCupsProprio(bool tcp) {
         porta = livre.serverPort();
         argumentos << QString::number(porta);
     }
+    if (autenticacao)
+        argumentos << QStringLiteral("--auth");
     argumentos << QStringLiteral("--stop-with") << QString::number(QCoreApplication::applicationPid());
     QList<std::pair<QByteArray, QByteArray>> exportado;
     if (!executarScript(argumentos, exportado, motivo_))

@@ -685,6 +685,33 @@ TEST_F(SpoolerProprio, FilaIncluidaOuRemovidaEntreEtiquetasEhUsadaOuDeixadaComoA
         << "a job left in the spooler";
 }
 
+// A spooler that creates jobs only for an authenticated user (over its socket, the client's own
+// identity): it refuses the first request at the HTTP level, nothing done, and the request is made again
+// through libcups, which authenticates; the later requests carry that authentication. Raw labels and
+// label files print, each once and in order.
+TEST_F(SpoolerProprio, SpoolerQueExigeAutenticacaoImprimeCadaEtiquetaUmaVez) {
+    servidor.reset();
+    servidor.emplace(false, true);
+    ASSERT_TRUE(servidor->iniciado()) << servidor->motivo().toStdString();
+    FilaCupsTeste fila;
+    definirImpressoraAtual(fila.nome());
+    const MostraMensagem semMensagem = [](const QString&, int, bool) {};
+    QList<QByteArray> esperados;
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray raw = "^XA^FDraw " + QByteArray::number(i) + "^FS^XZ";
+        EXPECT_TRUE(ImprimirRaw("GENERIC", raw)) << raw.toStdString();
+        esperados << raw;
+        const QByteArray doArquivo = "^XA^FDarquivo " + QByteArray::number(i) + "^FS^XZ";
+        gravar(arquivo, doArquivo);
+        EXPECT_EQ(ImprimirArquivoSpool(arquivo, semMensagem), 0) << doArquivo.toStdString();
+        esperados << doArquivo;
+    }
+    ASSERT_TRUE(fila.esperarTrabalhos(esperados.size()));
+    EXPECT_EQ(fila.trabalhos(), esperados);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fila.trabalhosPendentes() == 0; }, 30000))
+        << "a job left in the spooler";
+}
+
 // --- Temporary label files -----------------------------------------------------------------------
 
 class ArquivoTemporario : public ::testing::Test {
