@@ -10,6 +10,7 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcEtiquetas, "pesagem.labels", QtWarningMsg)
@@ -115,33 +116,61 @@ void enviarDadosPorta(const QByteArray& dados, const QString& porta) {
     }
 }
 
+namespace {
+
+// How long a listing of the spooler's queues chooses the printer of raw jobs: the labels of a run
+// follow each other within it, while a queue added or removed is seen at the latest after it.
+constexpr std::chrono::milliseconds kIdadeListagemImpressoras{2000};
+
+} // namespace
+
 bool ImprimirRaw(const QString& nomeImpressora, const QByteArray& texto) noexcept {
     try {
-        QString escolhida;
         const QString procura = nomeImpressora.toUpper();
-        for (const QString& nome : nomesImpressoras())
-            if (nome.toUpper().contains(procura)) {
-                escolhida = nome;
-                break;
+        // The printer is chosen from the last listing of the queues while it is recent; the queues are
+        // listed anew when that listing has no printer of the name (one may have been added since) or
+        // when the spooler no longer has the printer it chose (removed since: nothing was printed).
+        bool guardada = false;
+        QStringList nomes = nomesImpressorasRecentes(kIdadeListagemImpressoras, &guardada);
+        for (;;) {
+            QString escolhida;
+            for (const QString& nome : nomes)
+                if (nome.toUpper().contains(procura)) {
+                    escolhida = nome;
+                    break;
+                }
+            if (escolhida.isEmpty() && guardada) {
+                nomes = nomesImpressoras();
+                guardada = false;
+                continue;
             }
-        if (escolhida.isEmpty()) {
-            escolhida = impressoraAtual();
-        } else {
-            std::lock_guard trava(atual().mutex);
-            atual().nome = escolhida;
+            const bool daListagem = !escolhida.isEmpty();
+            if (!daListagem) {
+                escolhida = impressoraAtual();
+            } else {
+                std::lock_guard trava(atual().mutex);
+                atual().nome = escolhida;
+            }
+            if (escolhida.isEmpty())
+                return false;
+            int codigo = 0;
+            const bool impresso = imprimirTrabalho(escolhida, texto, CUPS_FORMAT_RAW,
+                                                   QStringLiteral("Spooler Document Name"), &codigo);
+            if (!impresso && daListagem && guardada && codigo == IPP_STATUS_ERROR_NOT_FOUND) {
+                nomes = nomesImpressoras();
+                guardada = false;
+                continue;
+            }
+            if (impresso)
+                qCInfo(lcEtiquetas).noquote() << terminalParaRegistro()
+                                              << QStringLiteral("Fila %1: trabalho de %2 bytes aceito")
+                                                     .arg(escolhida)
+                                                     .arg(texto.size());
+            else
+                qCWarning(lcEtiquetas).noquote()
+                    << terminalParaRegistro() << QStringLiteral("Fila %1: trabalho recusado").arg(escolhida);
+            return impresso;
         }
-        if (escolhida.isEmpty())
-            return false;
-        const bool impresso =
-            imprimirTrabalho(escolhida, texto, CUPS_FORMAT_RAW, QStringLiteral("Spooler Document Name"));
-        if (impresso)
-            qCInfo(lcEtiquetas).noquote()
-                << terminalParaRegistro()
-                << QStringLiteral("Fila %1: trabalho de %2 bytes aceito").arg(escolhida).arg(texto.size());
-        else
-            qCWarning(lcEtiquetas).noquote()
-                << terminalParaRegistro() << QStringLiteral("Fila %1: trabalho recusado").arg(escolhida);
-        return impresso;
     } catch (...) {
         return false;
     }

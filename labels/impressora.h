@@ -57,6 +57,11 @@ void enviarDadosPorta(const QByteArray& dados, const QString& porta);
 // upper-cased, contains `nomeImpressora` upper-cased; when none does, the current printer. The chosen
 // printer becomes the current printer. Never throws; a missing printer or a refused job is silent (a
 // stopped queue takes the job and keeps it until it is started again).
+// The installed printers are those of the process's last listing of the spooler's queues while it is
+// less than 2 s old (nomesImpressorasRecentes); they are listed anew when that listing has no printer
+// of the name, and when the spooler no longer has the printer chosen from it (the job is then made on
+// the printer the new listing gives). A printer added within those 2 s before a label and sorting
+// before the one in use is used from the next listing on.
 // Returns whether the job was accepted (for tests and callers that want to know).
 bool ImprimirRaw(const QString& nomeImpressora, const QByteArray& texto) noexcept;
 

@@ -13,13 +13,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 int esperaEscritaPortaMs() {
@@ -155,6 +159,9 @@ class ConexaoSpooler {
             reusada = true;
             return http_.get();
         }
+        // A new connection: the spooler may have restarted or be another one; its queues are listed
+        // anew.
+        listagem_.reset();
         if (http_ && httpReconnect2(http_.get(), kEsperaConexaoMs, nullptr) != 0)
             http_.reset();
         if (!http_) {
@@ -171,16 +178,30 @@ class ConexaoSpooler {
     // next request makes a fresh one.
     void descartar() { http_.reset(); }
 
+    // Under the mutex, after abrir: the last listing of the spooler's queues taken on the connection
+    // abrir gave, when it is younger than `idadeMaxima`.
+    std::optional<QStringList> listagem(std::chrono::milliseconds idadeMaxima) const {
+        if (!http_ || !listagem_ || std::chrono::steady_clock::now() - listagem_->quando >= idadeMaxima)
+            return std::nullopt;
+        return listagem_->nomes;
+    }
+    void guardarListagem(const QStringList& nomes) {
+        listagem_ = Listagem{nomes, std::chrono::steady_clock::now()};
+    }
+
   private:
     static constexpr int kEsperaConexaoMs = 30000;
 
     ConexaoSpooler() = default;
 
     // Between requests nothing is due from the spooler: anything to read (the end of the stream
-    // above all), a hang-up or an error means it has closed the connection, on a restart, on its
-    // idle timeout, or after an answer that ended with "Connection: close".
+    // above all), a hang-up or an error means it has closed the connection, on a restart or on its
+    // idle timeout; an answer that ended with "Connection: close" means it is closing it.
     bool fechadaPeloServidor() const {
         if (httpGetReady(http_.get()) > 0)
+            return true;
+        const char* conexao = httpGetField(http_.get(), HTTP_FIELD_CONNECTION);
+        if (conexao && ::strcasecmp(conexao, "close") == 0)
             return true;
         pollfd pronto{httpGetFd(http_.get()), POLLIN, 0};
         int r = 0;
@@ -190,7 +211,13 @@ class ConexaoSpooler {
         return r != 0;
     }
 
+    struct Listagem {
+        QStringList nomes;
+        std::chrono::steady_clock::time_point quando;
+    };
+
     std::unique_ptr<http_t, FecharHttp> http_;
+    std::optional<Listagem> listagem_;
     QByteArray servidor_;
     int porta_ = 0;
     http_encryption_t cifra_ = HTTP_ENCRYPTION_IF_REQUESTED;
@@ -214,6 +241,7 @@ class UsoSpooler {
     // Whether http() found no spooler.
     bool semConexao() const { return falhaConexao_; }
     void descartar() { conexao_.descartar(); }
+    ConexaoSpooler& conexao() { return conexao_; }
 
   private:
     ConexaoSpooler& conexao_;
@@ -222,17 +250,120 @@ class UsoSpooler {
     bool falhaConexao_ = false;
 };
 
-// One response, or nullptr when the request failed.
+// One response, or nullptr when the request failed, with the spooler's status: the response's, or
+// what the library set when it made the request; IPP_STATUS_ERROR_INTERNAL when no response came.
 struct Resposta {
     ipp_t* ipp = nullptr;
-    explicit Resposta(ipp_t* r) : ipp(r) {}
+    ipp_status_t status = IPP_STATUS_ERROR_INTERNAL;
+    explicit Resposta(ipp_t* r) : ipp(r) {
+        if (ipp)
+            status = ippGetStatusCode(ipp);
+    }
+    Resposta(ipp_t* r, ipp_status_t s) : ipp(r), status(s) {}
     ~Resposta() { ippDelete(ipp); }
     Resposta(const Resposta&) = delete;
     Resposta& operator=(const Resposta&) = delete;
-    Resposta(Resposta&& outra) noexcept : ipp(std::exchange(outra.ipp, nullptr)) {}
+    Resposta(Resposta&& outra) noexcept : ipp(std::exchange(outra.ipp, nullptr)), status(outra.status) {}
     Resposta& operator=(Resposta&&) = delete;
-    bool ok() const { return ipp && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE; }
+    bool ok() const { return ipp && status <= IPP_STATUS_OK_EVENTS_COMPLETE; }
 };
+
+// Sends the HTTP header and the IPP message of `pedido` as a POST of `comprimento` bytes (the IPP
+// message and the document that follows it; CUPS_LENGTH_VARIABLE: in chunks), as cupsSendRequest
+// does but without "Expect: 100-continue": the library waits there for the spooler's "100 Continue"
+// between the header and the body, one more round trip per request to a spooler that may be busy.
+// The document follows with cupsWriteRequestData, the response is read with cupsGetResponse. A
+// refusal at the HTTP level (authentication, encryption) then comes as the response, after the whole
+// body; see pedirComDocumento. HTTP_STATUS_CONTINUE when the IPP message went out, HTTP_STATUS_ERROR
+// when the connection failed or is out of step (nothing whole reached the spooler).
+http_status_t enviarPedido(http_t* http, ipp_t* pedido, const char* recurso, size_t comprimento) {
+    const http_state_t estado = httpGetState(http);
+    if (estado == HTTP_STATE_GET_SEND || estado == HTTP_STATE_POST_SEND)
+        httpFlush(http);
+    else if (estado != HTTP_STATE_WAITING)
+        return HTTP_STATUS_ERROR;
+    // A "Local" authorization is one of the spooler's certificates, which may be stale (the library
+    // drops it before each request too); Digest and Negotiate change their authorization for every
+    // request, which only the library's own sending does.
+    const char* autorizacao = httpGetAuthString(http);
+    if (autorizacao && std::strncmp(autorizacao, "Local ", 6) == 0) {
+        httpSetAuthString(http, nullptr, nullptr);
+        autorizacao = nullptr;
+    }
+    if (autorizacao &&
+        (std::strncmp(autorizacao, "Digest ", 7) == 0 || std::strncmp(autorizacao, "Negotiate", 9) == 0))
+        return cupsSendRequest(http, pedido, recurso, comprimento);
+    char data[256];
+    httpClearFields(http); // also no Expect
+    httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+    httpSetField(http, HTTP_FIELD_DATE, httpGetDateString2(std::time(nullptr), data, sizeof data));
+    httpSetLength(http, comprimento);
+    if (autorizacao)
+        httpSetField(http, HTTP_FIELD_AUTHORIZATION, autorizacao);
+    if (httpPost(http, recurso) != 0)
+        return HTTP_STATUS_ERROR;
+    ippSetState(pedido, IPP_STATE_IDLE);
+    ipp_state_t ipp = IPP_STATE_IDLE;
+    do
+        ipp = ippWrite(http, pedido);
+    while (ipp != IPP_STATE_DATA && ipp != IPP_STATE_ERROR);
+    return ipp == IPP_STATE_DATA ? HTTP_STATUS_CONTINUE : HTTP_STATUS_ERROR;
+}
+
+// The response to the request sent last on `http`; nullptr when none came, or when the spooler refused
+// the request at the HTTP level (httpGetStatus tells).
+ipp_t* lerResposta(http_t* http, const char* recurso) {
+    ipp_t* resposta = cupsGetResponse(http, recurso);
+    if (resposta && httpGetState(http) != HTTP_STATE_WAITING)
+        httpFlush(http);
+    return resposta;
+}
+
+// Whether the spooler refused the request sent last at the HTTP level, before acting on it (it wants
+// authentication or encryption, or refuses the resource): then nothing was done, and the request is
+// made once more through the library's own sending, which authenticates, encrypts and sets the status
+// that the callers read.
+bool recusadoNoHttp(http_t* http) {
+    return httpGetStatus(http) >= HTTP_STATUS_MULTIPLE_CHOICES;
+}
+
+// One request and its response on `http`: the IPP message of `pedido`, then `documento` in the same
+// body (a Print-Job). `inteiro`: whether the whole request went out (without a response, the job may
+// then exist).
+Resposta pedirComDocumento(http_t* http, ipp_t* pedido, const char* recurso, const QByteArray& documento,
+                           bool& inteiro) {
+    const size_t comprimento = ippLength(pedido) + static_cast<size_t>(documento.size());
+    const auto escreverDocumento = [&](http_status_t status) {
+        if (status == HTTP_STATUS_CONTINUE && !documento.isEmpty())
+            status = cupsWriteRequestData(http, documento.constData(), static_cast<size_t>(documento.size()));
+        return status;
+    };
+    http_status_t status = escreverDocumento(enviarPedido(http, pedido, recurso, comprimento));
+    inteiro = status == HTTP_STATUS_CONTINUE;
+    // The response is read also after a failed write, so that the connection can take the next
+    // request.
+    ipp_t* resposta = lerResposta(http, recurso);
+    if (resposta || !recusadoNoHttp(http))
+        return Resposta(resposta);
+    status = escreverDocumento(cupsSendRequest(http, pedido, recurso, comprimento));
+    inteiro = status == HTTP_STATUS_CONTINUE;
+    resposta = lerResposta(http, recurso);
+    return Resposta(resposta, resposta ? ippGetStatusCode(resposta) : cupsLastError());
+}
+
+// One request without a document: the request `pedido()` makes, and its response.
+template <typename FazPedido>
+Resposta pedirSemDocumento(http_t* http, const FazPedido& pedido, const char* recurso) {
+    ipp_t* primeiro = pedido();
+    ipp_t* resposta = enviarPedido(http, primeiro, recurso, ippLength(primeiro)) == HTTP_STATUS_CONTINUE
+                          ? lerResposta(http, recurso)
+                          : nullptr;
+    ippDelete(primeiro);
+    if (resposta || !recusadoNoHttp(http))
+        return Resposta(resposta);
+    resposta = cupsDoRequest(http, pedido(), recurso);
+    return Resposta(resposta, resposta ? ippGetStatusCode(resposta) : cupsLastError());
+}
 
 // One request whose repetition cannot print anything twice: a query, a cancellation, a Create-Job (a
 // job whose creation's answer was lost gets no document, so it never prints).
@@ -243,9 +374,9 @@ Resposta pedirRepetivel(UsoSpooler& uso, const FazPedido& pedido, const char* re
     for (int vez = 0;; ++vez) {
         http_t* http = uso.http();
         if (!http)
-            return Resposta(nullptr);
+            return Resposta(nullptr, IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
         const bool reusada = uso.reusada();
-        Resposta resposta(cupsDoRequest(http, pedido(), recurso));
+        Resposta resposta = pedirSemDocumento(http, pedido, recurso);
         if (resposta.ipp)
             return resposta;
         uso.descartar();
@@ -256,8 +387,11 @@ Resposta pedirRepetivel(UsoSpooler& uso, const FazPedido& pedido, const char* re
 
 } // namespace
 
-QStringList nomesImpressoras() {
-    UsoSpooler uso;
+namespace {
+
+// Under `uso`: the spooler's queues, listed anew (and kept for nomesImpressorasRecentes); empty when
+// the listing failed.
+QStringList listarImpressoras(UsoSpooler& uso) {
     const Resposta resposta = pedirRepetivel(
         uso,
         [] {
@@ -273,7 +407,31 @@ QStringList nomesImpressoras() {
     for (ipp_attribute_t* a = ippFindAttribute(resposta.ipp, "printer-name", IPP_TAG_NAME); a;
          a = ippFindNextAttribute(resposta.ipp, "printer-name", IPP_TAG_NAME))
         nomes << QString::fromUtf8(ippGetString(a, 0, nullptr));
+    uso.conexao().guardarListagem(nomes);
     return nomes;
+}
+
+} // namespace
+
+QStringList nomesImpressoras() {
+    UsoSpooler uso;
+    return listarImpressoras(uso);
+}
+
+QStringList nomesImpressorasRecentes(std::chrono::milliseconds idadeMaxima, bool* guardada) {
+    UsoSpooler uso;
+    // The connection first: a listing of another spooler, or of one that has since closed the
+    // connection (a restart), is not used.
+    if (uso.http()) {
+        if (std::optional<QStringList> nomes = uso.conexao().listagem(idadeMaxima)) {
+            if (guardada)
+                *guardada = true;
+            return *nomes;
+        }
+    }
+    if (guardada)
+        *guardada = false;
+    return listarImpressoras(uso);
 }
 
 QString impressoraPadraoDoSpooler() {
@@ -299,9 +457,14 @@ QString impressoraPadraoDoSpooler() {
 }
 
 bool imprimirTrabalho(const QString& impressora, const QByteArray& dados, const char* formato,
-                      const QString& titulo) {
-    if (impressora.isEmpty())
+                      const QString& titulo, int* codigo) {
+    const auto recusado = [codigo](ipp_status_t status) {
+        if (codigo)
+            *codigo = static_cast<int>(status);
         return false;
+    };
+    if (impressora.isEmpty())
+        return recusado(IPP_STATUS_ERROR_NOT_FOUND);
     const QByteArray nome = impressora.toUtf8();
     const QByteArray uri = uriFila(nome);
     const QByteArray recurso = recursoFila(nome);
@@ -310,29 +473,26 @@ bool imprimirTrabalho(const QString& impressora, const QByteArray& dados, const 
     for (int vez = 0;; ++vez) {
         http_t* http = uso.http();
         if (!http)
-            return false;
+            return recusado(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
         const bool reusada = uso.reusada();
         ipp_t* pedido = ippNewRequest(IPP_OP_PRINT_JOB);
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, nomeTrabalho.constData());
         ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, formato);
-        // The length of the whole body: the request's attributes, then the document.
-        http_status_t status = cupsSendRequest(http, pedido, recurso.constData(),
-                                               ippLength(pedido) + static_cast<size_t>(dados.size()));
+        bool inteiro = false;
+        const Resposta resposta = pedirComDocumento(http, pedido, recurso.constData(), dados, inteiro);
         ippDelete(pedido);
-        if (status == HTTP_STATUS_CONTINUE && !dados.isEmpty())
-            status = cupsWriteRequestData(http, dados.constData(), static_cast<size_t>(dados.size()));
-        // The response is read also after a failed write, so that the connection can take the next
-        // request.
-        const Resposta resposta(cupsGetResponse(http, recurso.constData()));
-        if (resposta.ipp)
-            return status == HTTP_STATUS_CONTINUE && resposta.ok();
+        if (resposta.ipp) {
+            if (inteiro && resposta.ok())
+                return true;
+            return recusado(resposta.ok() ? IPP_STATUS_ERROR_INTERNAL : resposta.status);
+        }
         uso.descartar();
         // Without a response the job may exist only when the whole request went out: then it is not
         // sent again. A request cut off before its end creates nothing.
-        if (status == HTTP_STATUS_CONTINUE || !reusada || vez > 0)
-            return false;
+        if (inteiro || !reusada || vez > 0)
+            return recusado(resposta.status);
     }
 }
 
@@ -360,10 +520,9 @@ EstadoFila TrabalhoCups::estadoFila(const QString& impressora, int* codigo) {
         recursoFila(nome).constData());
     if (uso.semConexao())
         return desconhecida(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
-    if (!resposta.ok()) {
-        const ipp_status_t status = cupsLastError();
-        return desconhecida(status > IPP_STATUS_OK_EVENTS_COMPLETE ? status : IPP_STATUS_ERROR_NOT_FOUND);
-    }
+    if (!resposta.ok())
+        return desconhecida(resposta.status > IPP_STATUS_OK_EVENTS_COMPLETE ? resposta.status
+                                                                            : IPP_STATUS_ERROR_NOT_FOUND);
     ipp_attribute_t* estado = ippFindAttribute(resposta.ipp, "printer-state", IPP_TAG_ENUM);
     ipp_attribute_t* aceita = ippFindAttribute(resposta.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     if ((estado && ippGetInteger(estado, 0) == IPP_PSTATE_STOPPED) || (aceita && !ippGetBoolean(aceita, 0)))
@@ -382,9 +541,9 @@ TrabalhoCups::~TrabalhoCups() {
     cancelar();
 }
 
-void TrabalhoCups::registrarFalha() {
-    const ipp_status_t status =
-        uso_ && uso_->uso.semConexao() ? IPP_STATUS_ERROR_SERVICE_UNAVAILABLE : cupsLastError();
+void TrabalhoCups::registrarFalha(int statusSpooler) {
+    const ipp_status_t status = uso_ && uso_->uso.semConexao() ? IPP_STATUS_ERROR_SERVICE_UNAVAILABLE
+                                                               : static_cast<ipp_status_t>(statusSpooler);
     codigo_ = status <= IPP_STATUS_OK_EVENTS_COMPLETE ? static_cast<int>(IPP_STATUS_ERROR_INTERNAL)
                                                       : static_cast<int>(status);
 }
@@ -416,7 +575,7 @@ bool TrabalhoCups::criar(const QString& impressora, const QString& titulo) {
     job_ = id ? ippGetInteger(id, 0) : 0;
     if (job_ <= 0) {
         job_ = 0;
-        registrarFalha();
+        registrarFalha(resposta.ok() ? IPP_STATUS_ERROR_INTERNAL : resposta.status);
         liberar();
         return false;
     }
@@ -431,14 +590,14 @@ bool TrabalhoCups::enviar(const QByteArray& dados, const char* formato) {
     uso_->documento = http;
     if (!http || cupsStartDocument(http, impressora_.constData(), job_, titulo_.constData(), formato, 1) !=
                      HTTP_STATUS_CONTINUE) {
-        registrarFalha();
+        registrarFalha(cupsLastError());
         cancelar();
         return false;
     }
     documentoAberto_ = true;
     if (!dados.isEmpty() && cupsWriteRequestData(http, dados.constData(),
                                                  static_cast<size_t>(dados.size())) != HTTP_STATUS_CONTINUE) {
-        registrarFalha();
+        registrarFalha(cupsLastError());
         cancelar();
         return false;
     }
@@ -454,7 +613,7 @@ bool TrabalhoCups::concluir() {
                                                 .arg(QString::fromUtf8(impressora_))
                                                 .arg(job_)
                                                 .arg(QString::fromUtf8(cupsLastErrorString()));
-        registrarFalha();
+        registrarFalha(cupsLastError());
         uso_->uso.descartar();
         cancelar();
         return false;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 // The ways out of label printing, used by impressora.cpp and arquivoimpressao.cpp.
@@ -22,8 +23,14 @@ FalhaPorta escreverNaPorta(const QString& caminho, const QByteArray& dados);
 // settings, environment PESAGEM_PRINTER_WRITE_TIMEOUT_MS; 30000 when unset.
 int esperaEscritaPortaMs();
 
-// Names of the spooler's queues, in its order (by name).
+// Names of the spooler's queues, in its order (by name), as the spooler lists them now.
 QStringList nomesImpressoras();
+
+// The same names as this process's last listing of them (nomesImpressoras, or this function when it
+// listed them) showed, when that listing was taken from the spooler of now on the connection of now
+// less than `idadeMaxima` ago; otherwise listed anew. `guardada` (if given) tells which. A listing
+// that failed is not kept.
+QStringList nomesImpressorasRecentes(std::chrono::milliseconds idadeMaxima, bool* guardada = nullptr);
 
 // The default destination (LPDEST, PRINTER, lpoptions, the spooler's default); empty when none.
 QString impressoraPadraoDoSpooler();
@@ -39,9 +46,11 @@ enum class EstadoFila { inexistente, parada, pronta };
 // one; nothing that may have created a job is repeated.
 
 // One job of one document in one request (Print-Job): `dados` of MIME type `formato` on the queue
-// `impressora`, named `titulo`. False when the spooler refused it or the request failed.
+// `impressora`, named `titulo`. False when the spooler refused it or the request failed; then
+// `codigo` (if given) takes the spooler's status (IPP_STATUS_ERROR_NOT_FOUND: no such queue;
+// IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: the spooler could not be reached).
 bool imprimirTrabalho(const QString& impressora, const QByteArray& dados, const char* formato,
-                      const QString& titulo);
+                      const QString& titulo, int* codigo = nullptr);
 
 // One spooler job of one document through libcups, step by step, so that callers can tell which step
 // failed. The job has the process's connection to itself from its creation to its end (finished,
@@ -74,7 +83,8 @@ class TrabalhoCups {
   private:
     struct Uso; // the process's connection, held from Create-Job to the job's end
 
-    void registrarFalha();
+    // Keeps the spooler's status of a failed step (`status`, or no connection at all).
+    void registrarFalha(int status);
     void liberar();
 
     QByteArray impressora_;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Throwaway CUPS daemon for the tests.
-#   cups_server.sh start DIR [PORT] [--stop-with PID]
+#   cups_server.sh start DIR [PORT] [--stop-with PID] [--auth]
 #                                     configure and start cupsd in DIR: its own configuration, spool,
 #                                     logs and state, listening on the Unix socket DIR/d/cups.sock
 #                                     (and on 127.0.0.1:PORT when a port is given). With --stop-with,
 #                                     a watcher stops the daemon and removes DIR as soon as process PID
 #                                     ends, however it ends (a test program that aborts included).
+#                                     With --auth, jobs are created only for an authenticated user
+#                                     (Basic; over the socket the client's own identity, PeerCred).
 #   cups_server.sh restart DIR        stop it and start it again on the same configuration and state
 #                                     (queues and held jobs stay; a watcher of --stop-with stays too)
 #   cups_server.sh stop DIR           stop it (DIR is left for the caller)
@@ -80,11 +82,12 @@ wait_ready() {
 
 case "$cmd" in
 start)
-  port=; stop_with=
+  port=; stop_with=; auth=
   shift 2
   while [ $# -gt 0 ]; do
     case "$1" in
     --stop-with) stop_with=${2:?PID}; shift 2 ;;
+    --auth) auth=1; shift ;;
     *) port=$1; shift ;;
     esac
   done
@@ -99,6 +102,14 @@ start)
   # Whatever a previous daemon left is removed (rm never follows a link inside) and written anew.
   rm -rf "$d" "$dir/client"
   mkdir -p "$d/etc/ppd" "$d/etc/ssl" "$d/spool/tmp" "$d/cache" "$d/state/certs" "$d/log" "$dir/client"
+  # --auth: creating a job takes an authenticated user (over the socket, the client's own: PeerCred).
+  auth_limit=
+  [ -n "$auth" ] && auth_limit="  <Limit Create-Job Print-Job Send-Document>
+    AuthType Basic
+    Require valid-user
+    Order deny,allow
+  </Limit>
+"
   listen="Listen $d/cups.sock"
   [ -n "$port" ] && listen="$listen
 Listen 127.0.0.1:$port"
@@ -123,7 +134,7 @@ Timeout 30
   JobPrivateValues none
   SubscriptionPrivateAccess all
   SubscriptionPrivateValues none
-  <Limit All>
+$auth_limit  <Limit All>
     Order deny,allow
   </Limit>
 </Policy>
@@ -177,5 +188,5 @@ stop)
     rm -f "$dir/cupsd.pid"
   fi
   ;;
-*) echo "usage: $0 start DIR [PORT] [--stop-with PID] | restart DIR | stop DIR" >&2; exit 2 ;;
+*) echo "usage: $0 start DIR [PORT] [--stop-with PID] [--auth] | restart DIR | stop DIR" >&2; exit 2 ;;
 esac

@@ -5,7 +5,8 @@
 // queue of a CUPS daemon whose device is a listener of this program), on an SQLite plant and, when
 // PESAGEM_PG_ADMIN names a cluster, a PostgreSQL one. Then the hand-over alone: the label text and a
 // label file to the port and to the spooler (the spooler's also each from a thread of its own, as each
-// label run prints from its own thread), and the temporary label file. Each case prints the median
+// label run prints from its own thread, and once with the queues listed anew for each label, as after
+// a pause longer than the age of the kept listing), and the temporary label file. Each case prints the median
 // and the 99th percentile of single calls, in milliseconds.
 #include "db/dialect.h"
 #include "db/query.h"
@@ -13,6 +14,7 @@
 #include "labels/arquivoimpressao.h"
 #include "labels/impressora.h"
 #include "labels/parametrosetiqueta.h"
+#include "labels/saidaimpressora.h"
 #include "labels/tests/cupsteste.h"
 #include "session/database.h"
 #include "testsupport/plant_fixture.h"
@@ -262,6 +264,43 @@ BENCHMARK(BM_TextoParaSpoolerGeneric)
     ->Iterations(300)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// Each label handed over with the spooler idle, as between the labels of a run (the confirmation pause
+// between them): the previous label printed and its job ended before the next one is timed. Back to
+// back (above), a label also waits for the spooler to start the previous label's printing (a process
+// of its own) and to end it.
+void BM_TextoParaSpoolerGenericOcioso(benchmark::State& state) {
+    if (!exigeCups(state))
+        return;
+    const QString texto = textoEtiqueta();
+    qsizetype impressos = ambiente->fila->trabalhos().size();
+    medir(
+        state, [&] { EnviarTextoPorta(texto, QStringLiteral("GENERIC")); },
+        [&] {
+            ++impressos;
+            ambiente->fila->esperarTrabalhos(impressos);
+            while (ambiente->fila->trabalhosPendentes() > 0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        });
+}
+BENCHMARK(BM_TextoParaSpoolerGenericOcioso)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A label after the kept listing of the queues has aged (the first label of a run after a pause): the
+// queues listed anew, then the raw job on the first GENERIC one, as ImprimirRaw does then.
+void BM_ListagemETrabalhoRawNoSpooler(benchmark::State& state) {
+    if (!exigeCups(state))
+        return;
+    const QByteArray texto = textoEtiqueta().toUtf8();
+    medir(state, [&] {
+        for (const QString& nome : nomesImpressoras())
+            if (nome.toUpper().contains(QLatin1String("GENERIC"))) {
+                imprimirTrabalho(nome, texto, "application/vnd.cups-raw",
+                                 QStringLiteral("Spooler Document Name"));
+                break;
+            }
+    });
+}
+BENCHMARK(BM_ListagemETrabalhoRawNoSpooler)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One label per label run: each from a thread of its own.
 void BM_TextoParaSpoolerGenericCadaUmNaSuaThread(benchmark::State& state) {

@@ -136,6 +136,11 @@ FilaCupsTeste::FilaCupsTeste(const QString& parteDoNome) {
 }
 
 FilaCupsTeste::~FilaCupsTeste() {
+    // A job's connection still open (a device connection the spooler has not closed yet) is closed
+    // with the listener, after the jobs list has ended: its handlers must not run then.
+    for (QTcpSocket* conexao : servidor_.findChildren<QTcpSocket*>())
+        QObject::disconnect(conexao, nullptr, nullptr, nullptr);
+    servidor_.close();
     padrao_.reset();
     QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-x"), nome_});
     if (trava_ >= 0)
@@ -179,7 +184,7 @@ bool executarScript(const QStringList& argumentos, QList<std::pair<QByteArray, Q
 
 } // namespace
 
-ServidorCupsProprio::ServidorCupsProprio(bool tcp) {
+ServidorCupsProprio::ServidorCupsProprio(bool tcp, bool autenticacao) {
     QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/pesagem-cups-proprio-XXXXXX"));
     pasta.setAutoRemove(false);
     pasta_ = pasta.path();
@@ -192,6 +197,8 @@ ServidorCupsProprio::ServidorCupsProprio(bool tcp) {
         porta = livre.serverPort();
         argumentos << QString::number(porta);
     }
+    if (autenticacao)
+        argumentos << QStringLiteral("--auth");
     argumentos << QStringLiteral("--stop-with") << QString::number(QCoreApplication::applicationPid());
     QList<std::pair<QByteArray, QByteArray>> exportado;
     if (!executarScript(argumentos, exportado, motivo_))

@@ -79,10 +79,12 @@ class FilaCupsTeste {
 // restart): started through scripts/cups_server.sh in a folder of its own, with a watcher that stops it
 // when the program ends. While the object lives, the process (its environment: this thread's libcups,
 // threads started later and the CUPS commands) goes to it: over its Unix socket, or with `tcp` over
-// TCP on the loopback (as to a spooler on another machine). Check iniciado() (or motivo()) first.
+// TCP on the loopback (as to a spooler on another machine). With `autenticacao` it creates jobs only
+// for an authenticated user (cups_server.sh --auth; over the socket, the client's own identity).
+// Check iniciado() (or motivo()) first.
 class ServidorCupsProprio {
   public:
-    explicit ServidorCupsProprio(bool tcp = false);
+    explicit ServidorCupsProprio(bool tcp = false, bool autenticacao = false);
     ~ServidorCupsProprio();
     ServidorCupsProprio(const ServidorCupsProprio&) = delete;
     ServidorCupsProprio& operator=(const ServidorCupsProprio&) = delete;

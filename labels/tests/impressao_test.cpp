@@ -629,6 +629,89 @@ INSTANTIATE_TEST_SUITE_P(Spooler, SpoolerReiniciado, ::testing::Values(false, tr
                              return caso.param ? "tcp" : "socket";
                          });
 
+// --- Queues added and removed between labels --------------------------------------------------
+
+// On a daemon of the test's own, whose queues no other test adds or removes.
+class SpoolerProprio : public ArquivoPorta {
+  protected:
+    std::optional<cupsteste::ServidorCupsProprio> servidor;
+    void SetUp() override {
+        PESAGEM_EXIGE_CUPS();
+        servidor.emplace();
+        ASSERT_TRUE(servidor->iniciado()) << servidor->motivo().toStdString();
+        definirImpressoraAtual({});
+    }
+    void TearDown() override { definirImpressoraAtual({}); }
+};
+
+// A raw job goes to the first queue whose name has the name asked for, as the spooler's queues are at
+// that moment, however recently the previous label listed them: a queue added since is used as soon as
+// it is the first such queue, one removed since is not asked for; nothing is printed twice.
+TEST_F(SpoolerProprio, FilaIncluidaOuRemovidaEntreEtiquetasEhUsadaOuDeixadaComoAntes) {
+    FilaCupsTeste outra(QStringLiteral("OUTRA"));
+    definirImpressoraAtual(outra.nome());
+    // No queue has the name: the current printer.
+    EXPECT_TRUE(ImprimirRaw("ETIQ", "1"));
+    ASSERT_TRUE(outra.esperarTrabalhos(1));
+
+    // Added: it has the name, it takes the next label.
+    std::optional<FilaCupsTeste> a(std::in_place, QStringLiteral("ETIQ_A"));
+    EXPECT_TRUE(ImprimirRaw("ETIQ", "2"));
+    EXPECT_EQ(impressoraAtual().toStdString(), a->nome().toStdString());
+    // Another one after it by name: the first stays the one.
+    std::optional<FilaCupsTeste> b(std::in_place, QStringLiteral("ETIQ_B"));
+    EXPECT_TRUE(ImprimirRaw("ETIQ", "3"));
+    ASSERT_TRUE(a->esperarTrabalhos(2));
+    EXPECT_EQ(a->trabalhos(), (QList<QByteArray>{"2", "3"}));
+
+    // The first removed: the next one with the name.
+    a.reset();
+    EXPECT_TRUE(ImprimirRaw("ETIQ", "4"));
+    EXPECT_EQ(impressoraAtual().toStdString(), b->nome().toStdString());
+    ASSERT_TRUE(b->esperarTrabalhos(1));
+    EXPECT_EQ(b->trabalhos(), (QList<QByteArray>{"4"}));
+
+    // None left with the name: the current printer, the one removed last, which fails.
+    const QString removida = b->nome();
+    b.reset();
+    EXPECT_FALSE(ImprimirRaw("ETIQ", "5"));
+    EXPECT_EQ(impressoraAtual().toStdString(), removida.toStdString());
+
+    definirImpressoraAtual(outra.nome());
+    EXPECT_TRUE(ImprimirRaw("ETIQ", "6"));
+    ASSERT_TRUE(outra.esperarTrabalhos(2));
+    EXPECT_EQ(outra.trabalhos(), (QList<QByteArray>{"1", "6"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outra.trabalhosPendentes() == 0; }, 30000))
+        << "a job left in the spooler";
+}
+
+// A spooler that creates jobs only for an authenticated user (over its socket, the client's own
+// identity): it refuses the first request at the HTTP level, nothing done, and the request is made again
+// through libcups, which authenticates; the later requests carry that authentication. Raw labels and
+// label files print, each once and in order.
+TEST_F(SpoolerProprio, SpoolerQueExigeAutenticacaoImprimeCadaEtiquetaUmaVez) {
+    servidor.reset();
+    servidor.emplace(false, true);
+    ASSERT_TRUE(servidor->iniciado()) << servidor->motivo().toStdString();
+    FilaCupsTeste fila;
+    definirImpressoraAtual(fila.nome());
+    const MostraMensagem semMensagem = [](const QString&, int, bool) {};
+    QList<QByteArray> esperados;
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray raw = "^XA^FDraw " + QByteArray::number(i) + "^FS^XZ";
+        EXPECT_TRUE(ImprimirRaw("GENERIC", raw)) << raw.toStdString();
+        esperados << raw;
+        const QByteArray doArquivo = "^XA^FDarquivo " + QByteArray::number(i) + "^FS^XZ";
+        gravar(arquivo, doArquivo);
+        EXPECT_EQ(ImprimirArquivoSpool(arquivo, semMensagem), 0) << doArquivo.toStdString();
+        esperados << doArquivo;
+    }
+    ASSERT_TRUE(fila.esperarTrabalhos(esperados.size()));
+    EXPECT_EQ(fila.trabalhos(), esperados);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fila.trabalhosPendentes() == 0; }, 30000))
+        << "a job left in the spooler";
+}
+
 // --- Temporary label files -----------------------------------------------------------------------
 
 class ArquivoTemporario : public ::testing::Test {
